@@ -1,0 +1,7 @@
+# Benchmarks (Google Benchmark): throughput as audio seconds processed per second.
+find_package(benchmark QUIET)
+file(GLOB V19_BENCH_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/bench/*.cpp")
+if(benchmark_FOUND AND V19_BENCH_SOURCES)
+    add_executable(v19_bench ${V19_BENCH_SOURCES})
+    target_link_libraries(v19_bench PRIVATE V19Core benchmark::benchmark)
+endif()

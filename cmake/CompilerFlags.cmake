@@ -1,0 +1,9 @@
+# Release flags: -O2, never fast-math: the non-finite scrubbing in the engine relies on IEEE rules.
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+add_compile_options(-fno-fast-math -fno-finite-math-only)
+
+if(V19_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: first the normal build, then once more in a
+# build with -fsanitize=address,undefined.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/install-deps.sh
+
+jobs=$(nproc)
+
+configure_and_test () {
+    local folder=$1; shift
+    cmake -S . -B "$folder" -G Ninja "$@"
+    cmake --build "$folder" --parallel "$jobs"
+    ctest --test-dir "$folder" --output-on-failure --parallel "$jobs" --no-tests=error
+}
+
+echo "== normal build =="
+configure_and_test build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+echo "== address and undefined-behaviour sanitizer build =="
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    configure_and_test build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DV19_SANITIZE=ON -DV19_BUILD_BENCHMARKS=OFF
