@@ -8,7 +8,7 @@ packages=(
     libasound2-dev libfreetype-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev
     libxcursor-dev libxcomposite-dev libgl-dev libcurl4-gnutls-dev
     libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev ccache
     xvfb xauth
 )
 
