@@ -23,7 +23,7 @@ juce_add_plugin(V19Zelna
     VST3_CATEGORIES Fx Dynamics
     DESCRIPTION "True-peak limiter")
 
-set(V19_SOURCE_FOLDERS processor engine presets editor browser platform)
+set(V19_SOURCE_FOLDERS processor engine presets editor browser platform tools/render)
 set(V19_SOURCES "")
 foreach(folder IN LISTS V19_SOURCE_FOLDERS)
     file(GLOB_RECURSE folder_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")

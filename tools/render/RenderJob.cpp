@@ -1,0 +1,314 @@
+#include "tools/render/RenderJob.h"
+
+#include "processor/ChannelLayouts.h"
+#include "processor/PluginProcessor.h"
+#include "tools/render/ReadoutJson.h"
+
+namespace render
+{
+namespace
+{
+constexpr int maximumBlockSize = 65536;
+
+// A play head that reports a rolling transport at the position the render has reached.
+class OfflinePlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setTimeInSamples (position);
+        info.setIsPlaying (true);
+        return info;
+    }
+
+    juce::int64 position = 0;
+};
+
+bool isWholeNumber (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    const auto digits = trimmed.startsWithChar ('-') || trimmed.startsWithChar ('+') ? trimmed.substring (1) : trimmed;
+    return digits.isNotEmpty() && digits.containsOnly ("0123456789");
+}
+
+bool isDecimalNumber (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789+-.eE"))
+        return false;
+    return trimmed.containsAnyOf ("0123456789");
+}
+
+juce::RangedAudioParameter* findParameter (juce::AudioProcessor& processor, const juce::String& idOrName)
+{
+    for (auto* p : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            if (ranged->getParameterID() == idOrName)
+                return ranged;
+
+    for (auto* p : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            if (ranged->getName (1024).equalsIgnoreCase (idOrName))
+                return ranged;
+
+    return nullptr;
+}
+
+juce::String applySettings (juce::AudioProcessor& processor, const std::vector<ParameterSetting>& settings)
+{
+    for (const auto& setting : settings)
+    {
+        auto* parameter = findParameter (processor, setting.idOrName);
+        if (parameter == nullptr)
+            return "unknown parameter \"" + setting.idOrName + "\"";
+
+        if (! isDecimalNumber (setting.valueText))
+            return "the value of \"" + setting.idOrName + "\" is not a number: \"" + setting.valueText + "\"";
+
+        const auto value = setting.valueText.getDoubleValue();
+        const auto& range = parameter->getNormalisableRange();
+        if (! std::isfinite (value) || value < range.start || value > range.end)
+            return "the value " + setting.valueText.trim() + " is outside the range of \"" + parameter->getName (1024)
+                   + "\" (" + juce::String (range.start) + " to " + juce::String (range.end) + ")";
+
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) value));
+        parameter->endChangeGesture();
+    }
+    return {};
+}
+
+bool writeWavAtomically (const juce::File& target, const juce::AudioBuffer<float>& audio, double sampleRate, juce::String& error)
+{
+    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    {
+        auto stream = temporary.getFile().createOutputStream();
+        if (stream == nullptr)
+        {
+            error = "cannot write \"" + target.getFullPathName() + "\"";
+            return false;
+        }
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), 32, {}, 0));
+        if (writer == nullptr)
+        {
+            error = "cannot write a WAV file with " + juce::String (audio.getNumChannels()) + " channels";
+            return false;
+        }
+        stream.release(); // the writer owns the stream now
+
+        if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()) || ! writer->flush())
+        {
+            error = "cannot write \"" + target.getFullPathName() + "\"";
+            return false;
+        }
+    }
+
+    if (! temporary.overwriteTargetFileWithTemporary())
+    {
+        error = "cannot replace \"" + target.getFullPathName() + "\"";
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+juce::String usageText()
+{
+    return "usage: v19-render IN.wav OUT.wav [--set ID_OR_NAME=VALUE]... [--block N] [--layout NAME]\n"
+           "\n"
+           "Runs V19 Zelna over IN.wav as an offline render and writes OUT.wav (32-bit float),\n"
+           "aligned with the input. Prints every meter readout as one JSON line at the end.\n"
+           "\n"
+           "  --set ID_OR_NAME=VALUE  set a parameter, by ID or name, in its own units (dB, 0..100, 0/1)\n"
+           "  --block N               block size, 1 to 65536 (default 512)\n"
+           "  --layout NAME           MONO, STEREO, LCR, QUAD, 5.1, 7.1, 5.1.2, 5.1.4, 7.1.2, 7.1.4 or 9.1.6\n"
+           "                          (default: the first layout with the file's channel count)";
+}
+
+ParsedArguments parseArguments (const juce::StringArray& args)
+{
+    ParsedArguments parsed;
+    juce::StringArray positional;
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+
+        if (arg == "--set" || arg == "--block" || arg == "--layout")
+        {
+            if (! hasValue)
+            {
+                parsed.error = arg + " needs a value";
+                return parsed;
+            }
+            const auto value = args[++i];
+
+            if (arg == "--set")
+            {
+                if (! value.containsChar ('='))
+                {
+                    parsed.error = "--set takes ID_OR_NAME=VALUE, not \"" + value + "\"";
+                    return parsed;
+                }
+                parsed.options.settings.push_back ({ value.upToFirstOccurrenceOf ("=", false, false).trim(),
+                                                     value.fromFirstOccurrenceOf ("=", false, false).trim() });
+            }
+            else if (arg == "--block")
+            {
+                const auto size = value.getLargeIntValue();
+                if (! isWholeNumber (value) || size < 1 || size > maximumBlockSize)
+                {
+                    parsed.error = "the block size must be a whole number from 1 to 65536, not \"" + value + "\"";
+                    return parsed;
+                }
+                parsed.options.blockSize = (int) size;
+            }
+            else
+            {
+                if (channelLayouts::fromName (value).size() == 0)
+                {
+                    parsed.error = "unknown layout \"" + value + "\"";
+                    return parsed;
+                }
+                parsed.options.layoutName = value;
+            }
+        }
+        else if (arg.startsWith ("--"))
+        {
+            parsed.error = "unknown option \"" + arg + "\"";
+            return parsed;
+        }
+        else
+        {
+            positional.add (arg);
+        }
+    }
+
+    if (positional.size() != 2)
+    {
+        parsed.error = "expected IN.wav and OUT.wav (see --help)";
+        return parsed;
+    }
+
+    parsed.options.input = juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]);
+    parsed.options.output = juce::File::getCurrentWorkingDirectory().getChildFile (positional[1]);
+    return parsed;
+}
+
+juce::AudioChannelSet layoutForChannelCount (int channels)
+{
+    for (const auto& layout : channelLayouts::listed())
+        if (layout.set.size() == channels)
+            return layout.set;
+
+    if (channels == 16)
+        return channelLayouts::fromName ("9.1.6");
+
+    return {};
+}
+
+Result run (const Options& options)
+{
+    Result result;
+    const auto inPath = options.input.getFullPathName();
+
+    if (! options.input.existsAsFile())
+        return { {}, "cannot read \"" + inPath + "\": no such file" };
+
+    auto stream = options.input.createInputStream();
+    if (stream == nullptr)
+        return { {}, "cannot read \"" + inPath + "\"" };
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));
+    if (reader == nullptr)
+        return { {}, "\"" + inPath + "\" is not a WAV file" };
+
+    const int channels = (int) reader->numChannels;
+    const auto layout = options.layoutName.isEmpty() ? layoutForChannelCount (channels)
+                                                     : channelLayouts::fromName (options.layoutName);
+    if (layout.size() == 0)
+        return { {}, "no accepted layout has " + juce::String (channels) + " channels" };
+    if (layout.size() != channels)
+        return { {}, "layout " + options.layoutName + " has " + juce::String (layout.size()) + " channels, the file "
+                         + juce::String (channels) };
+
+    if (reader->lengthInSamples > (juce::int64) std::numeric_limits<int>::max() / 2)
+        return { {}, "\"" + inPath + "\" is too long" };
+
+    const int length = (int) reader->lengthInSamples;
+    const double sampleRate = reader->sampleRate;
+    if (! (sampleRate > 0.0))
+        return { {}, "\"" + inPath + "\" has no sample rate" };
+
+    juce::AudioBuffer<float> input (channels, std::max (1, length));
+    input.clear();
+    if (length > 0 && ! reader->read (&input, 0, length, 0, true, true))
+        return { {}, "cannot read the audio of \"" + inPath + "\"" };
+
+    PluginProcessor processor;
+    juce::AudioProcessor::BusesLayout buses;
+    buses.inputBuses.add (layout);
+    buses.outputBuses.add (layout);
+    if (! processor.setBusesLayout (buses))
+        return { {}, "the processor refused the layout " + channelLayouts::nameOf (layout, 0) };
+
+    if (auto error = applySettings (processor, options.settings); error.isNotEmpty())
+        return { {}, error };
+
+    OfflinePlayHead playHead;
+    processor.setPlayHead (&playHead);
+    processor.setNonRealtime (true);
+    processor.setRateAndBufferSizeDetails (sampleRate, options.blockSize);
+    processor.prepareToPlay (sampleRate, options.blockSize);
+
+    const int latency = std::max (0, processor.getLatencySamples());
+    const int total = length + latency;
+    juce::AudioBuffer<float> output (channels, std::max (1, length));
+    output.clear();
+    juce::AudioBuffer<float> block (channels, options.blockSize);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < total; start += options.blockSize)
+    {
+        const int n = std::min (options.blockSize, total - start);
+        block.setSize (channels, n, false, false, true);
+        for (int c = 0; c < channels; ++c)
+        {
+            block.clear (c, 0, n);
+            const int available = std::clamp (length - start, 0, n);
+            if (available > 0)
+                block.copyFrom (c, 0, input, c, start, available);
+        }
+
+        playHead.position = start;
+        processor.processBlock (block, midi);
+        midi.clear();
+
+        // Output sample k corresponds to input sample k - latency.
+        for (int j = 0; j < n; ++j)
+        {
+            const int target = start + j - latency;
+            if (target >= 0 && target < length)
+                for (int c = 0; c < channels; ++c)
+                    output.setSample (c, target, block.getSample (c, j));
+        }
+    }
+
+    processor.releaseResources();
+    processor.setPlayHead (nullptr);
+
+    output.setSize (channels, length, true, false, true);
+    juce::String error;
+    if (! writeWavAtomically (options.output, output, sampleRate, error))
+        return { {}, error };
+
+    result.json = readoutJson (processor);
+    return result;
+}
+} // namespace render

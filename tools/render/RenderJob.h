@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// The offline host behind v19-render: reads a WAV file, runs a real PluginProcessor over it in
+// non-real-time mode and writes the aligned output. Used by the command-line tool and by tests.
+namespace render
+{
+struct ParameterSetting
+{
+    juce::String idOrName;
+    juce::String valueText;
+};
+
+struct Options
+{
+    juce::File input, output;
+    std::vector<ParameterSetting> settings;
+    int blockSize = 512;
+    juce::String layoutName; // empty: chosen from the channel count
+};
+
+struct ParsedArguments
+{
+    Options options;
+    juce::String error; // empty on success
+};
+
+struct Result
+{
+    juce::String json;  // one line of meter readouts
+    juce::String error; // empty on success; then no output file was written
+};
+
+juce::String usageText();
+ParsedArguments parseArguments (const juce::StringArray& args);
+
+// Never throws; every refusal is a one-line message in Result::error and no output file.
+Result run (const Options& options);
+
+// The first accepted layout with this many channels; empty when none.
+juce::AudioChannelSet layoutForChannelCount (int channels);
+} // namespace render
