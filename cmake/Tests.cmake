@@ -24,3 +24,8 @@ set_target_properties(v19_tests PROPERTIES
 gtest_discover_tests(v19_tests
     DISCOVERY_TIMEOUT 120
     PROPERTIES TIMEOUT 600)
+
+# Tests run the command-line tools as processes.
+if(TARGET v19-render)
+    add_dependencies(v19_tests v19-render)
+endif()
