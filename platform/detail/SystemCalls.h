@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/FileResult.h"
+
+#include <sys/types.h>
+
+// The file layer's own wrappers of the system calls it makes. Each asks the failure-injection
+// seam (FileFaults.h) first; with no fault installed that is one relaxed atomic load. They
+// return what the system call returns and set errno the same way. Internal to platform/.
+namespace platform::sys
+{
+// errno to fail `op` on `path` with, or 0 to go ahead.
+int injectedError (FileOp op, const char* path);
+
+int open (const char* path, int flags, mode_t mode = 0);
+int openFolder (const char* path); // O_RDONLY | O_DIRECTORY, for fsync and listing
+int close (int fd);
+// Writes all `numBytes` (partial writes and EINTR retried); 0 or -1 with errno.
+int writeAll (int fd, const void* data, size_t numBytes, const char* pathForFaults);
+int fsync (int fd, const char* pathForFaults);
+// renameat2 (RENAME_NOREPLACE)
+int renameNoReplace (const char* from, const char* to);
+int rename (const char* from, const char* to);
+int link (const char* from, const char* to);
+int unlink (const char* path);
+int rmdir (const char* path);
+int mkdir (const char* path, mode_t mode);
+
+// fsync of a folder, best effort (some file systems refuse it); true when it went through.
+bool fsyncFolder (const juce::File& folder);
+} // namespace platform::sys
