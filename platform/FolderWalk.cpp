@@ -86,12 +86,8 @@ struct Walker
         if (! entered.insert ({ own.st_dev, own.st_ino }).second)
             return;
 
-        const auto path = folder.getFullPathName();
-        if (sys::injectedError (FileOp::open, path.toRawUTF8()) != 0)
-            return;
-
         // O_NOFOLLOW: a folder swapped for a link after the check above is not entered.
-        const int fd = ::openat (parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd = sys::openSubFolder (parentFd, name, folder.getFullPathName().toRawUTF8());
         if (fd >= 0)
             walk (fd, folder, depth);
     }

@@ -14,6 +14,8 @@ int injectedError (FileOp op, const char* path);
 
 int open (const char* path, int flags, mode_t mode = 0);
 int openFolder (const char* path); // O_RDONLY | O_DIRECTORY, for fsync and listing
+// A sub-folder `name` of the open folder `parentFd`, never through a symbolic link (O_NOFOLLOW).
+int openSubFolder (int parentFd, const char* name, const char* fullPathForFaults);
 int close (int fd);
 // Writes all `numBytes` (partial writes and EINTR retried); 0 or -1 with errno.
 int writeAll (int fd, const void* data, size_t numBytes, const char* pathForFaults);
