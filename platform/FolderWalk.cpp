@@ -15,8 +15,6 @@ namespace
 {
 using FolderId = std::pair<dev_t, ino_t>;
 
-std::int64_t toMilliseconds (const struct timespec& t) { return (std::int64_t) t.tv_sec * 1000 + t.tv_nsec / 1000000; }
-
 struct Walker
 {
     const FolderVisitor& visit;
@@ -62,7 +60,7 @@ struct Walker
             {
                 entry.isFolder = S_ISDIR (target.st_mode);
                 entry.isRegularFile = S_ISREG (target.st_mode);
-                entry.modificationTimeMs = toMilliseconds (target.st_mtim);
+                entry.modificationTimeMs = sys::millisecondsOf (target.st_mtim);
                 entry.sizeBytes = (std::int64_t) target.st_size;
             }
 

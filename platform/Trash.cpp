@@ -97,8 +97,8 @@ FileResult writeInfoFile (const juce::File& infoFile, const juce::String& conten
 
 juce::File homeTrashFolder()
 {
-    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    return home.getFullPathName().isEmpty() ? juce::File() : home.getChildFile (".local/share/Trash");
+    const auto home = homeFolder();
+    return home == juce::File() ? juce::File() : home.getChildFile (".local/share/Trash");
 }
 
 juce::String trashInfoPathValue (const juce::String& absolutePath)

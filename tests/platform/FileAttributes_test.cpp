@@ -99,6 +99,7 @@ TEST (UserFolders, AreEmptyWhenNoHomeCanBeFound)
 {
     const ScopedHome none ("");
 
+    EXPECT_EQ (homeFolder(), juce::File());
     EXPECT_EQ (documentsFolder(), juce::File());
     EXPECT_EQ (applicationDataFolder(), juce::File());
 }
