@@ -9,7 +9,7 @@ packages=(
     libxcursor-dev libxcomposite-dev libgl-dev libcurl4-gnutls-dev
     libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev
     clang libclang-rt-14-dev ccache
-    xvfb xauth
+    xvfb xauth xdg-utils
 )
 
 missing=()
