@@ -31,7 +31,8 @@ protected:
     void SetUp() override { folder.createDirectory(); }
     void TearDown() override { folder.deleteRecursively(); }
 
-    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("v19-render-test", "", false) };
+    // HOME is a fresh folder for every test process.
+    juce::File folder { juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("render") };
     juce::File output = folder.getChildFile ("out.wav");
 };
 
