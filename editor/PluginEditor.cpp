@@ -1,14 +1,122 @@
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
+#include "processor/StringIds.h"
 
-PluginEditor::PluginEditor (PluginProcessor& p) : AudioProcessorEditor (p), processor (p)
+namespace
 {
-    setSize (900, 560);
+constexpr int designWidth = 780;
+constexpr int designHeight = 643;
+constexpr int statusLineHeight = 24;
+} // namespace
+
+PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
+    : AudioProcessorEditor (p), processor (p), now (std::move (clock))
+{
+    const bool freshState = processor.isFreshEditorState();
+
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_AAX && freshState)
+        processor.applyDefaultPresetOnce();
+
+    statusLine.setColour (juce::Label::textColourId, juce::Colours::white);
+    statusLine.setJustificationType (juce::Justification::centredLeft);
+    addAndMakeVisible (statusLine);
+
+    setSize (designWidth, designHeight);
+
+    juce::String message;
+    {
+        const juce::ScopedLock lock (processor.stateLock);
+        std::swap (message, processor.pendingMessage);
+    }
+
+    if (message.isNotEmpty())
+        showStatus (message, pendingMessageMs);
+
+    committedWidth = lastWidth = getWidth();
+
+    startTimer (statusTimerId, 100);
+    startTimer (hostTimerId, 500);
 }
 
-PluginEditor::~PluginEditor() = default;
+PluginEditor::~PluginEditor()
+{
+    stopTimer (statusTimerId);
+    stopTimer (hostTimerId);
+}
 
 void PluginEditor::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::black);
+}
+
+void PluginEditor::resized()
+{
+    statusLine.setBounds (getLocalBounds().removeFromBottom (statusLineHeight));
+}
+
+void PluginEditor::showStatus (const juce::String& text, int durationMs)
+{
+    statusLine.setText (text, juce::dontSendNotification);
+    statusDeadlineMs = now() + (juce::uint32) juce::jmax (0, durationMs);
+    statusActive = true;
+}
+
+bool PluginEditor::isTransientMessageActive() const
+{
+    return statusActive && (juce::int32) (statusDeadlineMs - now()) > 0;
+}
+
+void PluginEditor::timerCallback (int timerID)
+{
+    if (timerID == statusTimerId)
+        expireStatus();
+    else if (timerID == hostTimerId)
+        commitWidthAndNotifyHost();
+}
+
+void PluginEditor::expireStatus()
+{
+    if (! statusActive || isTransientMessageActive())
+        return;
+
+    statusActive = false;
+    statusDeadlineMs = 0;
+    statusLine.setText ({}, juce::dontSendNotification);
+}
+
+void PluginEditor::commitWidthAndNotifyHost()
+{
+    // A width counts once it has stayed put for one tick, so a drag is reported once.
+    const int width = getWidth();
+
+    if (width == lastWidth && width != committedWidth)
+    {
+        committedWidth = width;
+        processor.stateDirty = true;
+    }
+
+    lastWidth = width;
+
+    if (! processor.stateDirty.exchange (false))
+        return;
+
+    processor.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
+
+    // These hosts only mark a project as changed when a parameter moves.
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_AudioUnit
+        || processor.wrapperType == juce::AudioProcessor::wrapperType_AudioUnitv3)
+        toggleDumpInfoParameter();
+}
+
+void PluginEditor::toggleDumpInfoParameter()
+{
+    auto* dumpInfo = processor.parameters.getParameter (ids::dumpInfo);
+
+    if (dumpInfo == nullptr)
+        return;
+
+    dumpInfo->beginChangeGesture();
+    dumpInfo->setValueNotifyingHost (1.0f);
+    dumpInfo->setValueNotifyingHost (0.0f);
+    dumpInfo->endChangeGesture();
 }

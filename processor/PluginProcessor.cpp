@@ -1,26 +1,156 @@
 #include "processor/PluginProcessor.h"
 #include "editor/PluginEditor.h"
+#include "engine/InstanceLinkBus.h"
+#include "processor/ProcessStartup.h"
+#include "processor/StringIds.h"
 
 PluginProcessor::PluginProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, juce::Identifier (ids::treeType), createParameterLayout()),
+      linkBus (InstanceLinkBus::acquire())
 {
-    setLatencySamples (3);
+    runOncePerProcessSteps();
+
+    bypassParameter = parameters.getParameter (ids::bypass);
+
+    for (const auto& id : parameterIds)
+        if (id != ids::gainReduction)
+            parameters.addParameterListener (id, this);
+
+    bindSmootherBank();
+
+    wrapperTypeName = getWrapperTypeDescription (wrapperType);
+    osName = juce::SystemStats::getOperatingSystemName();
+    fixedLagHost = isFixedLagHost (wrapperType, juce::PluginHostType());
+
+    writeDefaultPresetIfMissing();
+
+    // Under AAX the first editor applies the Default, once it knows the state is fresh.
+    if (wrapperType != wrapperType_AAX)
+        applyDefaultPresetOnce();
+
+    setProcessingPrecision (doublePrecision);
+    setLatencySamples (baseLatencySamples);
+
+    keyLinkSlot = linkBus->claimKeyLinkSlot();
 }
 
-PluginProcessor::~PluginProcessor() = default;
+PluginProcessor::~PluginProcessor()
+{
+    // A timer tick must not meet members that are already gone, whatever thread destroys us.
+    stopTimer (linkTimerId);
 
-const juce::String PluginProcessor::getName() const { return "V19 Zelna"; }
+    linkBus->releaseKeyLinkSlot (keyLinkSlot);
+    keyLinkSlot = -1;
 
-void PluginProcessor::prepareToPlay (double, int) {}
-void PluginProcessor::releaseResources() {}
+    for (const auto& id : parameterIds)
+        parameters.removeParameterListener (id, this);
+}
 
-void PluginProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
-void PluginProcessor::processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) {}
+const juce::String PluginProcessor::getName() const { return ids::productName; }
+
+bool PluginProcessor::isFixedLagHost (WrapperType type, const juce::PluginHostType& host) noexcept
+{
+    return type == wrapperType_VST3
+        && (host.isAbletonLive() || host.isReaper() || host.isCubase() || host.isNuendo());
+}
+
+std::atomic<float>* PluginProcessor::plainCacheSlotFor (const juce::String& parameterID) noexcept
+{
+    auto& cache = parameterCache;
+
+    if (parameterID == ids::gain) return &cache.cachedGain;
+    if (parameterID == ids::composure) return &cache.cachedComposure;
+    if (parameterID == ids::grip) return &cache.cachedGrip;
+    if (parameterID == ids::energy) return &cache.cachedEnergy;
+    if (parameterID == ids::foresight) return &cache.cachedForesight;
+    if (parameterID == ids::ceiling) return &cache.cachedCeiling;
+    if (parameterID == ids::trim) return &cache.cachedTrim;
+    if (parameterID == ids::bypass) return &cache.cachedBypass;
+    return nullptr;
+}
+
+void PluginProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (auto* slot = plainCacheSlotFor (parameterID))
+    {
+        slot->exchange (newValue);
+        return;
+    }
+
+    if (parameterID != ids::match)
+        return;
+
+    // The cache holds exactly 1 only while a capture holds, whatever value the host sent.
+    if (newValue > 0.5f)
+    {
+        parameterCache.cachedMatch.exchange (captureMatch() ? 1.0f : 0.0f);
+    }
+    else
+    {
+        clearMatch();
+        parameterCache.cachedMatch.exchange (0.0f);
+    }
+}
 
 juce::AudioProcessorEditor* PluginProcessor::createEditor() { return new PluginEditor (*this); }
 
+bool PluginProcessor::isFreshEditorState() const
+{
+    const juce::ScopedLock lock (stateLock);
+    // STUB: the EXTRA store adds its "qm_v19_meterref_5_1" and "qm_v19_wwidth" checks here.
+    return ! parameters.state.hasProperty (ids::windowWidth);
+}
+
+void PluginProcessor::applyDefaultPresetOnce()
+{
+    if (defaultPresetApplied)
+        return;
+
+    defaultPresetApplied = true;
+    // STUB: filled in with the preset bank: read the Default, apply it keeping the current
+    // bypass, record "Default" as the loaded name and reset both A/B slots to it.
+}
+
+void PluginProcessor::writeDefaultPresetIfMissing()
+{
+    // STUB: filled in with the preset bank: when no Default file exists, write one from the
+    // current state; on failure leave the failure text in pendingMessage (under stateLock).
+}
+
+void PluginProcessor::bindSmootherBank()
+{
+    // STUB: filled in with the smoother bank: lanes 0..6 bound to Gain, Trim, Composure, Grip,
+    // Energy, Foresight and Ceiling and their cache slots.
+}
+
+bool PluginProcessor::captureMatch()
+{
+    // STUB: filled in with the meters: the loudness meter captures the match difference. A
+    // failed capture zeroes the match gains and raises the meter's match-invalidated flag.
+    return false;
+}
+
+void PluginProcessor::clearMatch()
+{
+    // STUB: filled in with the meters: match gains and drift reference to 0.
+}
+
+// STUB: the audio path forwards these to the engine. Until then audio passes through.
+void PluginProcessor::prepareToPlay (double, int) {}
+void PluginProcessor::releaseResources() {}
+void PluginProcessor::reset() {}
+void PluginProcessor::processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) noexcept {}
+void PluginProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) noexcept {}
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<double>&, juce::MidiBuffer&) noexcept {}
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) noexcept {}
+
+// STUB: filled in with Key Link (watchdog, latency update) and the host gain-reduction value.
+void PluginProcessor::timerCallback (int) {}
+
+// STUB: filled in with the saved state.
 void PluginProcessor::getStateInformation (juce::MemoryBlock&) {}
 void PluginProcessor::setStateInformation (const void*, int) {}
 

@@ -47,6 +47,15 @@ inline const juce::String linkState { "qm_v19_linkstate" };
 inline const juce::String linkLag { "qm_v19_linklag" };
 inline const juce::String meterRef51 { "qm_v19_meterref_5_1" };
 
+// Settings files: "<maker>/<product>/Settings/<product><suffix>.settings" under the user's
+// application-data folder
+inline const juce::String settingsFolderName { "Settings" };
+inline const juce::String settingsFileSuffix { "settings" };
+inline const juce::String globalsFileTag { "_Globals" };
+inline const juce::String presetsFileTag { "_Presets" };
+inline const juce::String preferencesFileTag { "_Preferences" };
+inline const juce::String macSettingsSubFolder { "Application Support" };
+
 // Global settings keys
 inline const juce::String tooltipOn { "tooltip_on" };
 inline const juce::String wheelOn { "wheel_on" };

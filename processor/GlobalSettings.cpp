@@ -1,0 +1,129 @@
+#include "processor/GlobalSettings.h"
+#include "processor/StringIds.h"
+
+#include <limits>
+
+namespace
+{
+juce::String productFolderName() { return ids::manufacturerName + "/" + ids::productName; }
+
+juce::String presetsSettingsName() { return ids::productName + ids::presetsFileTag; }
+
+int readGlobalSwitch (const juce::String& key, int defaultValue)
+{
+    const auto value = readGlobalSettingsInteger (key, defaultValue);
+    return value == 0 || value == 1 ? value : defaultValue;
+}
+} // namespace
+
+juce::String getSettingsFolderName()
+{
+    return productFolderName() + "/" + ids::settingsFolderName;
+}
+
+juce::PropertiesFile::Options getGlobalSettingsOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = ids::productName + ids::globalsFileTag;
+    options.filenameSuffix = ids::settingsFileSuffix;
+    options.folderName = getSettingsFolderName();
+    options.osxLibrarySubFolder = ids::macSettingsSubFolder;
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = 200;
+    options.processLock = nullptr;
+    return options;
+}
+
+juce::File getSettingsFileFor (const juce::String& folderName, const juce::String& applicationName)
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile (folderName)
+        .getChildFile (applicationName + "." + ids::settingsFileSuffix);
+}
+
+juce::File getGlobalSettingsFile()
+{
+    const auto options = getGlobalSettingsOptions();
+    return getSettingsFileFor (options.folderName, options.applicationName);
+}
+
+std::unique_ptr<juce::PropertiesFile> openGlobalSettings()
+{
+    return std::make_unique<juce::PropertiesFile> (getGlobalSettingsFile(), getGlobalSettingsOptions());
+}
+
+int readSettingsInteger (const juce::String& text) noexcept
+{
+    // JUCE's own reader wraps on overflow ("4294967297" reads as 1) and negates INT_MIN.
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    const bool negative = *p == '-';
+
+    if (negative || *p == '+')
+        ++p;
+
+    constexpr auto limit = (long long) std::numeric_limits<int>::max() + 1;
+    long long magnitude = 0;
+
+    for (; *p >= '0' && *p <= '9'; ++p)
+        magnitude = juce::jmin (limit, magnitude * 10 + (long long) (*p - '0'));
+
+    const auto value = negative ? -magnitude : magnitude;
+    return (int) juce::jlimit ((long long) std::numeric_limits<int>::min(), (long long) std::numeric_limits<int>::max(), value);
+}
+
+int readGlobalSettingsInteger (const juce::String& key, int defaultValue)
+{
+    const auto settings = openGlobalSettings();
+    return settings->containsKey (key) ? readSettingsInteger (settings->getValue (key)) : defaultValue;
+}
+
+void migrateSettingsFiles()
+{
+    const auto destination = getSettingsFileFor (getSettingsFolderName(), presetsSettingsName()).getParentDirectory();
+    const auto wildcard = ids::productName + "_*." + ids::settingsFileSuffix;
+
+    for (const auto& oldFolderName : { productFolderName(), ids::manufacturerName })
+    {
+        const auto oldFolder = getSettingsFileFor (oldFolderName, presetsSettingsName()).getParentDirectory();
+
+        if (oldFolder == destination || ! oldFolder.isDirectory())
+            continue;
+
+        const auto files = oldFolder.findChildFiles (juce::File::findFiles, false, wildcard, juce::File::FollowSymlinks::yes);
+
+        if (files.isEmpty())
+            continue;
+
+        if (! destination.isDirectory())
+            destination.createDirectory();
+
+        for (const auto& file : files)
+        {
+            const auto target = destination.getChildFile (file.getFileName());
+
+            // An existing file wins. moveFileTo would replace it, so it is only called for a
+            // free name; the file layer's no-replace rename closes the remaining window.
+            if (! target.exists() && ! target.isSymbolicLink())
+                file.moveFileTo (target);
+        }
+    }
+}
+
+void loadGlobalUiSettings()
+{
+    tooltipsOn.exchange (readGlobalSwitch (ids::tooltipOn, 0));
+    wheelOn.exchange (readGlobalSwitch (ids::wheelOn, 1));
+}
+
+bool storeGlobalUiSwitch (std::atomic<int>& uiSwitch, const juce::String& key, bool on)
+{
+    const int value = on ? 1 : 0;
+    uiSwitch.exchange (value);
+
+    const auto settings = openGlobalSettings();
+    settings->setValue (key, value);
+    return settings->saveIfNeeded();
+}
