@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "processor/ChannelLayouts.h"
 #include "editor/PluginEditor.h"
 #include "engine/InstanceLinkBus.h"
 #include "processor/ProcessStartup.h"
@@ -155,3 +156,14 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock&) {}
 void PluginProcessor::setStateInformation (const void*, int) {}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new PluginProcessor(); }
+
+bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    return channelLayouts::isSupported (layouts.getMainInputChannelSet(), layouts.getMainOutputChannelSet());
+}
+
+juce::String PluginProcessor::getLayoutName() const
+{
+    const auto set = getBusCount (true) > 0 ? getChannelLayoutOfBus (true, 0) : juce::AudioChannelSet();
+    return channelLayouts::nameOf (set, lfeChannelCount);
+}

@@ -37,6 +37,11 @@ public:
     bool isMidiEffect() const override { return false; }
     void reset() override;
     juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParameter; }
+    bool isBusesLayoutSupported (const BusesLayout&) const override;
+
+    // Short name of the current input layout ("STEREO", "7.1.4", "-", or "<n-k>.<k> (<n>ch)").
+    // Message thread.
+    juce::String getLayoutName() const;
 
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
@@ -108,6 +113,7 @@ private:
     void clearMatch();
 
     bool defaultPresetApplied = false;
+    int lfeChannelCount = 0;  // LFE channels of the layout at the last prepare
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

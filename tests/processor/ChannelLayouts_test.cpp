@@ -79,3 +79,28 @@ TEST (LayoutName, EveryListedNameMapsBackToItsSet)
     EXPECT_TRUE (channelLayouts::fromName ("SURROUND").isDisabled());
 }
 } // namespace
+
+#include "processor/PluginProcessor.h"
+
+namespace
+{
+TEST (ProcessorLayouts, TheProcessorTakesEveryAcceptedLayoutAndNamesIt)
+{
+    PluginProcessor processor;
+    EXPECT_EQ (processor.getLayoutName(), "STEREO");
+
+    for (const auto& name : { "MONO", "LCR", "5.1", "7.1.4", "9.1.6" })
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (channelLayouts::fromName (name));
+        layout.outputBuses.add (channelLayouts::fromName (name));
+        EXPECT_TRUE (processor.setBusesLayout (layout)) << name;
+        EXPECT_EQ (processor.getLayoutName(), juce::String (name));
+    }
+
+    juce::AudioProcessor::BusesLayout mixed;
+    mixed.inputBuses.add (S::stereo());
+    mixed.outputBuses.add (S::create5point1());
+    EXPECT_FALSE (processor.setBusesLayout (mixed));
+}
+} // namespace
