@@ -6,13 +6,13 @@
 void GainReductionHold::prepare (double sampleRate) noexcept
 {
     holdLength = (int) std::lround (0.5 * sampleRate);
-    fallPerSample = sampleRate > 0.0 ? (float) (20.0 / sampleRate) : 0.0f;
+    fallPerSample = sampleRate > 0.0 ? 20.0 / sampleRate : 0.0;
     clear();
 }
 
 void GainReductionHold::clear() noexcept
 {
-    holdValue = 0.0f;
+    holdValue = 0.0;
     holdCounter = 0;
     sustainedReadout.store (0.0f, std::memory_order_relaxed);
     peakReadout.store (0.0f, std::memory_order_relaxed);
@@ -28,7 +28,7 @@ void GainReductionHold::update (float sustainedDb, float peakDb, int n) noexcept
     }
 
     sustainedReadout.store (std::max (sustainedDb, 0.0f), std::memory_order_relaxed);
-    const float f = std::max (peakDb, 0.0f);
+    const double f = std::max (peakDb, 0.0f);
 
     if (holdValue <= f)
     {
@@ -41,13 +41,13 @@ void GainReductionHold::update (float sustainedDb, float peakDb, int n) noexcept
     }
     else
     {
-        holdValue -= (float) (n - holdCounter) * fallPerSample;
+        holdValue -= (double) (n - holdCounter) * fallPerSample;
         holdCounter = 0;
         if (holdValue < f)
             holdValue = f;
-        if (holdValue < 0.0f)
-            holdValue = 0.0f;
+        if (holdValue < 0.0)
+            holdValue = 0.0;
     }
 
-    peakReadout.store (holdValue, std::memory_order_relaxed);
+    peakReadout.store ((float) holdValue, std::memory_order_relaxed);
 }

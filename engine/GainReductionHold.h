@@ -29,10 +29,13 @@ public:
     int holdLengthSamples() const noexcept { return holdLength; }
 
 private:
-    float holdValue = 0.0f;
+    // The held value falls in double precision: in single precision a fall sample by sample
+    // drifts from the same fall taken in 512-sample steps by more than 1e-4 dB, and the curve
+    // must not depend on how the host cuts its blocks.
+    double holdValue = 0.0;
     int holdCounter = 0;
     int holdLength = 24000;
-    float fallPerSample = 20.0f / 48000.0f;
+    double fallPerSample = 20.0 / 48000.0;
 
     std::atomic<float> sustainedReadout { 0.0f };
     std::atomic<float> peakReadout { 0.0f };

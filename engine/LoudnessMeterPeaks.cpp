@@ -80,12 +80,7 @@ void LoudnessMeter::processOutputTruePeak (const juce::AudioBuffer<double>& buff
     double a = 0.0;
     const int channels = std::min ((int) estimators.size(), buffer.getNumChannels());
     for (int c = 0; c < channels; ++c)
-    {
-        auto& estimator = estimators[(size_t) c];
-        const double* x = buffer.getReadPointer (c);
-        for (int i = 0; i < n; ++i)
-            a = std::max (a, estimator.processSample (x[i], truePeakTable));
-    }
+        a = std::max (a, estimators[(size_t) c].processBlock (buffer.getReadPointer (c), n, truePeakTable));
     outputTruePeak.raise ((float) a);
 
     const float g = decibelsToGainFloat (outputTrimDb.load (std::memory_order_relaxed));

@@ -32,9 +32,16 @@ public:
     // 31 samples after a reset return |x| while the window fills.
     double processSample (double x, const TruePeakTable& table) noexcept;
 
+    // The largest processSample result over n samples, the same value bit for bit, computed
+    // across samples instead of one sample at a time (no long add chains; vector units where
+    // the processor has them).
+    double processBlock (const double* x, int n, const TruePeakTable& table) noexcept;
+
     void reset() noexcept;
 
 private:
+    void push (double x) noexcept;
+
     // The 32-sample window stored twice, so history[index + k] is always the sample k steps back.
     std::array<double, 64> history {};
     int writeIndex = 0;
