@@ -182,31 +182,8 @@ void LoudnessMeter::processOutput (const juce::AudioBuffer<double>& buffer, int 
     takeResetRequests();
     if (! isActive())
         return;
-
     applyReferenceChange();
-    n = std::min (n, buffer.getNumSamples());
-    if (buffer.getNumChannels() < 1 || n < 1 || blockLength < 1)
-        return;
-
-    const int piece = (int) powerScratch.size();
-    for (int start = 0; start < n; start += piece)
-    {
-        const int count = std::min (piece, n - start);
-        measurePower (buffer, start, count, outputFilters, foldOutputFilters);
-
-        for (int i = 0; i < count; ++i)
-        {
-            const double s = powerScratch[(size_t) i];
-            outputBlock.sum += s;
-            if (++outputBlock.count == blockLength)
-            {
-                pushBlockOut (outputBlock.sum / (double) outputBlock.count);
-                outputBlock = {};
-            }
-            if (timelinePosition >= 0)
-                addToGroupBlock (timelinePosition + start + i, s);
-        }
-    }
+    measureSet (buffer, n, true, timelinePosition);
 }
 
 void LoudnessMeter::processInput (const juce::AudioBuffer<double>& buffer, int n) noexcept
@@ -214,26 +191,41 @@ void LoudnessMeter::processInput (const juce::AudioBuffer<double>& buffer, int n
     takeResetRequests();
     if (! isActive())
         return;
-
     applyReferenceChange();
+    measureSet (buffer, n, false, -1);
+}
+
+void LoudnessMeter::measureSet (const juce::AudioBuffer<double>& buffer, int n, bool isOutput, int64_t timelinePosition) noexcept
+{
     n = std::min (n, buffer.getNumSamples());
     if (buffer.getNumChannels() < 1 || n < 1 || blockLength < 1)
         return;
 
+    auto& block = isOutput ? outputBlock : inputBlock;
     const int piece = (int) powerScratch.size();
     for (int start = 0; start < n; start += piece)
     {
         const int count = std::min (piece, n - start);
-        measurePower (buffer, start, count, inputFilters, foldInputFilters);
+        if (isOutput)
+            measurePower (buffer, start, count, outputFilters, foldOutputFilters);
+        else
+            measurePower (buffer, start, count, inputFilters, foldInputFilters);
 
         for (int i = 0; i < count; ++i)
         {
-            inputBlock.sum += powerScratch[(size_t) i];
-            if (++inputBlock.count == blockLength)
+            const double s = powerScratch[(size_t) i];
+            block.sum += s;
+            if (++block.count == blockLength)
             {
-                pushBlockIn (inputBlock.sum / (double) inputBlock.count);
-                inputBlock = {};
+                const double power = block.sum / (double) block.count;
+                block = {};
+                if (isOutput)
+                    pushBlockOut (power);
+                else
+                    pushBlockIn (power);
             }
+            if (timelinePosition >= 0)
+                addToGroupBlock (timelinePosition + start + i, s);
         }
     }
 }

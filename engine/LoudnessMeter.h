@@ -240,6 +240,8 @@ private:
     void measurePower (const juce::AudioBuffer<double>& buffer, int start, int count,
                        std::vector<KWeightingFilter>& layoutFilters,
                        std::array<KWeightingFilter, foldDownMeasuredChannels>& foldFilters) noexcept;
+    // One set's filtering and 100 ms blocks; the output set also fills the group blocks.
+    void measureSet (const juce::AudioBuffer<double>& buffer, int n, bool isOutput, int64_t timelinePosition) noexcept;
     void resetAllFilters() noexcept;
     void publishOutputLoudness() noexcept;
     void addToGroupBlock (int64_t position, double power) noexcept;

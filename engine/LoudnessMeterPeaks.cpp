@@ -16,6 +16,14 @@ float maxMagnitude (const double* x, int n) noexcept
     return (float) std::max (-range.getStart(), range.getEnd());
 }
 
+float maxOverChannels (const juce::AudioBuffer<double>& buffer, int n) noexcept
+{
+    float peak = 0.0f;
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        peak = std::max (peak, maxMagnitude (buffer.getReadPointer (c), n));
+    return peak;
+}
+
 bool isEmpty (const juce::AudioBuffer<double>& buffer, int n) noexcept
 {
     return buffer.getNumChannels() < 1 || std::min (n, buffer.getNumSamples()) < 1;
@@ -38,11 +46,7 @@ void LoudnessMeter::processSamplePeaks (const juce::AudioBuffer<double>& buffer,
     if (! isActive() || isEmpty (buffer, n))
         return;
     n = std::min (n, buffer.getNumSamples());
-
-    float peak = 0.0f;
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        peak = std::max (peak, maxMagnitude (buffer.getReadPointer (c), n));
-    outputSamplePeak.raise (peak);
+    outputSamplePeak.raise (maxOverChannels (buffer, n));
 
     if (! lfeChannels.empty())
     {
@@ -58,12 +62,7 @@ void LoudnessMeter::processSamplePeakAfterTrim (const juce::AudioBuffer<double>&
 {
     if (! isActive() || isEmpty (buffer, n))
         return;
-    n = std::min (n, buffer.getNumSamples());
-
-    float peak = 0.0f;
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        peak = std::max (peak, maxMagnitude (buffer.getReadPointer (c), n));
-    trimPeak.raise (peak);
+    trimPeak.raise (maxOverChannels (buffer, std::min (n, buffer.getNumSamples())));
 }
 
 void LoudnessMeter::processOutputTruePeak (const juce::AudioBuffer<double>& buffer, int n) noexcept
@@ -204,6 +203,8 @@ void LoudnessMeter::storeEmptyReadouts() noexcept
     for (auto* holder : { &truePeakMax, &outputSamplePeak, &foldDownTruePeak, &lfePeak, &trimPeak,
                           &inputPeakLeft, &inputPeakRight })
         holder->reset();
+    outputGatedCount.store (0, std::memory_order_relaxed);
+    inputGatedCount.store (0, std::memory_order_relaxed);
     grHold.resetMaximum();
     clearClip();
 }

@@ -95,37 +95,46 @@ Extremes readoutExtremes (LoudnessMeter& meter, juce::AudioBuffer<double>& signa
 }
 } // namespace
 
-TEST (Tech3341, ShortTermStaysAtMinus23ForAlternatingLevelsAfterThreeSeconds)
+namespace
 {
-    // Case 9: 1.34 s at -20 dBFS and 1.66 s at -30 dBFS, five times.
+// Alternating -20 and -30 dBFS stretches whose period equals the readout's window.
+struct AlternatingCase
+{
+    std::string name;
+    double loudSeconds, quietSeconds;
+    int repeats;
+    double steadyFromSeconds;
+    bool shortTerm; // else momentary
+};
+
+std::ostream& operator<< (std::ostream& os, const AlternatingCase& c) { return os << c.name; }
+
+class Tech3341Alternating : public ::testing::TestWithParam<AlternatingCase>
+{
+};
+} // namespace
+
+TEST_P (Tech3341Alternating, ReadoutStaysAtMinus23OnceItsWindowIsFull)
+{
+    const auto& c = GetParam();
     const double rate = 48000.0;
     std::vector<Segment> segments;
-    for (int k = 0; k < 5; ++k)
-        segments.insert (segments.end(), { { 1.34, -20.0 }, { 1.66, -30.0 } });
+    for (int k = 0; k < c.repeats; ++k)
+        segments.insert (segments.end(), { { c.loudSeconds, -20.0 }, { c.quietSeconds, -30.0 } });
     auto signal = stereoSine (rate, 1000.0, segments);
 
     LoudnessMeter meter;
     prepareMeter (meter, rate, ChannelInfo::forCount (2));
-    const auto e = readoutExtremes (meter, signal, rate, 3.0, [&] { return meter.getShortTermLufs(); });
+    const auto e = readoutExtremes (meter, signal, rate, c.steadyFromSeconds,
+                                    [&] { return c.shortTerm ? meter.getShortTermLufs() : meter.getMomentaryLufs(); });
     EXPECT_NEAR (e.low, -23.0f, 0.1f);
     EXPECT_NEAR (e.high, -23.0f, 0.1f);
 }
 
-TEST (Tech3341, MomentaryStaysAtMinus23ForAlternatingLevelsAfterOneSecond)
-{
-    // Case 12: 0.18 s at -20 dBFS and 0.22 s at -30 dBFS, 25 times.
-    const double rate = 48000.0;
-    std::vector<Segment> segments;
-    for (int k = 0; k < 25; ++k)
-        segments.insert (segments.end(), { { 0.18, -20.0 }, { 0.22, -30.0 } });
-    auto signal = stereoSine (rate, 1000.0, segments);
-
-    LoudnessMeter meter;
-    prepareMeter (meter, rate, ChannelInfo::forCount (2));
-    const auto e = readoutExtremes (meter, signal, rate, 1.0, [&] { return meter.getMomentaryLufs(); });
-    EXPECT_NEAR (e.low, -23.0f, 0.1f);
-    EXPECT_NEAR (e.high, -23.0f, 0.1f);
-}
+INSTANTIATE_TEST_SUITE_P (Sines, Tech3341Alternating,
+                          ::testing::Values (AlternatingCase { "case9_shortTerm", 1.34, 1.66, 5, 3.0, true },
+                                             AlternatingCase { "case12_momentary", 0.18, 0.22, 25, 1.0, false }),
+                          [] (const auto& p) { return p.param.name; });
 
 #if V19_HAVE_EBUR128
 TEST (Tech3341, MomentaryAndShortTermFollowLibebur128BlockByBlock)
