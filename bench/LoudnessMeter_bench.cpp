@@ -60,6 +60,45 @@ void BM_MetersPerChunk (benchmark::State& state)
 }
 BENCHMARK (BM_MetersPerChunk)->Arg (2)->Arg (12)->Unit (benchmark::kMillisecond);
 
+// 7.1.4 measured on its 5.1 fold-down: both fold-downs, the loudness sets on them and the
+// fold-down true peak at 8x, besides the peaks, true peak and correlation of the layout.
+void BM_MetersPerChunkFoldDown (benchmark::State& state)
+{
+    const auto layout = juce::AudioChannelSet::create7point1point4();
+    const int channels = layout.size();
+    LoudnessMeter meter;
+    meter.prepare (rate, 8.0 * rate, ChannelInfo::forLayout (layout), blockSize);
+    meter.setFoldDownActive (1);
+    const auto map = makeFoldDownMap (layout);
+    juce::AudioBuffer<double> foldIn (6, blockSize), foldOut (6, blockSize);
+    auto signal = noise (channels, blockSize * 94);
+    int64_t timeline = 0;
+
+    for (auto _ : state)
+    {
+        for (int start = 0; start < signal.getNumSamples(); start += blockSize)
+        {
+            juce::AudioBuffer<double> chunk (signal.getArrayOfWritePointers(), channels, start, blockSize);
+            LoudnessMeter::foldDownTo51 (chunk, foldIn, map, blockSize);
+            meter.processInput (foldIn, blockSize);
+            meter.processInputPeaks (chunk, blockSize);
+            meter.processOutputTruePeak (chunk, blockSize);
+            meter.processSamplePeaks (chunk, blockSize);
+            meter.processSamplePeakAfterTrim (chunk, blockSize);
+            LoudnessMeter::foldDownTo51 (chunk, foldOut, map, blockSize);
+            meter.processOutput (foldOut, blockSize, timeline);
+            meter.processFoldDownTruePeak (foldOut, blockSize);
+            meter.processCorrelation (chunk, blockSize);
+            meter.updateGainReductionHold (1.0f, 2.0f, blockSize);
+            timeline += blockSize;
+        }
+        benchmark::DoNotOptimize (meter.getFoldDownTruePeakDb());
+    }
+    state.counters["audio_s_per_s"] = benchmark::Counter ((double) signal.getNumSamples() / rate,
+                                                          benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK (BM_MetersPerChunkFoldDown)->Unit (benchmark::kMillisecond);
+
 // Short-term values of a programme: a wandering level with quiet passages.
 std::vector<double> programmeValues (int count)
 {

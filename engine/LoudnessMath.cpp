@@ -27,10 +27,3 @@ float peakToDecibels (float linearPeak) noexcept
         return -140.0f;
     return std::max (20.0f * std::log10 (linearPeak), -140.0f);
 }
-
-float decibelsToGainFloat (float decibels) noexcept
-{
-    if (decibels <= -100.0f)
-        return 0.0f;
-    return std::pow (10.0f, 0.05f * decibels);
-}

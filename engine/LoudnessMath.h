@@ -13,6 +13,3 @@ double percentileInterpolated (const double* sorted, int count, double fraction)
 
 // Level of a linear peak for the readouts: 20 log10(x) floored at -140; -140 for x <= 1e-20.
 float peakToDecibels (float linearPeak) noexcept;
-
-// 10^(0.05 dB) in single precision; exactly 0 at or below -100 dB.
-float decibelsToGainFloat (float decibels) noexcept;

@@ -42,6 +42,7 @@ void LoudnessMeter::prepare (double newSampleRate, double newRate8x, const Chann
         for (auto& f : *set)
             f.prepare (sampleRate, KWeightingDesign::bs1770);
 
+    foldDownOversampler.prepare (sampleRate, std::max (1, maximumBlock), FoldDownChannel::count);
     estimators.assign ((size_t) std::max (0, channels.channelCount), {});
 
     blockLength = std::max (1, (int) std::lround (sampleRate * 100.0 / 1000.0));
@@ -58,6 +59,7 @@ void LoudnessMeter::prepare (double newSampleRate, double newRate8x, const Chann
 void LoudnessMeter::reset()
 {
     resetAllFilters();
+    foldDownOversampler.reset();
     outputBlock = {};
     inputBlock = {};
     output.reset();
@@ -313,6 +315,7 @@ void LoudnessMeter::applyReferenceChange() noexcept
 
     match.clear();
     invalidateMatch();
+    foldDownOversampler.reset();
     foldDownTruePeak.reset();
 }
 

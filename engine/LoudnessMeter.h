@@ -8,6 +8,7 @@
 #include "engine/KWeightingFilter.h"
 #include "engine/LoudnessIntegrator.h"
 #include "engine/MatchState.h"
+#include "engine/Oversampler8x.h"
 #include "engine/PeakHolder.h"
 #include "engine/StereoCorrelation.h"
 #include "engine/TruePeakEstimator.h"
@@ -115,6 +116,10 @@ public:
     void processInputPeaks (const juce::AudioBuffer<double>& buffer, int n) noexcept;
     void processSamplePeaks (const juce::AudioBuffer<double>& buffer, int n) noexcept;
     void processSamplePeakAfterTrim (const juce::AudioBuffer<double>& buffer, int n) noexcept;
+
+    // The 5.1 fold-down of the output (six channels, LFE included): its true peak at 8x through
+    // the meter's own oversampler. Runs whether or not the meter is active.
+    void processFoldDownTruePeak (const juce::AudioBuffer<double>& foldDown, int n) noexcept;
 
     // The output before trim: true peak, then with the trim of setOutputTrimDb the true peak
     // after trim, its maximum and the clip flag. Inactive: the interpolators restart.
@@ -294,6 +299,7 @@ private:
 
     // Peak side
     PeakHolder foldDownTruePeak;
+    Oversampler8x foldDownOversampler; // ready from construction with the built-in table
     PeakHolder outputTruePeak;
     PeakHolder outputSamplePeak;
     TruePeakTable truePeakTable;

@@ -2,6 +2,7 @@
 // Match and the resets.
 #include "engine/LoudnessMeter.h"
 
+#include "engine/DecibelMath.h"
 #include "engine/LoudnessMath.h"
 
 #include <algorithm>
@@ -82,12 +83,36 @@ void LoudnessMeter::processOutputTruePeak (const juce::AudioBuffer<double>& buff
         a = std::max (a, estimators[(size_t) c].processBlock (buffer.getReadPointer (c), n, truePeakTable));
     outputTruePeak.raise ((float) a);
 
-    const float g = decibelsToGainFloat (outputTrimDb.load (std::memory_order_relaxed));
+    const float g = gainFromDecibels (outputTrimDb.load (std::memory_order_relaxed));
     const float afterTrim = (float) ((double) g * a);
     truePeakAfterTrim.store (afterTrim, std::memory_order_relaxed);
     if (afterTrim > 1.0f)
         clip.store (true, std::memory_order_relaxed);
     truePeakMax.raise (afterTrim);
+}
+
+void LoudnessMeter::processFoldDownTruePeak (const juce::AudioBuffer<double>& foldDown, int n) noexcept
+{
+    if (isEmpty (foldDown, n))
+        return;
+    n = std::min (n, foldDown.getNumSamples());
+
+    // The oversampler takes at most its prepared block at a time.
+    const int piece = std::max (1, foldDownOversampler.getMaximumBlock());
+    const auto& x8 = foldDownOversampler.getX8Buffer();
+    const int channels = std::min (x8.getNumChannels(), (int) FoldDownChannel::count);
+    float peak = 0.0f;
+    for (int start = 0; start < n; start += piece)
+    {
+        const int count = std::min (piece, n - start);
+        const juce::AudioBuffer<double> part (const_cast<double* const*> (foldDown.getArrayOfReadPointers()),
+                                              foldDown.getNumChannels(), start, count);
+        const int m = foldDownOversampler.processUp (part, count);
+        for (int c = 0; c < channels; ++c)
+            peak = std::max (peak, maxMagnitude (x8.getReadPointer (c), m));
+    }
+    if (peak > 0.0f)
+        foldDownTruePeak.raise (peak);
 }
 
 void LoudnessMeter::resetTruePeakRings() noexcept

@@ -72,6 +72,8 @@ protected:
         auto in = sineSegments (6, { 0, 1, 2, 4, 5 }, rate, 1000.0, { { 4.0, -18.0 } });
 
         meter.setOutputTrimDb (-1.0f);
+        juce::AudioBuffer<double> fold (6, 512);
+        const auto map = makeFoldDownMap (layout);
         feedInChunks (out, 512,
                       [&] (auto& piece, int n, int start)
                       {
@@ -82,18 +84,15 @@ protected:
                           meter.processSamplePeaks (piece, n);
                           meter.processSamplePeakAfterTrim (piece, n);
                           meter.processOutput (piece, n, start);
+                          LoudnessMeter::foldDownTo51 (piece, fold, map, n);
+                          meter.processFoldDownTruePeak (fold, n);
                           meter.processCorrelation (piece, n);
                           meter.updateGainReductionHold (1.5f, 4.0f, n);
                       },
                       [] (int) {});
         ASSERT_TRUE (meter.captureMatch());
         for (const auto& [name, read] : readouts())
-        {
-            if (name != "foldTP")
-            {
-                ASSERT_NE (read (meter), emptyValue (name)) << name << " was not measured";
-            }
-        }
+            ASSERT_NE (read (meter), emptyValue (name)) << name << " was not measured";
     }
 
     std::map<std::string, float> snapshot() const

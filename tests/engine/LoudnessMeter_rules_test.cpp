@@ -161,6 +161,10 @@ TEST (LoudnessReference, SwitchingClearsEveryLoudnessValueAndInvalidatesMatch)
     auto signal = sineSegments (8, { 0, 1, 2, 4, 5, 6, 7 }, 48000.0, 1000.0, { { 5.0, -20.0 } });
     feedInput (meter, signal);
     feedOutput (meter, signal);
+    juce::AudioBuffer<double> folded (6, signal.getNumSamples());
+    foldDownTo51 (signal, folded, makeFoldDownMap (juce::AudioChannelSet::create7point1()), signal.getNumSamples());
+    meter.processFoldDownTruePeak (folded, folded.getNumSamples());
+    ASSERT_GT (meter.getFoldDownTruePeakDb(), -140.0f);
     ASSERT_TRUE (meter.captureMatch());
     ASSERT_GT (meter.getLoudnessRange(), -1.0f);
     ASSERT_GT (meter.getIntegratedLufs(), -140.0f);
@@ -183,6 +187,7 @@ TEST (LoudnessReference, SwitchingClearsEveryLoudnessValueAndInvalidatesMatch)
                            meter.getInputShortTermLufs(), meter.getInputIntegratedLufs() })
         EXPECT_EQ (v, -140.0f);
     EXPECT_EQ (meter.getLoudnessRange(), 0.0f);
+    EXPECT_EQ (meter.getFoldDownTruePeakDb(), -140.0f);
     EXPECT_EQ (meter.getMatchWetGainDb(), 0.0f);
     EXPECT_EQ (meter.getMatchDryGainDb(), 0.0f);
     EXPECT_EQ (meter.getMatchDriftReference(), 0.0f);

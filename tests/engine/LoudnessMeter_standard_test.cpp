@@ -3,7 +3,7 @@
 #include "engine/LoudnessMeter.h"
 #include "tests/engine/Ebur128Reference.h"
 #include "tests/engine/MeterTestSignals.h"
-#include "tests/engine/OversampledPeakReference.h"
+#include "tests/engine/support/ReferenceTruePeak.h"
 
 #include <gtest/gtest.h>
 
@@ -202,8 +202,8 @@ TEST_P (Tech3341TruePeak, ReadsMinus6dBTPWithinTheAllowance)
 
     // The independent 32x reference (libebur128's own true peak overshoots these sines by up
     // to 0.65 dB, so it is no use here).
-    const OversampledPeakReference reference;
-    const double referenceDb = 20.0 * std::log10 (reference.peak (signal.getReadPointer (0), signal.getNumSamples(), 24000, 28800));
+    const std::vector<double> x (signal.getReadPointer (0), signal.getReadPointer (0) + signal.getNumSamples());
+    const double referenceDb = 20.0 * std::log10 (testref::truePeak32x (x, 24000, 26400));
     EXPECT_NEAR (meter.getTruePeakMaxDb(), referenceDb, 0.05);
 }
 

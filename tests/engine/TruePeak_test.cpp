@@ -3,7 +3,7 @@
 #include "engine/LoudnessMeter.h"
 #include "engine/TruePeakEstimator.h"
 #include "tests/engine/MeterTestSignals.h"
-#include "tests/engine/OversampledPeakReference.h"
+#include "tests/engine/support/ReferenceTruePeak.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,6 @@ TEST (TruePeakEstimator, FollowsTheOversampledReferenceAcrossTheBand)
 {
     // Sines across the band against the 32x reference. The largest difference measured is
     // 0.037 dB (a quarter of 44.1 kHz); the bound keeps a change to the interpolator visible.
-    const OversampledPeakReference reference;
     const auto table = buildTruePeakFir();
     for (const double rate : { 44100.0, 48000.0 })
         for (const double hz : { 997.0, 3000.0, 7000.0, 11025.0, 13000.0, 16000.0 })
@@ -78,7 +77,8 @@ TEST (TruePeakEstimator, FollowsTheOversampledReferenceAcrossTheBand)
                 if (i >= 200 && i < signal.getNumSamples() - 200)
                     peak = std::max (peak, v);
             }
-            const double expected = reference.peak (signal.getReadPointer (0), signal.getNumSamples(), 200, signal.getNumSamples() - 200);
+            const std::vector<double> x (signal.getReadPointer (0), signal.getReadPointer (0) + signal.getNumSamples());
+            const double expected = testref::truePeak32x (x, 200, x.size() - 200);
             EXPECT_NEAR (20.0 * std::log10 (peak), 20.0 * std::log10 (expected), 0.05) << rate << " Hz " << hz;
         }
 }
@@ -206,4 +206,43 @@ TEST (TruePeakEstimator, BlockFormGivesTheSameValueBitForBit)
             ASSERT_EQ (perBlock.processBlock (x.data() + start, n, table), expected) << block << " at " << start;
         }
     }
+}
+
+TEST (FoldDownTruePeak, ReadsTheFoldDownAtEightTimesTheRate)
+{
+    // Quarter-rate sines at 45 degrees (samples 3 dB under the crest) on the top front
+    // channels of 7.1.4: they fold into L and R at -3 dB, so the fold-down's true peak is
+    // -6 - 3 dBTP. Its own oversampler is ready without any set-up, a chunk longer than the
+    // prepared block is taken in pieces, and it runs whether or not the meters are active.
+    const double rate = 48000.0;
+    const auto layout = juce::AudioChannelSet::create7point1point4();
+    const int ltf = layout.getChannelIndexForType (juce::AudioChannelSet::topFrontLeft);
+    auto signal = sineSegments (layout.size(), { ltf }, rate, rate / 4.0, { { 0.5, -6.0 } }, pi / 4.0);
+    juce::AudioBuffer<double> fold (6, signal.getNumSamples());
+    foldDownTo51 (signal, fold, makeFoldDownMap (layout), signal.getNumSamples());
+
+    LoudnessMeter meter;
+    prepareMeter (meter, rate, ChannelInfo::forLayout (layout), 256);
+    meter.setActive (false);
+    auto onset = view (fold, 0, 4800);
+    meter.processFoldDownTruePeak (onset, 4800); // the abrupt start rings; measure the steady tone
+    meter.resetFoldDownTruePeak();
+    auto steady = view (fold, 4800, fold.getNumSamples() - 4800);
+    meter.processFoldDownTruePeak (steady, steady.getNumSamples());
+
+    const std::vector<double> left (fold.getReadPointer (FoldDownChannel::L), fold.getReadPointer (FoldDownChannel::L) + fold.getNumSamples());
+    const double referenceDb = 20.0 * std::log10 (testref::truePeak32x (left, 4800, 7200));
+    EXPECT_NEAR (meter.getFoldDownTruePeakDb(), -9.01f, 0.1f);
+    EXPECT_NEAR (meter.getFoldDownTruePeakDb(), referenceDb, 0.1);
+
+    // The LFE counts too.
+    LoudnessMeter lfeOnly;
+    prepareMeter (lfeOnly, rate, ChannelInfo::forLayout (layout), 256);
+    fold.clear();
+    fold.setSample (FoldDownChannel::LFE, 100, 0.25);
+    lfeOnly.processFoldDownTruePeak (fold, 512);
+    EXPECT_GT (lfeOnly.getFoldDownTruePeakDb(), -14.0f);
+
+    lfeOnly.resetFoldDownTruePeak();
+    EXPECT_EQ (lfeOnly.getFoldDownTruePeakDb(), -140.0f);
 }
