@@ -56,7 +56,9 @@ struct GroupLoudnessRecord
 // may store themselves (atomic stores; a compare-and-swap raise on the audio thread never loses
 // them), while the lists, rings and history behind integrated loudness and loudness range
 // belong to the audio thread alone, so for those a request flag is raised and the next
-// processInput or processOutput performs the reset. No lock is taken anywhere.
+// processInput or processOutput performs the reset (even while the meters rest). With the
+// loudness-range history touched by the audio thread only, it needs no mutex: no lock is taken
+// anywhere.
 class LoudnessMeter
 {
 public:
