@@ -1,0 +1,171 @@
+// The meters as the limiter chunk drives them, and the loudness-range update at the ten-hour
+// history cap. Throughput in audio seconds per second.
+#include "engine/LoudnessMeter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+
+juce::AudioBuffer<double> noise (int channels, int samples)
+{
+    std::mt19937 rng (1u);
+    std::normal_distribution<double> g (0.0, 0.2);
+    juce::AudioBuffer<double> b (channels, samples);
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < samples; ++i)
+            b.setSample (c, i, g (rng));
+    return b;
+}
+
+juce::AudioChannelSet layoutFor (int channels)
+{
+    return channels == 12 ? juce::AudioChannelSet::create7point1point4() : juce::AudioChannelSet::stereo();
+}
+
+// Every per-chunk meter call of the limiter on the layout itself (input loudness and peaks,
+// output true peak, sample peaks, loudness with group records, correlation, GR hold).
+void BM_MetersPerChunk (benchmark::State& state)
+{
+    const int channels = (int) state.range (0);
+    LoudnessMeter meter;
+    meter.prepare (rate, 8.0 * rate, ChannelInfo::forLayout (layoutFor (channels)), blockSize);
+    auto signal = noise (channels, blockSize * 94); // about a second
+    int64_t timeline = 0;
+
+    for (auto _ : state)
+    {
+        for (int start = 0; start < signal.getNumSamples(); start += blockSize)
+        {
+            juce::AudioBuffer<double> chunk (signal.getArrayOfWritePointers(), channels, start, blockSize);
+            meter.processInput (chunk, blockSize);
+            meter.processInputPeaks (chunk, blockSize);
+            meter.processOutputTruePeak (chunk, blockSize);
+            meter.processSamplePeaks (chunk, blockSize);
+            meter.processSamplePeakAfterTrim (chunk, blockSize);
+            meter.processOutput (chunk, blockSize, timeline);
+            meter.processCorrelation (chunk, blockSize);
+            meter.updateGainReductionHold (1.0f, 2.0f, blockSize);
+            timeline += blockSize;
+        }
+        benchmark::DoNotOptimize (meter.getShortTermLufs());
+    }
+    state.counters["audio_s_per_s"] = benchmark::Counter ((double) signal.getNumSamples() / rate,
+                                                          benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK (BM_MetersPerChunk)->Arg (2)->Arg (12)->Unit (benchmark::kMillisecond);
+
+// 7.1.4 measured on its 5.1 fold-down: both fold-downs, the loudness sets on them and the
+// fold-down true peak at 8x, besides the peaks, true peak and correlation of the layout.
+void BM_MetersPerChunkFoldDown (benchmark::State& state)
+{
+    const auto layout = juce::AudioChannelSet::create7point1point4();
+    const int channels = layout.size();
+    LoudnessMeter meter;
+    meter.prepare (rate, 8.0 * rate, ChannelInfo::forLayout (layout), blockSize);
+    meter.setFoldDownActive (1);
+    const auto map = makeFoldDownMap (layout);
+    juce::AudioBuffer<double> foldIn (6, blockSize), foldOut (6, blockSize);
+    auto signal = noise (channels, blockSize * 94);
+    int64_t timeline = 0;
+
+    for (auto _ : state)
+    {
+        for (int start = 0; start < signal.getNumSamples(); start += blockSize)
+        {
+            juce::AudioBuffer<double> chunk (signal.getArrayOfWritePointers(), channels, start, blockSize);
+            LoudnessMeter::foldDownTo51 (chunk, foldIn, map, blockSize);
+            meter.processInput (foldIn, blockSize);
+            meter.processInputPeaks (chunk, blockSize);
+            meter.processOutputTruePeak (chunk, blockSize);
+            meter.processSamplePeaks (chunk, blockSize);
+            meter.processSamplePeakAfterTrim (chunk, blockSize);
+            LoudnessMeter::foldDownTo51 (chunk, foldOut, map, blockSize);
+            meter.processOutput (foldOut, blockSize, timeline);
+            meter.processFoldDownTruePeak (foldOut, blockSize);
+            meter.processCorrelation (chunk, blockSize);
+            meter.updateGainReductionHold (1.0f, 2.0f, blockSize);
+            timeline += blockSize;
+        }
+        benchmark::DoNotOptimize (meter.getFoldDownTruePeakDb());
+    }
+    state.counters["audio_s_per_s"] = benchmark::Counter ((double) signal.getNumSamples() / rate,
+                                                          benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK (BM_MetersPerChunkFoldDown)->Unit (benchmark::kMillisecond);
+
+// Short-term values of a programme: a wandering level with quiet passages.
+std::vector<double> programmeValues (int count)
+{
+    std::mt19937 rng (5u);
+    std::normal_distribution<double> step (0.0, 1.5);
+    std::vector<double> values;
+    double level = -23.0;
+    for (int i = 0; i < count; ++i)
+    {
+        level = std::clamp (level + step (rng), -60.0, -5.0);
+        values.push_back (i % 50 == 0 ? -80.0 : level);
+    }
+    return values;
+}
+
+// Ten hours of programme, one update per second: the mean cost of one update over the whole run.
+void BM_LoudnessRangeTenHours (benchmark::State& state)
+{
+    const auto values = programmeValues (LoudnessRangeHistory::capacity);
+    LoudnessRangeHistory history;
+    for (auto _ : state)
+    {
+        history.clear();
+        for (const double v : values)
+        {
+            history.add (v);
+            benchmark::DoNotOptimize (history.range());
+        }
+    }
+    state.SetItemsProcessed ((int64_t) state.iterations() * (int64_t) values.size());
+}
+BENCHMARK (BM_LoudnessRangeTenHours)->Unit (benchmark::kMillisecond);
+
+// The worst single update at the cap: the last value is the quietest, so it is inserted in
+// front of all 35,999 others.
+void BM_LoudnessRangeWorstUpdateAtCap (benchmark::State& state)
+{
+    LoudnessRangeHistory history;
+    const int n = LoudnessRangeHistory::capacity - 1;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        history.clear();
+        for (int i = 0; i < n; ++i)
+            history.add (-60.0 + 50.0 * i / n);
+        state.ResumeTiming();
+
+        history.add (-65.0);
+        benchmark::DoNotOptimize (history.range());
+    }
+}
+BENCHMARK (BM_LoudnessRangeWorstUpdateAtCap)->Unit (benchmark::kMicrosecond);
+
+// The group integrator's per-block cost with full lists (the integrated rule walks the gating
+// blocks every 100 ms).
+void BM_GroupIntegratorBlockWithFullLists (benchmark::State& state)
+{
+    LoudnessIntegrator integrator;
+    integrator.prepare();
+    const auto values = programmeValues (GatedBlockList::capacity + 8);
+    for (const double v : values)
+        integrator.pushBlockPower (std::pow (10.0, v / 10.0));
+    for (auto _ : state)
+    {
+        integrator.pushBlockPower (1.0e-3);
+        benchmark::DoNotOptimize (integrator.getIntegratedLufs());
+    }
+}
+BENCHMARK (BM_GroupIntegratorBlockWithFullLists)->Unit (benchmark::kMicrosecond);
+} // namespace

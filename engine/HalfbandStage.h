@@ -1,0 +1,61 @@
+#pragma once
+
+#include <vector>
+
+// One 2x FIR stage of the oversampler, used both ways with the same taps:
+//  - up: zero-stuffing interpolator, y[m] = 2 * sum_k taps[k] * u[m - k] (u = the input with
+//    a zero after every sample), computed in its two polyphase halves;
+//  - down: y[i] = sum_k taps[k] * x[2i + 1 - k], i.e. filter and keep every second sample.
+// Every sum runs over k in ascending order, so results do not depend on how a signal is cut
+// into calls (the engine relies on this for block-size independence).
+//
+// Histories live in contiguous per-channel work buffers ([past samples | current piece]),
+// so no history is shifted per sample; inner loops run over output samples with
+// independent accumulators, which the compiler vectorises without reordering any sum.
+//
+// Thread: prepare and setTaps allocate (not on the audio thread); reset and process are
+// real-time safe.
+class HalfbandStage
+{
+public:
+    explicit HalfbandStage (int tapCount);
+
+    // Sizes the histories for `channels` channels, all silent.
+    void prepare (int channels);
+    // Silences both histories.
+    void reset() noexcept;
+
+    // n input samples per channel become 2n output samples per channel. Only channels below
+    // both `channels` and the prepared count are processed.
+    void processUp (const double* const* input, int n, double* const* output, int channels) noexcept;
+    // inputCount samples per channel become inputCount / 2 (integer division); an odd last
+    // input sample is dropped.
+    void processDown (const double* const* input, int inputCount, double* const* output, int channels) noexcept;
+
+    // Installs taps (N values); a new tap count re-sizes the histories, silent.
+    void setTaps (const double* taps, int tapCount);
+
+    int getTapCount() const noexcept { return tapCount; }
+    const std::vector<double>& getTaps() const noexcept { return taps; }
+    int getNumChannels() const noexcept { return channels; }
+
+private:
+    // Input samples per piece: bounds the work buffers, independent of the host block size.
+    static constexpr int pieceLength = 256;
+
+    void splitTaps();
+    int historyLength() const noexcept { return tapCount / 2; }
+
+    std::vector<double> taps;
+    int tapCount = 0;
+    std::vector<double> evenTaps, oddTaps; // taps[0], taps[2], ... and taps[1], taps[3], ...
+    std::vector<std::vector<double>> upWork;                  // per channel: history | piece
+    std::vector<std::vector<double>> downEvenWork, downOddWork; // input samples 2i and 2i + 1
+    int channels = 0;
+};
+
+// Installs a tap table into a stage (outside the audio thread).
+struct FirCoefficients
+{
+    static void set (HalfbandStage& stage, const double* taps, int tapCount) { stage.setTaps (taps, tapCount); }
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "engine/HalfbandStage.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+// Raises a multichannel block to 8x the sample rate and brings it back, through three
+// cascaded 2x stages: x1 <-> x2 (65 taps), x2 <-> x4 (49 taps), x4 <-> x8 (33 taps).
+//
+// The stages are minimum-phase, so the up-plus-down chain delays by about 3.33 host samples
+// (reported and compensated as latencySamples() = 3); its level is flat to well under
+// 0.001 dB up to 20 kHz at 44.1 kHz and above. A new oversampler is ready at once with the
+// built-in table (engine/OversamplerCoefficients.h). Without valid coefficients it produces
+// silence.
+//
+// The x8 buffer is the working signal between the two directions: processUp fills it and
+// processDown reads it; callers may change it in between.
+//
+// Thread: construction, prepare, setCoefficients and invalidateCoefficients allocate or
+// replace tables (not on the audio thread); reset and process are real-time safe.
+class Oversampler8x
+{
+public:
+    Oversampler8x();
+
+    // sampleRate in Hz; maximumBlock in host samples (at least 1 is used); channels >= 0.
+    void prepare (double sampleRate, int maximumBlock, int channels);
+    // Silences the stage histories and clears the x2, x4 and x8 buffers.
+    void reset() noexcept;
+
+    // Fills the x8 buffer with 8n samples per channel from the input's first n samples.
+    // n is limited to 0 .. the prepared maximum block. Returns the 8x count, 8n.
+    int processUp (const juce::AudioBuffer<double>& input, int n) noexcept;
+    // Brings the x8 buffer's first 8n samples back to n samples in the output's channels.
+    void processDown (juce::AudioBuffer<double>& output, int n) noexcept;
+
+    int latencySamples() const noexcept { return latency; }
+    double getRate() const noexcept { return rate; }   // 8x rate in Hz
+    int getNumChannels() const noexcept { return channels; }
+    int getMaximumBlock() const noexcept { return maximumBlock; }
+    bool isReady() const noexcept { return ready; }
+
+    juce::AudioBuffer<double>& getX8Buffer() noexcept { return x8; }
+    juce::AudioBuffer<double>& getX4Buffer() noexcept { return x4; }
+    juce::AudioBuffer<double>& getX2Buffer() noexcept { return x2; }
+    HalfbandStage& getStage1() noexcept { return stage1; }
+    HalfbandStage& getStage2() noexcept { return stage2; }
+    HalfbandStage& getStage3() noexcept { return stage3; }
+
+    // Installs 147 taps: stage 1 table[0..64], stage 2 table[65..113], stage 3 table[114..146].
+    void setCoefficients (const double* table);
+    // Installs all-NaN taps and marks the oversampler not ready (its output is then silent).
+    void invalidateCoefficients();
+    // Marks the taps now in the stages as valid (after installing them stage by stage).
+    void markReady() noexcept { ready = true; }
+
+private:
+    HalfbandStage stage1, stage2, stage3;
+    bool ready = false;
+    juce::AudioBuffer<double> x2, x4, x8;
+    int latency = 3;
+    double rate = 0.0;
+    int channels = 0;
+    int maximumBlock = 0;
+};
