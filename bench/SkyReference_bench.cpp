@@ -1,0 +1,49 @@
+#include <benchmark/benchmark.h>
+
+#include "engine/SkyLevelFollower.h"
+#include "engine/SlopeDetector.h"
+
+#include <cmath>
+
+// Throughput of the sky reference's per-sample work, as audio seconds per second: the level
+// follower per host sample and measured channel, the slope detector per 8x sample.
+
+static void BM_SkyLevelFollower (benchmark::State& state)
+{
+    const double rate = 48000.0;
+    const int channels = (int) state.range (0), block = 512;
+    juce::AudioBuffer<double> buffer (channels, block);
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < block; ++i)
+            buffer.setSample (c, i, 0.3 * std::sin (0.05 * i + c));
+
+    SkyLevelFollower follower;
+    follower.prepare (rate, ChannelInfo::forCount (channels));
+    for (auto _ : state)
+    {
+        follower.process (buffer, 0, block);
+        benchmark::DoNotOptimize (follower.getKMean());
+    }
+    state.counters["audio_s_per_s"] = benchmark::Counter ((double) state.iterations() * block / rate, benchmark::Counter::kIsRate);
+}
+BENCHMARK (BM_SkyLevelFollower)->ArgName ("channels")->Arg (2)->Arg (6)->Arg (16);
+
+static void BM_SlopeDetector (benchmark::State& state)
+{
+    const double hostRate = (double) state.range (0);
+    const int samples8x = 8 * 512;
+    std::vector<double> detector ((size_t) samples8x);
+    for (int i = 0; i < samples8x; ++i)
+        detector[(size_t) i] = std::abs (0.5 * std::sin (0.01 * i));
+
+    SlopeDetector slope;
+    slope.prepare (8.0 * hostRate);
+    for (auto _ : state)
+    {
+        for (double d : detector)
+            slope.processSample (d);
+        benchmark::DoNotOptimize (slope.takeAverageB (1.0f));
+    }
+    state.counters["audio_s_per_s"] = benchmark::Counter ((double) state.iterations() * 512 / hostRate, benchmark::Counter::kIsRate);
+}
+BENCHMARK (BM_SlopeDetector)->ArgName ("rate")->Arg (48000)->Arg (192000);

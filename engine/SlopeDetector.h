@@ -1,0 +1,67 @@
+#pragma once
+
+#include <vector>
+
+// How fast the detector level is rising, in dB/s, at the 8x rate. A fast envelope (0.1 ms
+// attack, 5 ms release) is taken to dB and compared with itself 0.05 ms ago (short rate) and
+// 5 ms ago (long rate); their positive parts combine into one figure of 0..6 that is averaged
+// in two independent accumulators: A for the Key Link slope of each 512-sample timeline block,
+// B for each sky step. The long rate also steers the level follower's window.
+//
+// Thread: audio thread only; prepare (allocates the ring) runs while no audio runs.
+class SlopeDetector
+{
+public:
+    // rate: the 8x sample rate. Sizes the ring, sets lags, coefficients and scales, clears all.
+    void prepare (double rate);
+
+    // Envelope, rates, ring and both accumulators back to 0; the sizes stay.
+    void reset() noexcept;
+
+    // One 8x sample; detector: the largest |sample| over the measured channels (linear).
+    void processSample (double detector) noexcept;
+
+    // clamp((0.5 * max(short, 0) + 0.3 * max(long, 0)) / 1000, 0, 6)
+    double combinedRate() const noexcept;
+
+    // Mean of the accumulator since it was last taken (0 when empty), scaled by amount (capped
+    // at 1; 0 when amount <= 0). Taking clears the accumulator.
+    float takeAverageA (float amount) noexcept;
+    float takeAverageB (float amount) noexcept;
+
+    // Drops what accumulator A gathered, for a timeline that jumped or is unknown.
+    void clearAverageA() noexcept { accumulatorA = {}; }
+
+    double getShortRate() const noexcept { return shortRate; }   // dB/s over lag1
+    double getLongRate() const noexcept { return longRate; }     // dB/s over lag2
+    double getEnvelope() const noexcept { return envelope; }
+    int getLag1() const noexcept { return lag1; }
+    int getLag2() const noexcept { return lag2; }
+    double getScale1() const noexcept { return scale1; }
+    double getScale2() const noexcept { return scale2; }
+    int getRingLength() const noexcept { return (int) ring.size(); }
+
+private:
+    struct Accumulator
+    {
+        double sum = 0.0;
+        int count = 0;
+
+        float take (float amount) noexcept;
+    };
+
+    double attack = 0.0;
+    double release = 0.0;
+    double envelope = 0.0;
+    std::vector<double> ring;   // dB, power-of-two length
+    int writeIndex = 0;
+    int indexMask = 0;
+    int lag1 = 16;
+    int lag2 = 1920;
+    double scale1 = 20000.0;
+    double scale2 = 200.0;
+    double shortRate = 0.0;
+    double longRate = 0.0;
+    Accumulator accumulatorA;
+    Accumulator accumulatorB;
+};
