@@ -167,7 +167,7 @@ public:
             }
         }
 
-        return maxDepth;
+        return unsafe ? unsafeXmlDepth : maxDepth;
     }
 
 private:
@@ -177,6 +177,7 @@ private:
     State state = State::content;
     Byte quote = 0;
     int depth = 0, maxDepth = 0;
+    bool elementSeen = false, unsafe = false;
 
     Byte at (size_t i) const { return i < t.size ? t.data[i] : 0; }
 
@@ -255,13 +256,24 @@ private:
             return pos + 1;
 
         if (matchesAt (t, pos, "<!--"))        return skipTo (pos + 4, "-->");
-        if (matchesAt (t, pos, "<?"))          return skipTo (pos + 2, "?>");
+        if (matchesAt (t, pos, "<?"))          return processingInstruction (pos);
         if (at (pos + 1) == '/')               { closeLevel(); state = State::closeTag; return pos + 2; }
         if (matchesAt (t, pos, "<![CDATA["))   return skipTo (pos + 9, "]]>");
 
+        elementSeen = true;
         countOpeningAt (pos);
         state = State::tagName;
         return pos + 1;
+    }
+
+    // Before the first element (the XML declaration) an instruction is harmless. Inside an
+    // element JUCE's reader loops forever when text follows one: it steps back to before the
+    // instruction, which its text reading does not skip. JUCE never writes one there.
+    size_t processingInstruction (size_t pos)
+    {
+        if (elementSeen)
+            unsafe = true;
+        return skipTo (pos + 2, "?>");
     }
 
     // After "<": the tag name, possibly after blanks. Without one JUCE gives up on the element

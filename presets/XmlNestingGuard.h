@@ -12,7 +12,8 @@
 // processing instructions and CDATA are skipped, quoted attribute values are tracked, a level
 // is left at "</" and at the "/>" that closes a start tag; every other way JUCE could open an
 // element counts as one. Text that the parser must never see gives unsafeXmlDepth: a DOCTYPE
-// (JUCE expands its entities into elements), malformed UTF-8 (JUCE's decoder turns overlong
+// (JUCE expands its entities into elements), a processing instruction after the first element
+// (JUCE's reader can loop forever on one followed by text), malformed UTF-8 (JUCE's decoder turns overlong
 // forms into markup and can run past the end) and an "&" that is not a complete character
 // reference (JUCE skips to the next ";" and loses track of the structure). JUCE never writes
 // any of these. Pure; any thread.

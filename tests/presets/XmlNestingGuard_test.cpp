@@ -76,7 +76,6 @@ const NestingVariant structuralVariants[] = {
     { "self_close_in_single_quotes", "<a v='/>'>", "</a>" },
     { "self_close_in_text", "<a>/>", "</a>" },
     { "self_close_in_cdata", "<a><![CDATA[/>]]>", "</a>" },
-    { "self_close_in_instruction", "<a><?p />?>", "</a>" },
     { "comment_inside_start_tag", "<a <!-- /> -->>", "</a>" },
     { "underscore_name", "<_>", "</_>" },
     { "digit_name", "<1>", "</1>" },
@@ -170,6 +169,9 @@ const UnsafeText unsafeTexts[] = {
     // An unknown entity makes JUCE skip to the next ";", closing tags included.
     { "closing_tags_inside_an_entity", declaration + "<r>" + repeated ("<a>&q</a>;", 50000), true },
     { "entity_swallowing_a_quote", declaration + "<r>" + repeated ("<a v=\"&#x\"/>\">", 50000) },
+    // JUCE's reader never returns from this one: it steps back to before the instruction.
+    { "instruction_before_text", declaration + "<r><?p?>text</r>" },
+    { "instruction_after_text", declaration + "<r>a<!-- c --><?p?> b</r>" },
     { "lone_continuation_byte", declaration + "<r>\x80</r>" },
     { "truncated_sequence", declaration + "<r>\xe2\x82</r>" },
     { "five_byte_lead", declaration + "<r>\xf8\x88\x80\x80\x80</r>" },
@@ -220,6 +222,7 @@ TEST (XmlNestingDepth, ExamplesOfTheFormat)
     EXPECT_EQ (depthOf ("<a><b></b><c><d/></c></a>"), 3);
     EXPECT_EQ (depthOf ("</a></a><b>"), 1); // never below zero
     EXPECT_EQ (depthOf (""), 0);
+    EXPECT_EQ (depthOf ("<?xml version=\"1.0\"?><?other?><a/>"), 1); // instructions before the root are fine
     EXPECT_EQ (depthOf ("<r>&amp;&LT;&quot;&apos;&gt;&#10;&#x1F3B5;</r>"), 1);
 }
 
