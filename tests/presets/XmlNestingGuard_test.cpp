@@ -151,7 +151,6 @@ struct UnsafeText
 {
     const char* name;
     std::string text;
-    bool nestsDeepInJuce = false; // unguarded, JUCE's parser would run out of stack on it
 };
 
 void PrintTo (const UnsafeText& u, std::ostream* os) { *os << u.name; }
@@ -162,12 +161,12 @@ std::string entityOfNestedElements()
 }
 
 const UnsafeText unsafeTexts[] = {
-    { "doctype_entity", entityOfNestedElements(), true },
-    { "doctype_small", declaration + "<!DOCTYPE r><r/>" },
+    { "doctype_entity", entityOfNestedElements() },
     // JUCE decodes the overlong form C0 BC as "<".
-    { "overlong_less_than", declaration + "<r>" + repeated ("\xc0\xbc" "a>", 50000), true },
+    { "overlong_less_than", declaration + "<r>" + repeated ("\xc0\xbc" "a>", 50000) },
     // An unknown entity makes JUCE skip to the next ";", closing tags included.
-    { "closing_tags_inside_an_entity", declaration + "<r>" + repeated ("<a>&q</a>;", 50000), true },
+    { "closing_tags_inside_an_entity", declaration + "<r>" + repeated ("<a>&q</a>;", 50000) },
+    { "doctype_small", declaration + "<!DOCTYPE r><r/>" },
     { "entity_swallowing_a_quote", declaration + "<r>" + repeated ("<a v=\"&#x\"/>\">", 50000) },
     // JUCE's reader never returns from this one: it steps back to before the instruction.
     { "instruction_before_text", declaration + "<r><?p?>text</r>" },
@@ -195,11 +194,15 @@ TEST_P (NestingGuardUnsafeText, IsRefusedWithoutParsing)
     EXPECT_EQ (readXmlFileGuarded (path), nullptr);
 }
 
-TEST_P (NestingGuardUnsafeText, WouldOverflowJuceWithoutTheGuard)
-{
-    if (! GetParam().nestsDeepInJuce)
-        GTEST_SKIP() << "refused for safety, not for depth";
+INSTANTIATE_TEST_SUITE_P (Text, NestingGuardUnsafeText, ::testing::ValuesIn (unsafeTexts),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
+// The first three texts above nest 50,000 levels deep in JUCE's reader although a plain scan
+// of the bytes sees no such nesting; unguarded, they overflow its stack.
+class UnsafeTextOverflowsJuce : public ::testing::TestWithParam<UnsafeText> {};
+
+TEST_P (UnsafeTextOverflowsJuce, WithoutTheGuard)
+{
     GTEST_FLAG_SET (death_test_style, "threadsafe");
     const auto& text = GetParam().text;
     EXPECT_DEATH (
@@ -210,7 +213,7 @@ TEST_P (NestingGuardUnsafeText, WouldOverflowJuceWithoutTheGuard)
         "");
 }
 
-INSTANTIATE_TEST_SUITE_P (Text, NestingGuardUnsafeText, ::testing::ValuesIn (unsafeTexts),
+INSTANTIATE_TEST_SUITE_P (Text, UnsafeTextOverflowsJuce, ::testing::ValuesIn (unsafeTexts, unsafeTexts + 3),
                           [] (const auto& info) { return std::string (info.param.name); });
 } // namespace
 
