@@ -10,13 +10,9 @@ namespace
 {
 juce::Random& temporaryNameRandom()
 {
-    // One generator per thread, so the poll thread and the message thread never share one.
-    thread_local juce::Random random = []
-    {
-        juce::Random r;
-        r.setSeedRandomly();
-        return r;
-    }();
+    // One generator per thread (seeded randomly by its constructor), so the poll thread and
+    // the message thread never share one.
+    thread_local juce::Random random;
     return random;
 }
 

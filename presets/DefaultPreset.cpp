@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "platform/FileInfo.h"
 #include "platform/ReadOnly.h"
 #include "presets/AtomicXmlFile.h"
 #include "presets/PresetBank.h"
@@ -15,17 +14,8 @@ namespace
 {
 const juce::String widthOnlyNote { "Window size only - no startup sound is stored here yet. Save over this preset to set one." };
 
-bool isFolderOrNothing (const juce::String& path)
-{
-    const auto info = platform::statPath (juce::File (path));
-    return ! info.has_value() || info->isFolder;
-}
-
-bool existsAsFile (const juce::String& path)
-{
-    const auto info = platform::statPath (juce::File (path));
-    return info.has_value() && ! info->isFolder;
-}
+bool isFolderOrNothing (const juce::String& path) { return pathKind (path) != PathKind::file; }
+bool existsAsFile (const juce::String& path) { return pathKind (path) == PathKind::file; }
 } // namespace
 
 namespace DefaultPreset
@@ -82,12 +72,12 @@ bool writeWindowWidth (int width)
 
 juce::String writeFailedText (const juce::String& p)
 {
-    const auto info = p.isNotEmpty() ? platform::statPath (juce::File (p)) : std::nullopt;
+    const auto kind = pathKind (p);
 
-    if (info.has_value() && info->isFolder)
+    if (kind == PathKind::folder)
         return "The Default is a folder. Remove it.";
 
-    if (! info.has_value() || ! platform::isReadOnly (juce::File (p)))
+    if (kind == PathKind::nothing || ! platform::isReadOnly (juce::File (p)))
         return "Cannot write the Default to the bank.";
 
     return "The Default is locked. Unlock it.";

@@ -6,14 +6,6 @@
 
 namespace
 {
-bool holdsControlCharacter (const juce::String& text)
-{
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
-        if (p.getAndAdvance() < 0x20)
-            return true;
-    return false;
-}
-
 juce::String plural (int count, const char* word)
 {
     return juce::String (count) + " " + word + (count == 1 ? "" : "s");
@@ -119,20 +111,30 @@ juce::String validateTag (const juce::String& tag)
     return {};
 }
 
-juce::StringArray splitTags (const juce::String& commaList)
+bool holdsControlCharacter (const juce::String& text)
+{
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        if (p.getAndAdvance() < 0x20)
+            return true;
+    return false;
+}
+
+juce::StringArray splitAndTrim (const juce::String& text, const char* separators)
 {
     juce::StringArray pieces;
-    pieces.addTokens (commaList, ",", {});
+    pieces.addTokens (text, separators, {});
 
-    juce::StringArray tags;
+    juce::StringArray kept;
     for (auto& piece : pieces)
     {
         const auto t = piece.trim();
         if (t.isNotEmpty())
-            tags.add (t);
+            kept.add (t);
     }
-    return tags;
+    return kept;
 }
+
+juce::StringArray splitTags (const juce::String& commaList) { return splitAndTrim (commaList, ","); }
 
 juce::String joinTags (const juce::StringArray& tags)
 {

@@ -22,6 +22,12 @@ bool hasTempSuffix (const juce::String& baseName);
 juce::String validateTag (const juce::String& tag);
 juce::String validateTagList (const juce::String& commaList);
 
+// True when any character is below U+0020.
+bool holdsControlCharacter (const juce::String& text);
+
+// Split at every one of `separators` (no quoting), each piece trimmed, empty pieces dropped.
+juce::StringArray splitAndTrim (const juce::String& text, const char* separators);
+
 // Split at every comma, each piece trimmed, empty pieces dropped; order and repeats kept.
 juce::StringArray splitTags (const juce::String& commaList);
 // The stored form: trimmed, empty entries dropped, joined with ", ".

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/UserFolders.h"
+#include "presets/NamingRules.h"
 #include "presets/PresetPaths.h"
 #include "processor/StringIds.h"
 
@@ -19,14 +20,6 @@ RootOverride& rootOverride()
 {
     static RootOverride instance;
     return instance;
-}
-
-bool holdsControlCharacter (const juce::String& text)
-{
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
-        if (p.getAndAdvance() < 0x20)
-            return true;
-    return false;
 }
 } // namespace
 

@@ -20,11 +20,7 @@ const juce::Identifier valueAttribute { "value" };
 const juce::Identifier formatAttribute { "fmt" };
 constexpr int maxNoteCharacters = 800;
 
-bool isExistingFolderOrNothing (const juce::String& path)
-{
-    const auto info = platform::statPath (juce::File (path));
-    return ! info.has_value() || info->isFolder;
-}
+bool isExistingFolderOrNothing (const juce::String& path) { return pathKind (path) != PathKind::file; }
 
 std::unique_ptr<juce::XmlElement> readWithOneRetry (const juce::String& path)
 {

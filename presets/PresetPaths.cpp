@@ -1,8 +1,21 @@
 #include "presets/PresetPaths.h"
 
+#include "platform/FileInfo.h"
+
 namespace
 {
 constexpr juce::juce_wchar separator = '/';
+}
+
+PathKind pathKind (const juce::String& path)
+{
+    if (! path.startsWithChar (separator))
+        return PathKind::nothing;
+
+    const auto info = platform::statPath (juce::File (path));
+    if (! info.has_value())
+        return PathKind::nothing;
+    return info->isFolder ? PathKind::folder : PathKind::file;
 }
 
 juce::String normalisedAbsolutePath (const juce::String& path)

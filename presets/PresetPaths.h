@@ -5,6 +5,10 @@
 // Path helpers of the preset bank. Paths are juce::String absolute paths; identity is exact
 // (Linux names are case-sensitive). Pure; any thread.
 
+// What stands at a path (symbolic links followed): nothing (or unreadable), a file, a folder.
+enum class PathKind { nothing, file, folder };
+PathKind pathKind (const juce::String& path);
+
 // The folder and a name joined with one separator and made a normalised absolute path ("." and
 // ".." segments resolved, doubled separators dropped); empty when either part is empty or the
 // folder is not absolute.

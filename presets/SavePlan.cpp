@@ -1,6 +1,5 @@
 #include "presets/SavePlan.h"
 
-#include "platform/FileInfo.h"
 #include "presets/AtomicXmlFile.h"
 #include "presets/DefaultPreset.h"
 #include "presets/NamingRules.h"
@@ -9,21 +8,8 @@
 
 namespace
 {
-bool isFile (const juce::String& path)
-{
-    if (path.isEmpty())
-        return false;
-    const auto info = platform::statPath (juce::File (path));
-    return info.has_value() && ! info->isFolder;
-}
-
-bool isFolder (const juce::String& path)
-{
-    if (path.isEmpty())
-        return false;
-    const auto info = platform::statPath (juce::File (path));
-    return info.has_value() && info->isFolder;
-}
+bool isFile (const juce::String& path) { return pathKind (path) == PathKind::file; }
+bool isFolder (const juce::String& path) { return pathKind (path) == PathKind::folder; }
 
 // A name clash counts ignoring case, so that the bank stays usable on case-insensitive file
 // systems: another file whose name differs only in letter case takes the name too.

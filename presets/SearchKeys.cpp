@@ -2,6 +2,8 @@
 
 #include <cwctype>
 
+#include "presets/NamingRules.h"
+
 namespace
 {
 // Base letters of U+00C0 to U+017F, lower case. '?' marks the characters handled before the
@@ -70,17 +72,7 @@ juce::String normaliseSearchKey (const juce::String& text)
 
 juce::StringArray splitSearchWords (const juce::String& text)
 {
-    juce::StringArray pieces;
-    pieces.addTokens (normaliseSearchKey (text), " \t\r\n", {});
-
-    juce::StringArray words;
-    for (auto& piece : pieces)
-    {
-        const auto w = piece.trim();
-        if (w.isNotEmpty())
-            words.add (w);
-    }
-    return words;
+    return splitAndTrim (normaliseSearchKey (text), " \t\r\n");
 }
 
 bool matchesSearchWord (const juce::String& word, const juce::String& searchText, const juce::StringArray& tagKeys)

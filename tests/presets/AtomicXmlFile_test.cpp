@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P (EachStep, AtomicXmlFileFailure,
                                              FailingStep { "fsync", platform::FileOp::fsync, EIO, false },
                                              FailingStep { "replace", platform::FileOp::rename, EIO, false },
                                              FailingStep { "rename_into_place", platform::FileOp::rename, EIO, true }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& c) { return std::string (c.param.name); });
 
 TEST_F (AtomicXmlFileTest, TargetMessages)
 {

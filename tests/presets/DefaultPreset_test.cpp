@@ -10,15 +10,6 @@
 
 namespace
 {
-juce::StringArray childSummary (const juce::String& path)
-{
-    juce::StringArray summary;
-    if (const auto xml = readXmlFileGuarded (path))
-        for (auto* child : xml->getChildIterator())
-            summary.add (child->getTagName() + " " + child->getStringAttribute ("id") + "=" + child->getStringAttribute ("value"));
-    return summary;
-}
-
 void writeDefaultText (const ScratchBank& bank, const std::string& children, const std::string& rootTag = "V19Zelna")
 {
     writeText (bank.path ("Default.V19Preset"),
@@ -65,7 +56,7 @@ TEST_P (DefaultWindowWidth, ReadsOnlyAUsableWidth)
 }
 
 INSTANTIATE_TEST_SUITE_P (Stored, DefaultWindowWidth, ::testing::ValuesIn (widthCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& c) { return std::string (c.param.name); });
 
 class DefaultPresetTest : public ScratchBankTest
 {

@@ -30,15 +30,6 @@ juce::String xmlTextOf (const juce::String& path)
     return xml != nullptr ? xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) : juce::String();
 }
 
-juce::StringArray childSummary (const juce::String& path)
-{
-    juce::StringArray summary;
-    if (const auto xml = readXmlFileGuarded (path))
-        for (auto* child : xml->getChildIterator())
-            summary.add (child->getTagName() + " " + child->getStringAttribute ("id") + "=" + child->getStringAttribute ("value"));
-    return summary;
-}
-
 std::string presetText (const std::string& children, const std::string& root = "V19Zelna fmt=\"1\"")
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + root + ">" + children + "</" + root.substr (0, root.find (' ')) + ">";
@@ -184,7 +175,7 @@ TEST_P (PresetFileParams, ReadsFiniteValuesOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, PresetFileParams, ::testing::ValuesIn (paramCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& c) { return std::string (c.param.name); });
 } // namespace
 
 TEST_F (PresetFileTest, ReadsExtras)

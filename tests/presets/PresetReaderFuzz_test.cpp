@@ -14,15 +14,6 @@
 
 namespace
 {
-int treeDepth (const juce::XmlElement& e)
-{
-    int deepest = 0;
-    for (auto* child : e.getChildIterator())
-        if (! child->isTextElement())
-            deepest = std::max (deepest, treeDepth (*child));
-    return deepest + 1;
-}
-
 std::vector<std::string> seedFiles()
 {
     std::vector<std::string> seeds;
@@ -160,7 +151,7 @@ TEST (PresetReaderFuzz, MutatedFilesNeverCrashAndReadSafely)
         {
             ++accepted;
             ASSERT_LE (depth, maxXmlNestingDepth);
-            ASSERT_LE (treeDepth (*xml), depth) << "the guard counted fewer levels than JUCE built in: "
+            ASSERT_LE (elementDepth (*xml), depth) << "the guard counted fewer levels than JUCE built in: "
                                                 << juce::String::fromUTF8 (bytes.data() + 8, (int) bytes.size() - 8);
         }
 

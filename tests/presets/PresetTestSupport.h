@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "presets/AtomicXmlFile.h"
 #include "presets/PresetBank.h"
 #include "tests/platform/ScratchFolder.h"
 
@@ -51,6 +52,26 @@ inline std::string blobOf (const std::string& xmlText)
     return blob;
 }
 
+// "TAG id=value" for each child of a preset file's root, to check what was written.
+inline juce::StringArray childSummary (const juce::String& path)
+{
+    juce::StringArray summary;
+    if (const auto xml = readXmlFileGuarded (path))
+        for (auto* child : xml->getChildIterator())
+            summary.add (child->getTagName() + " " + child->getStringAttribute ("id") + "=" + child->getStringAttribute ("value"));
+    return summary;
+}
+
+// Element levels of a tree (text children do not count).
+inline int elementDepth (const juce::XmlElement& e)
+{
+    int deepest = 0;
+    for (auto* child : e.getChildIterator())
+        if (! child->isTextElement())
+            deepest = std::max (deepest, elementDepth (*child));
+    return deepest + 1;
+}
+
 // A processor with a few parameters of each kind of range, for the value texts of preset files.
 class RangedTestProcessor : public juce::AudioProcessor
 {
@@ -64,6 +85,8 @@ public:
         addParameter (new juce::AudioParameterFloat ({ "thirds", 1 }, "Thirds", { 0.0f, 3.0f, 1.0f / 3.0f }, 1.0f));
         addParameter (new juce::AudioParameterBool ({ "switch", 1 }, "Switch", false));
     }
+
+    using juce::AudioProcessor::processBlock;
 
     const juce::String getName() const override { return "RangedTestProcessor"; }
     void prepareToPlay (double, int) override {}

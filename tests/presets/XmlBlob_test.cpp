@@ -59,7 +59,7 @@ TEST_P (BlobHeader, ReadsOnlyWhatJuceWrote)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, BlobHeader, ::testing::ValuesIn (blobCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& c) { return std::string (c.param.name); });
 } // namespace
 
 TEST (XmlBlob, WritesJucesContainer)

@@ -11,15 +11,6 @@ namespace
 {
 int depthOf (const std::string& text) { return xmlNestingDepth (text.data(), (int) text.size()); }
 
-int depthOfTree (const juce::XmlElement& e)
-{
-    int deepest = 0;
-    for (auto* child : e.getChildIterator())
-        if (! child->isTextElement())
-            deepest = std::max (deepest, depthOfTree (*child));
-    return deepest + 1;
-}
-
 std::string repeated (const std::string& unit, int times)
 {
     std::string s;
@@ -104,7 +95,7 @@ TEST_P (NestingGuardVariants, CountsTheLevelsJuceOpens)
 
     auto parsed = juce::parseXML (juce::String::fromUTF8 (at64.data(), (int) at64.size()));
     ASSERT_NE (parsed, nullptr);
-    EXPECT_EQ (depthOfTree (*parsed), 64);
+    EXPECT_EQ (elementDepth (*parsed), 64);
 
     EXPECT_NE (xmlFromGuardedBlob (blobOf (at64).data(), blobOf (at64).size(), maxPresetFileBytes), nullptr);
     EXPECT_EQ (xmlFromGuardedBlob (blobOf (nested (v, 65)).data(), blobOf (nested (v, 65)).size(), maxPresetFileBytes), nullptr);
@@ -144,7 +135,7 @@ TEST_P (NestingGuardVariants, WouldOverflowJuceWithoutTheGuard)
 }
 
 INSTANTIATE_TEST_SUITE_P (Structure, NestingGuardVariants, ::testing::ValuesIn (structuralVariants),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& c) { return std::string (c.param.name); });
 
 // Texts that JUCE never writes and that would let its reader nest where a scan sees nothing.
 struct UnsafeText
@@ -195,7 +186,7 @@ TEST_P (NestingGuardUnsafeText, IsRefusedWithoutParsing)
 }
 
 INSTANTIATE_TEST_SUITE_P (Text, NestingGuardUnsafeText, ::testing::ValuesIn (unsafeTexts),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& c) { return std::string (c.param.name); });
 
 // The first three texts above nest 50,000 levels deep in JUCE's reader although a plain scan
 // of the bytes sees no such nesting; unguarded, they overflow its stack.
@@ -214,7 +205,7 @@ TEST_P (UnsafeTextOverflowsJuce, WithoutTheGuard)
 }
 
 INSTANTIATE_TEST_SUITE_P (Text, UnsafeTextOverflowsJuce, ::testing::ValuesIn (unsafeTexts, unsafeTexts + 3),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& c) { return std::string (c.param.name); });
 } // namespace
 
 TEST (XmlNestingDepth, ExamplesOfTheFormat)
