@@ -43,33 +43,28 @@ bool locateXmlText (const Byte* bytes, size_t length, XmlText& text)
     return true;
 }
 
-// Well-formed UTF-8 up to U+10FFFF, no overlong forms. Surrogate code points are let through:
-// JUCE decodes them like any other three-byte form.
-bool isWellFormedUtf8 (const XmlText& t)
+// The length of the well-formed UTF-8 sequence at i (up to U+10FFFF, no overlong forms), or 0.
+// Surrogate code points are let through: JUCE decodes them like any other three-byte form.
+size_t sequenceLength (const XmlText& t, size_t i)
 {
-    for (size_t i = 0; i < t.size;)
-    {
-        const Byte b = t.data[i];
-        if (b < 0x80) { ++i; continue; }
+    const Byte b = t.data[i];
+    if (b < 0x80)
+        return 1;
 
-        size_t extra = 0;
-        Byte low = 0x80, high = 0xbf; // allowed range of the second byte
-        if (b >= 0xc2 && b <= 0xdf) extra = 1;
-        else if (b >= 0xe0 && b <= 0xef) { extra = 2; if (b == 0xe0) low = 0xa0; }
-        else if (b >= 0xf0 && b <= 0xf4) { extra = 3; if (b == 0xf0) low = 0x90; if (b == 0xf4) high = 0x8f; }
-        else return false;
+    size_t extra = 0;
+    Byte low = 0x80, high = 0xbf; // allowed range of the second byte
+    if (b >= 0xc2 && b <= 0xdf) extra = 1;
+    else if (b >= 0xe0 && b <= 0xef) { extra = 2; if (b == 0xe0) low = 0xa0; }
+    else if (b >= 0xf0 && b <= 0xf4) { extra = 3; if (b == 0xf0) low = 0x90; if (b == 0xf4) high = 0x8f; }
+    else return 0;
 
-        if (i + extra >= t.size)
-            return false;
-        if (t.data[i + 1] < low || t.data[i + 1] > high)
-            return false;
-        for (size_t k = 2; k <= extra; ++k)
-            if ((t.data[i + k] & 0xc0) != 0x80)
-                return false;
+    if (i + extra >= t.size || t.data[i + 1] < low || t.data[i + 1] > high)
+        return 0;
+    for (size_t k = 2; k <= extra; ++k)
+        if ((t.data[i + k] & 0xc0) != 0x80)
+            return 0;
 
-        i += extra + 1;
-    }
-    return true;
+    return extra + 1;
 }
 
 bool matchesAt (const XmlText& t, size_t at, const char* ascii)
@@ -98,46 +93,53 @@ bool matchesIgnoringCaseAt (const Byte* p, size_t available, const char* ascii)
     return true;
 }
 
-// Every "&" must begin one of the references that JUCE's reader consumes in place: the five
+// The "&" at i begins one of the references that JUCE's reader consumes in place: the five
 // named ones (any letter case, as JUCE compares them) or a decimal or hex character number.
-bool characterReferencesAreComplete (const XmlText& t)
+bool isCompleteReference (const XmlText& t, size_t i)
 {
     static const char* const named[] = { "amp;", "quot;", "apos;", "lt;", "gt;" };
+    const auto* p = t.data + i + 1;
+    const auto rest = t.size - i - 1;
 
-    for (size_t i = 0; i < t.size; ++i)
+    for (auto* name : named)
+        if (matchesIgnoringCaseAt (p, rest, name))
+            return true;
+
+    if (rest < 1 || p[0] != '#')
+        return false;
+
+    const bool hex = rest >= 2 && (p[1] == 'x' || p[1] == 'X');
+    const size_t first = hex ? 2 : 1;
+    const size_t maxDigits = hex ? 8 : 12; // JUCE's own limits
+    uint64_t value = 0;
+    size_t k = first;
+
+    for (; k < rest && k - first < maxDigits; ++k)
     {
-        if (t.data[i] != '&')
-            continue;
+        const int digit = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) p[k])
+                              : (p[k] >= '0' && p[k] <= '9' ? p[k] - '0' : -1);
+        if (digit < 0)
+            break;
+        value = value * (hex ? 16u : 10u) + (uint64_t) digit;
+    }
 
-        const auto* p = t.data + i + 1;
-        const auto rest = t.size - i - 1;
-        bool complete = false;
+    return k > first && k < rest && p[k] == ';' && value <= 0x10ffff;
+}
 
-        for (auto* name : named)
-            complete = complete || matchesIgnoringCaseAt (p, rest, name);
-
-        if (! complete && rest >= 1 && p[0] == '#')
-        {
-            const bool hex = rest >= 2 && (p[1] == 'x' || p[1] == 'X');
-            const size_t first = hex ? 2 : 1;
-            const size_t maxDigits = hex ? 8 : 12; // JUCE's own limits
-            uint64_t value = 0;
-            size_t k = first;
-
-            for (; k < rest && k - first < maxDigits; ++k)
-            {
-                const int digit = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) p[k])
-                                      : (p[k] >= '0' && p[k] <= '9' ? p[k] - '0' : -1);
-                if (digit < 0)
-                    break;
-                value = value * (hex ? 16u : 10u) + (uint64_t) digit;
-            }
-
-            complete = k > first && k < rest && p[k] == ';' && value <= 0x10ffff;
-        }
-
-        if (! complete)
+// One pass over the text for what JUCE's reader must never see (see the header).
+bool isSafeForJuce (const XmlText& t)
+{
+    for (size_t i = 0; i < t.size;)
+    {
+        if (t.data[i] == '&' && ! isCompleteReference (t, i))
             return false;
+        if (t.data[i] == '<' && matchesAt (t, i, "<!DOCTYPE"))
+            return false;
+
+        const auto length = sequenceLength (t, i);
+        if (length == 0)
+            return false;
+        i += length;
     }
     return true;
 }
@@ -364,7 +366,7 @@ int xmlNestingDepth (const char* bytes, int length)
     if (! locateXmlText (reinterpret_cast<const Byte*> (bytes), (size_t) length, text))
         return 0;
 
-    if (! isWellFormedUtf8 (text) || findFrom (text, 0, "<!DOCTYPE") != npos || ! characterReferencesAreComplete (text))
+    if (! isSafeForJuce (text))
         return unsafeXmlDepth;
 
     return DepthScanner (text).run();
