@@ -40,7 +40,8 @@ public:
     const juce::File& target() const noexcept { return targetFile; }
     const juce::File& temporaryFile() const noexcept { return tempFile; } // empty until a name was taken
 
-    // rename() over the target (created when missing), then fsync of the folder.
+    // rename() over the target (created when missing), then fsync of the folder. A symbolic
+    // link at the target is replaced by the file, not written through.
     FileResult replaceTarget();
     // renameNoReplace() onto the target: fails with EEXIST when anything is there.
     FileResult moveToTargetIfFree();

@@ -1,19 +1,11 @@
 #include "platform/FileInfo.h"
+#include "platform/detail/SystemCalls.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
 namespace platform
 {
-namespace
-{
-std::int64_t toMilliseconds (const struct timespec& t)
-{
-    // tv_nsec is never negative, so this is floor division also before 1970.
-    return (std::int64_t) t.tv_sec * 1000 + (std::int64_t) (t.tv_nsec / 1000000);
-}
-} // namespace
-
 std::optional<FileInfo> statPath (const juce::File& path, FollowLinks follow)
 {
     const auto fullPath = path.getFullPathName();
@@ -32,7 +24,7 @@ std::optional<FileInfo> statPath (const juce::File& path, FollowLinks follow)
     info.isRegularFile = S_ISREG (st.st_mode);
     info.isSymbolicLink = S_ISLNK (st.st_mode);
     info.sizeBytes = (std::int64_t) st.st_size;
-    info.modificationTimeMs = toMilliseconds (st.st_mtim);
+    info.modificationTimeMs = sys::millisecondsOf (st.st_mtim);
     info.mode = (std::uint32_t) st.st_mode;
     info.device = (std::uint64_t) st.st_dev;
     info.inode = (std::uint64_t) st.st_ino;

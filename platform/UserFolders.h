@@ -7,6 +7,10 @@
 // user-dirs file). Any thread; nothing is created.
 namespace platform
 {
+// The user's home folder; the empty File when none can be resolved (no HOME, or an empty one,
+// and no entry in the password database).
+juce::File homeFolder();
+
 // The user's documents folder (the XDG documents folder, else ~/Documents). The empty File
 // when no home folder can be resolved: callers then have no bank and every write fails,
 // never a folder under "/".

@@ -35,6 +35,18 @@ int open (const char* path, int flags, mode_t mode)
 
 int openFolder (const char* path) { return open (path, O_RDONLY | O_DIRECTORY); }
 
+int openSubFolder (int parentFd, const char* name, const char* fullPathForFaults)
+{
+    if (failInjected (FileOp::open, fullPathForFaults))
+        return -1;
+
+    int fd;
+    do
+        fd = ::openat (parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
 int close (int fd) { return ::close (fd); }
 
 int writeAll (int fd, const void* data, size_t numBytes, const char* pathForFaults)

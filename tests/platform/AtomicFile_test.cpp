@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P (EachStep, AtomicFileFailure,
                                              FailedStep { "write_diskFull", FileOp::write, ENOSPC },
                                              FailedStep { "fsync", FileOp::fsync, EIO },
                                              FailedStep { "rename", FileOp::rename, EBUSY }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (AtomicFile, AFolderFsyncFailureAfterTheRenameIsNotAFailedWrite)
 {

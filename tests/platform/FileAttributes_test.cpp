@@ -83,7 +83,9 @@ TEST (UserFolders, FollowTheHomeFolder)
 
 TEST (UserFolders, TakeTheXdgDocumentsFolderWhenItExists)
 {
-    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    ScratchFolder scratch;
+    const ScopedHome isolated (scratch.folder.getFullPathName());
+    const auto home = scratch.folder;
     const auto docs = home.getChildFile ("Dokumente");
     ASSERT_TRUE (docs.createDirectory());
     ASSERT_TRUE (home.getChildFile (".config/user-dirs.dirs").create());
@@ -92,11 +94,12 @@ TEST (UserFolders, TakeTheXdgDocumentsFolderWhenItExists)
     EXPECT_EQ (documentsFolder(), docs);
 }
 
-// Each test runs in its own process, so changing HOME here touches no other test.
+// JUCE takes an empty HOME as no home (and would otherwise ask the password database).
 TEST (UserFolders, AreEmptyWhenNoHomeCanBeFound)
 {
-    ASSERT_EQ (::setenv ("HOME", "", 1), 0);
+    const ScopedHome none ("");
 
+    EXPECT_EQ (homeFolder(), juce::File());
     EXPECT_EQ (documentsFolder(), juce::File());
     EXPECT_EQ (applicationDataFolder(), juce::File());
 }

@@ -100,6 +100,22 @@ TEST (SafeRename, FallsBackToLinkThenUnlinkWithoutTheNoReplaceFlag)
     EXPECT_EQ (noFlag.failures(), 3);
 }
 
+// The source cannot be unlinked after the link: the new name goes again, the file stays put.
+TEST (SafeRename, AFailedUnlinkInTheFallbackLeavesOnlyTheSource)
+{
+    ScratchFolder scratch;
+    const auto source = scratch.file ("a.txt");
+    ASSERT_TRUE (source.replaceWithText ("A"));
+
+    ScopedFileFault noFlag (FileOp::rename, ScopedFileFault::anyPath(), EINVAL, 1);
+    ScopedFileFault busy (FileOp::remove, ScopedFileFault::exactly (source), EBUSY);
+    const auto result = renameNoReplace (source, scratch.file ("b.txt"));
+
+    EXPECT_EQ (result.error, EBUSY);
+    EXPECT_EQ (result.failedAt, FileOp::remove);
+    EXPECT_EQ (namesIn (scratch.folder), juce::StringArray ("a.txt"));
+}
+
 TEST (SafeRename, AnotherFileSystemFailsCleanly)
 {
     ScratchFolder scratch;

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
+#include <string>
 
 // A fresh empty folder for one test, removed with everything in it afterwards.
 struct ScratchFolder
@@ -46,3 +47,26 @@ inline juce::StringArray namesIn (const juce::File& folder)
     names.sort (false);
     return names;
 }
+
+// Points HOME somewhere else for one test and restores it afterwards, so a test that needs a
+// home of its own never touches the real one, even when the tests run in one process.
+struct ScopedHome
+{
+    explicit ScopedHome (const juce::String& newHome)
+    {
+        if (const char* old = ::getenv ("HOME"))
+            previous = old, hadHome = true;
+        ::setenv ("HOME", newHome.toRawUTF8(), 1);
+    }
+
+    ~ScopedHome()
+    {
+        if (hadHome)
+            ::setenv ("HOME", previous.c_str(), 1);
+        else
+            ::unsetenv ("HOME");
+    }
+
+    std::string previous;
+    bool hadHome = false;
+};
