@@ -25,6 +25,8 @@ inline const juce::String treeType { "V19Zelna" };         // parameter tree, sa
 inline const juce::String productName { "V19 Zelna" };
 inline const juce::String manufacturerName { "Quenmar" };
 inline const juce::String presetExtension { ".V19Preset" };
+inline const juce::String bankFolderName { "Presets" };       // the bank: <documents>/Quenmar/V19 Zelna/Presets
+inline const juce::String defaultPresetName { "Default" };    // the start-up preset in the bank root
 
 // Saved-state root properties and children
 inline const juce::String loadedName { "qm_v19_loadedname" };
