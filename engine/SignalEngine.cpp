@@ -414,7 +414,6 @@ void SignalEngine::processChunk (juce::AudioBuffer<double>& chunk, juce::MidiBuf
     if (n == 0)
         return;
 
-    const int lag = pollLinkLag();
     const double wetTarget = ParameterCache::load (cache.cachedBypass) > 0.5f ? 0.0 : 1.0;
     const float matchWetGain = 1.0f, matchDryGain = 1.0f; // no MATCH state yet
 
@@ -429,8 +428,7 @@ void SignalEngine::processChunk (juce::AudioBuffer<double>& chunk, juce::MidiBuf
     }
     if (n > preparedBlockSize)
         wetFraction = wetTarget;
-    const int hold = 0; // the wet hold only runs while Key Link adds a lag
-    juce::ignoreUnused (lag);
+    const int hold = 0; // the wet hold only runs while Key Link adds a lag (pollLinkLag)
     const bool crossfading = wetFraction != wetTarget || wetTarget < 1.0;
 
     if (wetTarget == 0.0 && wetFraction <= 0.0)
