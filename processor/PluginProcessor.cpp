@@ -148,8 +148,28 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&
 void PluginProcessor::processBlockBypassed (juce::AudioBuffer<double>&, juce::MidiBuffer&) noexcept {}
 void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) noexcept {}
 
-// STUB: filled in with Key Link (watchdog, latency update) and the host gain-reduction value.
-void PluginProcessor::timerCallback (int) {}
+void PluginProcessor::timerCallback (int timerID)
+{
+    if (timerID != linkTimerId)
+        return;
+
+    // STUB: filled in with Key Link: the watchdog and the latency update come first.
+    refreshHostGainReduction();
+}
+
+void PluginProcessor::refreshHostGainReduction() noexcept
+{
+    const bool bypassed = ParameterCache::load (parameterCache.cachedBypass) > 0.5f;
+    const auto readouts = getGainReductionReadouts();
+    gainReductionExtension.setGainReductionDb (
+        VUDGainReductionExtension::hostValueDb (bypassed, readouts.sustainedDb, readouts.peakDb));
+}
+
+PluginProcessor::GainReductionReadouts PluginProcessor::getGainReductionReadouts() const noexcept
+{
+    return { sustainedGainReductionDb.load (std::memory_order_relaxed),
+             peakGainReductionDb.load (std::memory_order_relaxed) };
+}
 
 // STUB: filled in with the saved state.
 void PluginProcessor::getStateInformation (juce::MemoryBlock&) {}
