@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "processor/AaxDescription.h"
 #include "processor/ChannelLayouts.h"
 #include "editor/PluginEditor.h"
 #include "engine/InstanceLinkBus.h"
@@ -180,6 +181,13 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new PluginProc
 bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     return channelLayouts::isSupported (layouts.getMainInputChannelSet(), layouts.getMainOutputChannelSet());
+}
+
+juce::int32 PluginProcessor::getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInput,
+                                                             const juce::AudioChannelSet& mainOutput,
+                                                             bool forAudioSuite) const
+{
+    return aaxPluginIdFor (mainInput, mainOutput, forAudioSuite);
 }
 
 juce::String PluginProcessor::getLayoutName() const

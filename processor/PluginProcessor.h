@@ -43,6 +43,9 @@ public:
     void reset() override;
     juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParameter; }
     bool isBusesLayoutSupported (const BusesLayout&) const override;
+    juce::int32 getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInput,
+                                                const juce::AudioChannelSet& mainOutput,
+                                                bool forAudioSuite) const override;
 
     // Short name of the current input layout ("STEREO", "7.1.4", "-", or "<n-k>.<k> (<n>ch)").
     // Message thread.
