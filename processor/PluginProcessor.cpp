@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "processor/AaxDescription.h"
 #include "processor/ChannelLayouts.h"
 #include "editor/PluginEditor.h"
 #include "engine/InstanceLinkBus.h"
@@ -148,8 +149,28 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&
 void PluginProcessor::processBlockBypassed (juce::AudioBuffer<double>&, juce::MidiBuffer&) noexcept {}
 void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) noexcept {}
 
-// STUB: filled in with Key Link (watchdog, latency update) and the host gain-reduction value.
-void PluginProcessor::timerCallback (int) {}
+void PluginProcessor::timerCallback (int timerID)
+{
+    if (timerID != linkTimerId)
+        return;
+
+    // STUB: filled in with Key Link: the watchdog and the latency update come first.
+    refreshHostGainReduction();
+}
+
+void PluginProcessor::refreshHostGainReduction() noexcept
+{
+    const bool bypassed = ParameterCache::load (parameterCache.cachedBypass) > 0.5f;
+    const auto readouts = getGainReductionReadouts();
+    gainReductionExtension.setGainReductionDb (
+        VUDGainReductionExtension::hostValueDb (bypassed, readouts.sustainedDb, readouts.peakDb));
+}
+
+PluginProcessor::GainReductionReadouts PluginProcessor::getGainReductionReadouts() const noexcept
+{
+    return { sustainedGainReductionDb.load (std::memory_order_relaxed),
+             peakGainReductionDb.load (std::memory_order_relaxed) };
+}
 
 // STUB: filled in with the saved state.
 void PluginProcessor::getStateInformation (juce::MemoryBlock&) {}
@@ -160,6 +181,13 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new PluginProc
 bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     return channelLayouts::isSupported (layouts.getMainInputChannelSet(), layouts.getMainOutputChannelSet());
+}
+
+juce::int32 PluginProcessor::getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInput,
+                                                             const juce::AudioChannelSet& mainOutput,
+                                                             bool forAudioSuite) const
+{
+    return aaxPluginIdFor (mainInput, mainOutput, forAudioSuite);
 }
 
 juce::String PluginProcessor::getLayoutName() const

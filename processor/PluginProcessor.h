@@ -2,6 +2,7 @@
 
 #include "processor/ParameterCache.h"
 #include "processor/ParameterTexts.h"
+#include "processor/VUDGainReductionExtension.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -14,9 +15,13 @@ class InstanceLinkBus;
 // stereo output bus, the parameters in a value-tree state, and every per-instance state of the
 // processor and the engine. Constructed and destroyed on the thread the host chooses (normally
 // the message thread); several may be constructed at once.
+//
+// JUCE 7.0.5's VST3 wrapper finds client extensions by casting the processor, so the processor
+// is a juce::VST3ClientExtensions that answers for its gain-reduction extension.
 class PluginProcessor : public juce::AudioProcessor,
                         public juce::AudioProcessorValueTreeState::Listener,
-                        public juce::MultiTimer
+                        public juce::MultiTimer,
+                        public juce::VST3ClientExtensions
 {
 public:
     PluginProcessor();
@@ -38,6 +43,9 @@ public:
     void reset() override;
     juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParameter; }
     bool isBusesLayoutSupported (const BusesLayout&) const override;
+    juce::int32 getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInput,
+                                                const juce::AudioChannelSet& mainOutput,
+                                                bool forAudioSuite) const override;
 
     // Short name of the current input layout ("STEREO", "7.1.4", "-", or "<n-k>.<k> (<n>ch)").
     // Message thread.
@@ -61,6 +69,34 @@ public:
 
     // Timer 9 (50 ms, started by prepareToPlay): Key Link watchdog, latency, host gain reduction.
     void timerCallback (int timerID) override;
+
+    // Stores the gain reduction that VST3 hosts read: 0 while Bypass is on, else the sustained plus
+    // the peak gain-reduction readout, 0..35 dB. Message thread (timer 9).
+    void refreshHostGainReduction() noexcept;
+
+    // The meters' gain-reduction readouts in dB, positive values are reduction. Any thread.
+    struct GainReductionReadouts
+    {
+        float sustainedDb = 0.0f;
+        float peakDb = 0.0f;
+    };
+    GainReductionReadouts getGainReductionReadouts() const noexcept;
+
+    // The same extension object on every call; it lives as long as the processor.
+    VUDGainReductionExtension* getVST3ClientExtensions() noexcept { return &gainReductionExtension; }
+
+    // juce::VST3ClientExtensions, all answered by the extension object.
+    int32_t queryIEditController (const Steinberg::TUID interfaceId, void** obj) override
+    {
+        return gainReductionExtension.queryIEditController (interfaceId, obj);
+    }
+    int32_t queryIAudioProcessor (const Steinberg::TUID interfaceId, void** obj) override
+    {
+        return gainReductionExtension.queryIAudioProcessor (interfaceId, obj);
+    }
+    void setIComponentHandler (Steinberg::FUnknown* handler) override { gainReductionExtension.setIComponentHandler (handler); }
+    void setIHostApplication (Steinberg::FUnknown* host) override { gainReductionExtension.setIHostApplication (host); }
+    bool getPluginHasMainInput() const override { return gainReductionExtension.getPluginHasMainInput(); }
 
     // The start-up Default preset, at most once per instance. Message thread, or the
     // constructing thread outside AAX.
@@ -89,6 +125,9 @@ public:
     juce::StringArray parameterIds;  // before the tree: the layout fills it
     juce::AudioProcessorValueTreeState parameters;
     juce::AudioProcessorParameter* bypassParameter = nullptr;
+    // Gain-reduction readouts (dB) as the meters publish them; getGainReductionReadouts reads them.
+    std::atomic<float> sustainedGainReductionDb { 0.0f };
+    std::atomic<float> peakGainReductionDb { 0.0f };
     std::atomic<bool> meterRef51 { false };
     std::atomic<bool> meterRef51Allowed { false };
     std::shared_ptr<InstanceLinkBus> linkBus;
@@ -112,6 +151,7 @@ private:
     bool captureMatch();
     void clearMatch();
 
+    VUDGainReductionExtension gainReductionExtension;
     bool defaultPresetApplied = false;
     int lfeChannelCount = 0;  // LFE channels of the layout at the last prepare
 
