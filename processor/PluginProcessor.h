@@ -215,6 +215,7 @@ public:
 
     ABSlotStore abSlots { *this };   // message thread
     SlotSeeder slotSeeder { *this };
+    //==============================================================================================
 
 private:
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
@@ -235,7 +236,11 @@ private:
 
     bool defaultPresetApplied = false;
 
-    // Guarded by stateLock.
+    //==============================================================================================
+    // Saved state and presets: the part of a restore that Key Link owns, and the fields that
+    // stateLock guards.
+    void restoreKeyLink();
+
     juce::String loadedPresetPath;
     juce::int64 loadedPresetTime = 0;  // ms since 1970; 0 = unknown
     juce::String loadedPresetName;
@@ -248,8 +253,8 @@ private:
     bool seedPending = false;
     ParameterValues baselineValues;
     bool stateRestored = false;  // an accepted restore: the state is not fresh for the Default
+    //==============================================================================================
 
-    void restoreKeyLink();  // part of a restore: the switch and lag from the restored EXTRA values
     int lfeChannelCount = 0;  // LFE channels of the layout at the last prepare
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
