@@ -43,6 +43,7 @@ PluginProcessor::~PluginProcessor()
 {
     // A timer tick must not meet members that are already gone, whatever thread destroys us.
     stopTimer (linkTimerId);
+    slotSeeder.cancelPendingUpdate();
 
     linkBus->releaseKeyLinkSlot (keyLinkSlot);
     keyLinkSlot = -1;
@@ -88,7 +89,12 @@ void PluginProcessor::parameterChanged (const juce::String& parameterID, float n
     // The cache holds exactly 1 only while a capture holds, whatever value the host sent.
     if (newValue > 0.5f)
     {
-        parameterCache.cachedMatch.exchange (captureMatch() ? 1.0f : 0.0f);
+        const bool held = captureMatch();
+        parameterCache.cachedMatch.exchange (held ? 1.0f : 0.0f);
+
+        // A failed capture leaves Match on with nothing held, for timer 9 to switch off; a
+        // new match supersedes any loss reported before it.
+        matchGone.store (! held);
     }
     else
     {
@@ -98,29 +104,6 @@ void PluginProcessor::parameterChanged (const juce::String& parameterID, float n
 }
 
 juce::AudioProcessorEditor* PluginProcessor::createEditor() { return new PluginEditor (*this); }
-
-bool PluginProcessor::isFreshEditorState() const
-{
-    const juce::ScopedLock lock (stateLock);
-    // STUB: the EXTRA store adds its "qm_v19_meterref_5_1" and "qm_v19_wwidth" checks here.
-    return ! parameters.state.hasProperty (ids::windowWidth);
-}
-
-void PluginProcessor::applyDefaultPresetOnce()
-{
-    if (defaultPresetApplied)
-        return;
-
-    defaultPresetApplied = true;
-    // STUB: filled in with the preset bank: read the Default, apply it keeping the current
-    // bypass, record "Default" as the loaded name and reset both A/B slots to it.
-}
-
-void PluginProcessor::writeDefaultPresetIfMissing()
-{
-    // STUB: filled in with the preset bank: when no Default file exists, write one from the
-    // current state; on failure leave the failure text in pendingMessage (under stateLock).
-}
 
 void PluginProcessor::bindSmootherBank()
 {
@@ -171,10 +154,6 @@ PluginProcessor::GainReductionReadouts PluginProcessor::getGainReductionReadouts
     return { sustainedGainReductionDb.load (std::memory_order_relaxed),
              peakGainReductionDb.load (std::memory_order_relaxed) };
 }
-
-// STUB: filled in with the saved state.
-void PluginProcessor::getStateInformation (juce::MemoryBlock&) {}
-void PluginProcessor::setStateInformation (const void*, int) {}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new PluginProcessor(); }
 
