@@ -1,5 +1,7 @@
 #include "browser/QMBankBrowser.h"
 
+#include <algorithm>
+
 #include "browser/RowTexts.h"
 #include "presets/BankListing.h"
 #include "presets/Favourites.h"
@@ -458,8 +460,12 @@ void QMBankBrowser::updateHoverHint()
 {
     juce::String hint;
 
-    const auto mouse = presetList.getMouseXYRelative();
-    const auto row = presetList.isMouseOver (true) ? presetList.getRowContainingPosition (mouse.x, mouse.y) : -1;
+    auto row = -1;
+    if (presetList.isMouseOver (true))
+    {
+        const auto mouse = presetList.getMouseXYRelative();
+        row = presetList.getRowContainingPosition (mouse.x, mouse.y);
+    }
 
     if (row >= 0 && row < getNumRows())
         hint = presetNameFromPath (shownPaths[row]) + presetHoverText (shownPaths[row]);

@@ -2,6 +2,7 @@
 
 #include "platform/FileInfo.h"
 #include "presets/PresetFile.h"
+#include "processor/StringIds.h"
 #include "tests/presets/PresetTestSupport.h"
 
 // A small bank for the favourites, the index and the browser:
@@ -32,7 +33,7 @@ struct SmallBank : ScratchBank
         PresetSnapshot snapshot;
         snapshot.note = note;
         snapshot.tags = tags;
-        snapshot.params = { { "qm_v19_gain_s", 0.0f } };
+        snapshot.params = { { ids::gain, 0.0f } };
         const auto presetPath = path (relativeName + ".V19Preset");
         EXPECT_TRUE (PresetFile::write (presetPath, snapshot, nullptr, false)) << presetPath;
         return presetPath;
