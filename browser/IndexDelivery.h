@@ -8,7 +8,7 @@
 class IndexDeliveryMessage : public juce::MessageManager::MessageBase
 {
 public:
-    explicit IndexDeliveryMessage (BankIndexMessage&& payload) : payload (std::move (payload)) {}
+    explicit IndexDeliveryMessage (BankIndexMessage&& message) : payload (std::move (message)) {}
 
     void messageCallback() override;
 

@@ -181,8 +181,12 @@ TEST (BankIndexBudget, ALargeBankFillsInOverSeveralPassesReadingEachPresetOnce)
     const auto second = indexOf (root, first.get());
     EXPECT_EQ (second->unreadCount, 1000);
     for (const auto& entry : first->entries)
+    {
         if (entry.read)
+        {
             EXPECT_EQ (second->find (entry.path)->readable, entry.readable) << entry.path;
+        }
+    }
 
     const auto third = indexOf (root, second.get());
     EXPECT_EQ (third->unreadCount, 0);
