@@ -21,8 +21,3 @@ ProcessStartupRuns getProcessStartupRuns() noexcept
 {
     return { settingsFilesRuns.load(), favouritesRuns.load(), uiSettingsRuns.load() };
 }
-
-void migrateFavourites()
-{
-    // STUB: filled in with the favourites store.
-}

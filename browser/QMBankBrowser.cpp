@@ -1,0 +1,769 @@
+#include "browser/QMBankBrowser.h"
+
+#include <algorithm>
+
+#include "browser/RowTexts.h"
+#include "presets/BankListing.h"
+#include "presets/Favourites.h"
+#include "presets/PresetBank.h"
+#include "presets/PresetFile.h"
+#include "presets/PresetPathOrder.h"
+#include "presets/PresetPaths.h"
+#include "presets/SearchKeys.h"
+#include "platform/FileInfo.h"
+
+const juce::String QMBankBrowser::folderDragPrefix { "V19FOLDER:" };
+
+namespace
+{
+const juce::String bankChangedText { "The bank changed on disk; the list has been re-read." };
+const juce::String middleDotJoin { juce::CharPointer_UTF8 (" \xc2\xb7 ") }; // blank, U+00B7, blank
+
+juce::String separator() { return juce::File::getSeparatorString(); }
+
+int indexIgnoringCase (const juce::StringArray& list, const juce::String& path)
+{
+    return path.isEmpty() ? -1 : list.indexOf (path, true);
+}
+} // namespace
+
+QMBankBrowser::QMBankBrowser (BrowserProcessorLink processorLink, Clock clock)
+    : processor (std::move (processorLink)),
+      now (std::move (clock)),
+      removedFiles (8)
+{
+    removedFiles.max_load_factor (1.0f);
+
+    presetList.setModel (this);
+    folderList.setModel (&catModel);
+
+    folderList.onRowChangedByKey = [this] (int row)
+    {
+        lastClickedFolderList = true;
+        if (row == 0)
+            showFavourites();
+        else if (row >= 2)
+        {
+            showFolder (row - 2);
+            clearSearch();
+        }
+    };
+    presetList.onRowChangedByKey = [this] (int row) { describeRow (row); };
+
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (false);
+
+    for (auto* list : { static_cast<juce::ListBox*> (&folderList), static_cast<juce::ListBox*> (&presetList) })
+    {
+        list->setOutlineThickness (1);
+        addAndMakeVisible (list);
+    }
+
+    for (auto* button : getActionButtons())
+        addAndMakeVisible (button);
+
+    addAndMakeVisible (searchBox);
+    searchBox.setTextToShowWhenEmpty ("search names, folders, descriptions and #tags",
+                                      findColour (juce::TextEditor::textColourId).withMultipliedAlpha (0.5f));
+    searchBox.onTextChange = [this] { showSearchResults(); };
+
+    starButton.setButtonText (juce::String (juce::CharPointer_UTF8 ("\xe2\x98\x85"))); // U+2605
+    addAndMakeVisible (tagsButton);
+    addAndMakeVisible (starButton);
+    starButton.setClickingTogglesState (true);
+    starButton.onClick = [this]
+    {
+        favouritesOnly = starButton.getToggleState();
+        if (viewMode == 2)
+        {
+            showSearchResults();
+            presetList.updateContent();
+        }
+        repaint();
+    };
+
+    countLabel.setJustificationType (juce::Justification::centredRight);
+    countLabel.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (countLabel);
+
+    closeButton.onClick = [this] { setOpen (false); };
+
+    savePanel.cancelButton.onClick = [this] { closeSavePanel(); };
+    addChildComponent (savePanel);
+    addChildComponent (warningPanel);
+
+    if (processor.showsFavourites && processor.showsFavourites())
+        viewMode = 1;
+
+    refreshAll();
+}
+
+QMBankBrowser::~QMBankBrowser()
+{
+    // Before anything the thread might still read goes: it holds a copy of the index, and
+    // juce::Thread's own wait would only come after the derived members were destroyed.
+    pollThread.signalThreadShouldExit();
+    pollThread.stopThread (-1);
+
+    if (processor.setShowsFavourites)
+        processor.setShowsFavourites (viewMode == 1);
+
+    for (auto* list : { static_cast<juce::ListBox*> (&folderList), static_cast<juce::ListBox*> (&presetList) })
+        if (list->getModel() != nullptr)
+            list->setModel (nullptr);
+}
+
+//==============================================================================================
+// Opening and closing
+
+void QMBankBrowser::setOpen (bool open)
+{
+    if (! open)
+    {
+        setVisible (false);
+        statusText.clear();
+        statusUntilMs = 0;
+        stopTimer();
+        pollThread.signalThreadShouldExit(); // no wait: a pass may finish later and posts nothing
+        clearSearch();
+        savePanel.setVisible (false);
+        warningPanel.setVisible (false);
+        if (hasKeyboardFocus (true))
+            giveAwayKeyboardFocus();
+        return;
+    }
+
+    setVisible (true);
+    refreshAll();
+    toFront (true);
+
+    const auto loadedPath = processor.getLoadedPresetPath ? processor.getLoadedPresetPath() : juce::String();
+
+    if (loadedPath.isNotEmpty() && pathKind (loadedPath) == PathKind::file)
+    {
+        if (viewMode == 0)
+            selectFolderOf (loadedPath);
+        if (! revealPath (loadedPath))
+            presetList.deselectAllRows();
+    }
+    else
+    {
+        presetList.deselectAllRows();
+    }
+
+    presetList.grabKeyboardFocus();
+    lastClickedFolderList = false;
+    describeRow (presetList.getSelectedRow());
+
+    startTimer (pollIntervalMs);
+    startPollPass();
+}
+
+void QMBankBrowser::closeSavePanel()
+{
+    savePanel.setVisible (false);
+    renamingPreset = editingDescriptionOnly = namingFolder = false;
+}
+
+bool QMBankBrowser::isPanelOpen() const { return savePanel.isVisible() || warningPanel.isVisible(); }
+
+//==============================================================================================
+// Lists and views
+
+void QMBankBrowser::refreshAll()
+{
+    const auto root = getPresetRoot();
+    const auto fingerprint = bankFingerprint (root);
+
+    const auto rememberedFolder = juce::isPositiveAndBelow (currentFolder, folderPaths.size()) ? folderPaths[currentFolder]
+                                                                                              : juce::String();
+    const auto rememberedPreset = selectedPresetPath();
+
+    folderPaths.clear();
+    shownPaths.clear();
+    hoverTextCache.clear();
+
+    if (root.isNotEmpty() && pathKind (root) != PathKind::folder)
+        PresetBank::createFolders (root); // a failure leaves the lists with the root row only
+
+    juce::StringArray subFolders;
+    listFoldersRecursive (root, subFolders);
+    std::sort (subFolders.begin(), subFolders.end(), presetPathLess);
+    folderPaths.add (root);
+    folderPaths.addArray (subFolders);
+
+    lastFolderFingerprint = folderFingerprint (folderPaths);
+    bankOrderFingerprint = 0;
+    currentFolder = juce::jmax (0, indexIgnoringCase (folderPaths, rememberedFolder));
+
+    bankRootPresent = folderHoldsVisibleEntry (root);
+    Favourites::pruneMissing (bankRootPresent);
+    reloadFavourites();
+
+    if (viewMode == 1)
+        showFavourites();
+    else if (viewMode == 2)
+        showSearchResults();
+    else
+        showFolder (currentFolder);
+
+    folderList.updateContent();
+    folderList.selectRow (viewMode == 1 ? 0 : viewMode == 2 ? 1 : currentFolder + 2);
+
+    if (rememberedPreset.isNotEmpty())
+        selectPresetRowIgnoringCase (rememberedPreset, true);
+
+    lastBankFingerprint = fingerprint;
+    ++refreshGeneration;
+}
+
+void QMBankBrowser::showFolder (int folderIndex)
+{
+    if (! juce::isPositiveAndBelow (folderIndex, folderPaths.size()))
+        return;
+
+    viewMode = 0;
+    currentFolder = folderIndex;
+    shownPaths = listPresetsInFolder (folderPaths[folderIndex]);
+    presetList.updateContent();
+    presetList.deselectAllRows();
+    presetList.repaint();
+    rowHint.clear();
+    repaint();
+}
+
+void QMBankBrowser::showFavourites()
+{
+    viewMode = 1;
+    shownPaths = Favourites::listExisting();
+    presetList.updateContent();
+    presetList.deselectAllRows();
+    presetList.repaint();
+    rowHint.clear();
+    repaint();
+}
+
+void QMBankBrowser::showSearchResults()
+{
+    const auto words = splitSearchWords (searchBox.getText());
+    if (words.isEmpty())
+    {
+        clearSearch();
+        return;
+    }
+
+    viewMode = 2;
+    shownPaths.clear();
+    searchMatchCount = 0;
+
+    const auto isTombstoned = [this] (const juce::String& path)
+    {
+        if (removedFiles.count (path) > 0)
+            return true;
+        for (const auto& prefix : removedFolderPrefixes)
+            if (path.startsWith (prefix))
+                return true;
+        return false;
+    };
+
+    if (bankIndex != nullptr)
+        for (const auto& entry : bankIndex->entries)
+        {
+            if (isTombstoned (entry.path))
+                continue;
+
+            if (favouritesOnly)
+            {
+                const auto key = PresetBank::bankKey (entry.path);
+                if (key.isEmpty() || ! favouriteKeys.contains (key, true))
+                    continue;
+            }
+
+            const bool matches = std::all_of (words.begin(), words.end(), [&entry] (const juce::String& word)
+                                              { return matchesSearchWord (word, entry.searchText, entry.tagKeys); });
+            if (! matches)
+                continue;
+
+            ++searchMatchCount;
+            if (shownPaths.size() < maxSearchRows)
+                shownPaths.add (entry.path);
+        }
+
+    countLabel.setText (juce::String (shownPaths.size()) + " / " + juce::String (searchMatchCount),
+                        juce::dontSendNotification);
+    presetList.updateContent();
+    presetList.deselectAllRows();
+    rowHint.clear();
+    folderList.repaint();
+    repaint();
+}
+
+void QMBankBrowser::clearSearch()
+{
+    searchBox.setText ({}, false);
+    searchMatchCount = 0;
+    countLabel.setText ({}, juce::dontSendNotification);
+
+    if (viewMode == 2)
+    {
+        showFolder (currentFolder);
+        folderList.selectRow (currentFolder + 2);
+    }
+
+    folderList.repaint();
+    repaint();
+}
+
+void QMBankBrowser::reloadFavourites() { favouriteKeys = Favourites::load(); }
+
+juce::String QMBankBrowser::categoryTitle() const { return viewMode == 1 ? "Favorites" : "Search"; }
+
+int QMBankBrowser::folderIndexOf (const juce::String& folderPath) const
+{
+    return indexIgnoringCase (folderPaths, folderPath);
+}
+
+int QMBankBrowser::folderDepth (int folderIndex) const
+{
+    if (folderIndex <= 0 || folderIndex >= folderPaths.size())
+        return 0;
+
+    const auto relative = juce::File (folderPaths[folderIndex]).getRelativePathFrom (juce::File (folderPaths[0]));
+    return relative.retainCharacters (separator()).length() + 1;
+}
+
+juce::String QMBankBrowser::folderDisplayName (int folderIndex) const
+{
+    if (folderIndex <= 0 || folderIndex >= folderPaths.size())
+        return "All / root";
+
+    return juce::File (folderPaths[folderIndex])
+        .getRelativePathFrom (juce::File (folderPaths[0]))
+        .replace (separator(), middleDotJoin);
+}
+
+bool QMBankBrowser::selectFolderOf (const juce::String& presetPath)
+{
+    const auto folder = juce::File (presetPath).getParentDirectory().getFullPathName();
+    const auto i = folderIndexOf (folder);
+    if (i < 0)
+        return false;
+
+    if (i != currentFolder)
+        showFolder (i);
+    folderList.selectRow (i + 2);
+    return true;
+}
+
+bool QMBankBrowser::revealPath (const juce::String& presetPath)
+{
+    const auto row = indexIgnoringCase (shownPaths, presetPath);
+    if (row < 0)
+        return false;
+
+    presetList.selectRow (row);
+    lastClickedFolderList = false;
+    return true;
+}
+
+void QMBankBrowser::describeRow (int row)
+{
+    if (! juce::isPositiveAndBelow (row, shownPaths.size()))
+        rowHint.clear();
+    else if (PresetSnapshot preset; PresetFile::read (shownPaths[row], preset))
+        rowHint = rowDescriptionLine (preset);
+    else
+        rowHint = unreadableRowText();
+
+    repaint();
+}
+
+juce::String QMBankBrowser::selectedPresetPath() const
+{
+    const auto row = presetList.getSelectedRow (0);
+    return juce::isPositiveAndBelow (row, shownPaths.size()) ? shownPaths[row] : juce::String();
+}
+
+void QMBankBrowser::selectPresetRowIgnoringCase (const juce::String& path, bool scrollIntoView)
+{
+    const auto row = indexIgnoringCase (shownPaths, path);
+    if (row >= 0)
+        presetList.selectRow (row, ! scrollIntoView, true);
+}
+
+void QMBankBrowser::forgetFile (const juce::String& path)
+{
+    removedFiles.insert (path);
+    ++tombstoneGeneration;
+}
+
+void QMBankBrowser::forgetFolderPrefix (const juce::String& folderPath)
+{
+    removedFolderPrefixes.push_back (folderPath + separator());
+    ++tombstoneGeneration;
+}
+
+//==============================================================================================
+// Status and hints
+
+bool QMBankBrowser::hasPassed (juce::uint32 deadline) const { return (juce::int32) (deadline - now()) <= 0; }
+
+juce::uint32 QMBankBrowser::deadlineAfter (int milliseconds) const
+{
+    const auto deadline = now() + (juce::uint32) milliseconds;
+    return deadline != 0 ? deadline : 1; // 0 means no deadline
+}
+
+void QMBankBrowser::showStatus (const juce::String& text)
+{
+    if (! isVisible())
+    {
+        if (onStatus)
+            onStatus (text);
+        return;
+    }
+
+    statusText = text;
+    statusUntilMs = deadlineAfter (statusShowMs);
+    repaint();
+
+    if (savePanel.isVisible())
+    {
+        savePanelHintUntilMs = deadlineAfter (statusShowMs);
+        if (savePanel.hint != text)
+        {
+            savePanel.hint = text;
+            savePanel.repaint();
+        }
+    }
+}
+
+juce::String QMBankBrowser::presetHoverText (const juce::String& path)
+{
+    const auto fileTime = (juce::int64) platform::modificationTimeMs (juce::File (path));
+
+    if (bankIndex != nullptr)
+        if (const auto* entry = bankIndex->find (path); entry != nullptr && entry->read && entry->fileTime == fileTime)
+            return entry->readable ? rowHoverText (entry->tags, entry->description) : unreadableHoverText();
+
+    auto& cached = hoverTextCache[path];
+    if (cached.text.isEmpty() || cached.fileTime != fileTime)
+    {
+        PresetSnapshot preset;
+        cached.fileTime = fileTime;
+        cached.text = PresetFile::read (path, preset) ? rowHoverText (preset.tags, preset.note) : unreadableHoverText();
+    }
+    return cached.text;
+}
+
+void QMBankBrowser::updateHoverHint()
+{
+    juce::String hint;
+
+    auto row = -1;
+    if (presetList.isMouseOver (true))
+    {
+        const auto mouse = presetList.getMouseXYRelative();
+        row = presetList.getRowContainingPosition (mouse.x, mouse.y);
+    }
+
+    if (row >= 0 && row < getNumRows())
+        hint = presetNameFromPath (shownPaths[row]) + presetHoverText (shownPaths[row]);
+    else if (! tooltipsEnabled || tooltipsEnabled())
+        hint = hoverHintForControls();
+
+    if (hint != hoverHint)
+    {
+        hoverHint = hint;
+        repaint();
+    }
+}
+
+juce::String QMBankBrowser::hoverHintForControls() const
+{
+    const auto over = [] (const juce::Component& c) { return c.isVisible() && c.isMouseOver (true); };
+
+    if (over (folderList))
+        return "Click a folder to show its presets. Drag a preset onto a folder to move it. Right-click to add, "
+               "rename, or delete.";
+    if (over (presetList))
+    {
+        if (viewMode == 1)
+            return "Starred presets from across the bank. Click a preset's star to unstar it.";
+        if (viewMode == 2)
+            return "Presets matching every word you typed. Click to load; double-click to load and close.";
+        return "Click to load; double-click to load and close. Click the star to add a favorite. Right-click for "
+               "more.";
+    }
+    if (over (newFolderButton))
+        return "Creates a folder inside the selected folder.";
+    if (over (saveButton))
+        return "Overwrites the preset you loaded, in its own folder, keeping its name and description. Nothing "
+               "loaded? Use SAVE AS.";
+    if (over (saveAsButton))
+        return "Names a new preset.";
+    if (over (renameButton))
+        return lastClickedFolderList ? "Renames the FOLDER highlighted on the left, because that is what you clicked "
+                                       "last. The presets inside keep their own names untouched."
+                                     : "Renames the selected preset and re-edits its description. Click a folder on "
+                                       "the left first if you mean to rename the folder.";
+    if (over (deleteButton))
+        return lastClickedFolderList ? "Moves the selected folder and everything in it to the Trash."
+                                     : "Moves the selected preset to the Trash.";
+    if (over (closeButton))
+        return "Closes the browser. Nothing is saved or discarded by closing.";
+    if (over (searchBox))
+        return "Search names, folders, descriptions, and tags. Start a word with # to search tags only.";
+    if (over (tagsButton))
+        return "Add or remove tags for this preset. Choose New tag... to create one.";
+    if (over (starButton))
+        return "While lit, search results are restricted to favorites. It stacks with the search box; nothing else "
+               "does.";
+    return {};
+}
+
+void QMBankBrowser::updateSavePanelHint()
+{
+    if (savePanelHintUntilMs != 0)
+    {
+        if (! hasPassed (savePanelHintUntilMs))
+            return;
+        savePanelHintUntilMs = 0;
+    }
+
+    const auto hint = (! tooltipsEnabled || tooltipsEnabled()) ? savePanelFieldHint() : juce::String();
+
+    if (hint != savePanel.hint)
+    {
+        savePanel.hint = hint;
+        savePanel.repaint();
+    }
+}
+
+juce::String QMBankBrowser::savePanelFieldHint() const
+{
+    const auto over = [] (const juce::Component& c) { return c.isVisible() && c.isMouseOver (true); };
+
+    if (over (savePanel.nameEditor))
+    {
+        if (namingFolder)
+            return folderBeingRenamed.isEmpty() ? "The folder is created inside whichever folder is selected on the left."
+                                                : "The new name of this folder. Its presets and stars move with it.";
+        if (editingDescriptionOnly)
+            return "Edit the description and tags here. Use Rename to change the name.";
+        if (renamingPreset)
+            return "The new name of this preset. It is also its file name.";
+        if (savePanel.nameEditor.isReadOnly() || ! savePanel.nameEditor.isEnabled())
+            return "SAVE writes over the loaded preset. Use SAVE AS for a new name.";
+        return "The name of the new preset. It is also its file name.";
+    }
+    if (over (savePanel.descriptionEditor))
+        return "Up to " + juce::String (200) + " characters, read in the browser before loading.";
+    if (over (savePanel.tagsEditor))
+        return "Up to " + juce::String (12) + " tags, " + juce::String (24)
+             + " characters each, comma separated. Search #warm to find them.";
+    return {};
+}
+
+juce::String QMBankBrowser::loadFailureText (const juce::String& path, const juce::String& what) const
+{
+    if (path.isNotEmpty() && pathKind (path) == PathKind::file)
+        return "Could not read that file.";
+    return "Moved or vanished; " + what + ".";
+}
+
+void QMBankBrowser::triggerAsyncRefresh()
+{
+    juce::WeakReference<juce::Component> self (this);
+    juce::MessageManager::callAsync ([self]
+    {
+        if (auto* browser = browserFromWeakReference (self))
+            browser->handleAsyncRefresh();
+    });
+}
+
+void QMBankBrowser::handleAsyncRefresh()
+{
+    const auto remembered = selectedPresetPath();
+
+    if (viewMode == 1)
+        showFavourites();
+    else
+        showSearchResults();
+
+    presetList.updateContent();
+
+    if (remembered.isNotEmpty())
+    {
+        const auto row = indexIgnoringCase (shownPaths, remembered);
+        if (row >= 0)
+        {
+            presetList.selectRow (row, true, true);
+            describeRow (row);
+        }
+    }
+
+    folderList.repaint();
+}
+
+void QMBankBrowser::setLoadedPresetAndNotifyBars (const juce::String& path, const juce::String& name)
+{
+    if (processor.clearLoadedPreset)
+        processor.clearLoadedPreset();
+    if (processor.setRememberedPreset)
+        processor.setRememberedPreset (path, name);
+
+    std::function<void (juce::Component&)> visit = [&visit] (juce::Component& c)
+    {
+        if (auto* bar = dynamic_cast<PresetFileCheck*> (&c))
+            bar->checkPresetFileNow();
+        for (auto* child : c.getChildren())
+            visit (*child);
+    };
+    visit (*getTopLevelComponent());
+}
+
+//==============================================================================================
+// Bank index
+
+void QMBankBrowser::timerCallback()
+{
+    if (savePanel.isVisible())
+        updateSavePanelHint();
+    else
+    {
+        updateHoverHint();
+        savePanelHintUntilMs = 0;
+        savePanel.hint.clear();
+    }
+
+    if (statusUntilMs != 0 && hasPassed (statusUntilMs))
+    {
+        statusUntilMs = 0;
+        statusText.clear();
+        repaint();
+    }
+
+    if (++timerTicks % ticksPerPass != 0 || savePanel.isVisible())
+        return;
+
+    if (viewMode == 1)
+    {
+        const auto before = favouriteKeys;
+        reloadFavourites();
+
+        if (favouriteKeys != before) // StringArray's == compares case-sensitively
+        {
+            const auto remembered = selectedPresetPath();
+            showFavourites();
+            presetList.updateContent();
+            selectPresetRowIgnoringCase (remembered, true);
+            repaint();
+        }
+    }
+
+    startPollPass();
+}
+
+void QMBankBrowser::startPollPass()
+{
+    if (pollThread.isThreadRunning())
+        return;
+
+    // The weak reference is made here, on the message thread; the pass only copies it.
+    pollThread.handOver (bankIndex, tombstoneGeneration, refreshGeneration, juce::WeakReference<juce::Component> (this));
+    pollThread.startThread();
+}
+
+void QMBankBrowser::installIndex (std::uint64_t fingerprint, std::shared_ptr<const BankIndex> index,
+                                  int passTombstoneGeneration)
+{
+    if (index != nullptr)
+    {
+        bankIndex = std::move (index);
+        unreadCount = bankIndex->unreadCount;
+
+        if (passTombstoneGeneration == tombstoneGeneration)
+        {
+            removedFiles.clear();
+            removedFolderPrefixes.clear();
+        }
+
+        if (isVisible())
+        {
+            if (viewMode == 2 && ! savePanel.isVisible())
+            {
+                const auto remembered = selectedPresetPath();
+                const auto description = rowHint;
+                showSearchResults();
+                presetList.updateContent();
+                selectPresetRowIgnoringCase (remembered, true);
+                rowHint = description;
+            }
+            repaint();
+        }
+    }
+
+    const auto passRefreshGeneration = pendingRefreshGeneration;
+    pendingRefreshGeneration = -1;
+
+    // A pass that started before the browser's own last refresh saw the disk before that
+    // refresh: its fingerprint says nothing about changes behind the browser's back.
+    if ((passRefreshGeneration < 0 || passRefreshGeneration == refreshGeneration) && isVisible()
+        && fingerprint != lastBankFingerprint && ! isPanelOpen())
+    {
+        lastBankFingerprint = fingerprint;
+        refreshAll();
+        showStatus (bankChangedText);
+    }
+}
+
+std::vector<juce::TextButton*> QMBankBrowser::getActionButtons()
+{
+    return { &newFolderButton, &saveButton, &saveAsButton, &renameButton, &deleteButton, &closeButton };
+}
+
+//==============================================================================================
+// The preset list's model
+
+int QMBankBrowser::getNumRows() { return shownPaths.size(); }
+
+void QMBankBrowser::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
+{
+    if (! juce::isPositiveAndBelow (row, shownPaths.size()))
+        return;
+
+    // Plain rows until the browser's own look is in place.
+    if (selected)
+        g.fillAll (findColour (juce::ListBox::outlineColourId));
+    g.setColour (findColour (juce::ListBox::textColourId));
+    g.drawText (presetNameFromPath (shownPaths[row]), 4, 0, juce::jmax (0, width - 8), height,
+                juce::Justification::centredLeft, true);
+}
+
+void QMBankBrowser::selectedRowsChanged (int)
+{
+    previousSelectedRow = currentSelectedRow;
+    currentSelectedRow = presetList.getSelectedRow (0);
+    selectedWithMouseDown = juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown();
+    selectionPressTime = 0;
+
+    for (auto& source : juce::Desktop::getInstance().getMouseSources())
+        if (source.isDragging() || source.getCurrentModifiers().isAnyMouseButtonDown())
+        {
+            selectionPressTime = source.getLastMouseDownTime().toMilliseconds();
+            break;
+        }
+}
+
+juce::var QMBankBrowser::getDragSourceDescription (const juce::SparseSet<int>& rows)
+{
+    if (rows.size() == 1 && juce::isPositiveAndBelow (rows[0], shownPaths.size()))
+        return shownPaths[rows[0]];
+    return {};
+}
+
+QMBankBrowser* browserFromWeakReference (const juce::WeakReference<juce::Component>& reference)
+{
+    return dynamic_cast<QMBankBrowser*> (reference.get());
+}

@@ -1,0 +1,235 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "browser/BankPollThread.h"
+#include "browser/BrowserListBoxes.h"
+#include "browser/BrowserPanels.h"
+#include "browser/BrowserProcessorLink.h"
+#include "presets/BankIndex.h"
+
+// The in-editor browser of the preset bank: a folder list (Favorites, Search, then every
+// folder of the bank) beside a preset list, a search box, and the state every bank operation
+// works on. The editor builds it once, hidden, and opens and closes it with setOpen.
+//
+// While it is open, a 250 ms timer drives the bank index: every sixth tick it starts a pass of
+// the poll thread when none is running, and each finished pass is handed back through the
+// message queue (installIndex), which also notices changes made on disk behind the browser's
+// back. The file work lives in presets/ (Favourites, BankIndex, BankListing); the methods here
+// only keep the lists and views in step with it.
+//
+// Message thread only, except pollThread's pass. The members are public because the bank
+// operations, the editor and the tests work on them directly.
+class QMBankBrowser : public juce::Component,
+                      public juce::DragAndDropContainer,
+                      public juce::Timer,
+                      public juce::ListBoxModel
+{
+public:
+    using Clock = std::function<juce::uint32()>; // milliseconds on a wrapping 32-bit counter
+    using CatModel = FolderListModel;
+    using SavePanel = BrowserSavePanel;
+    using WarningInlinePanel = BrowserWarningPanel;
+    using FingerprintThread = BankPollThread;
+
+    static constexpr int pollIntervalMs = 250;
+    static constexpr int ticksPerPass = 6;      // a pass at most every 1.5 s
+    static constexpr int statusShowMs = 4000;
+    static constexpr int maxSearchRows = 500;   // matches beyond it are counted, not listed
+    static const juce::String folderDragPrefix; // "V19FOLDER:" + path describes a dragged folder
+
+    // Builds the browser hidden, with both lists filled. `clock` serves every deadline (status
+    // texts, hint holds); tests pass their own.
+    explicit QMBankBrowser (BrowserProcessorLink processorLink, Clock clock = juce::Time::getMillisecondCounter);
+    // Tells the poll thread to exit and waits for it, with no time limit, before anything else.
+    ~QMBankBrowser() override;
+
+    // Opening and closing ------------------------------------------------------------------
+
+    // Open: shows, refreshes everything, reveals the loaded preset, starts the 250 ms timer and,
+    // when the poll thread is idle, a pass. Closed: hides, clears the status, stops the timer,
+    // signals the poll thread without waiting, clears the search and hides both panels.
+    void setOpen (bool open);
+    void closeSavePanel();
+    bool isPanelOpen() const;
+
+    // Lists and views ------------------------------------------------------------------------
+
+    // Re-reads the folders, the favourites and the current view from disk, keeping the view,
+    // the folder (by path; the root when it is gone) and the selected preset (by path).
+    void refreshAll();
+    // Folder view of folderPaths[index]; nothing for an index outside the list.
+    void showFolder (int folderIndex);
+    void showFavourites();
+    // The Search view for the search box's words over the installed index; no words: clearSearch.
+    void showSearchResults();
+    // Empties the search box and leaves the Search view for the folder view.
+    void clearSearch();
+    void reloadFavourites();
+    juce::String categoryTitle() const; // "Favorites" or "Search", the view's name in messages
+
+    // Index of the folder (ignoring case) in folderPaths; -1 for an empty path or no match.
+    int folderIndexOf (const juce::String& folderPath) const;
+    // 0 for the root and indexes outside the list; else the folder's depth below the root.
+    int folderDepth (int folderIndex) const;
+    // "All / root" for the root and indexes outside the list; else "Drums · Soft".
+    juce::String folderDisplayName (int folderIndex) const;
+    // Shows and selects the folder holding the preset; false when it is not listed.
+    bool selectFolderOf (const juce::String& presetPath);
+    // Selects the preset's row (ignoring case) when it is listed; never changes the view.
+    bool revealPath (const juce::String& presetPath);
+    // Sets rowHint from the preset of `row` (read from disk); a row outside the list empties it.
+    void describeRow (int row);
+    // The path of the first selected preset row; empty when none.
+    juce::String selectedPresetPath() const;
+
+    // Tombstones: paths and folders removed or renamed by the browser's own operations, hidden
+    // from searches until an index arrives whose pass started after the last of them.
+    void forgetFile (const juce::String& path);
+    void forgetFolderPrefix (const juce::String& folderPath);
+
+    // Status and hints -----------------------------------------------------------------------
+
+    // Visible: the status line shows `text` for 4000 ms (and the save panel's hint line too
+    // while it is open). Hidden: `text` goes to onStatus. Never fails.
+    void showStatus (const juce::String& text);
+    // Poll-tick hint lines for the control or row under the mouse, and for the save panel.
+    void updateHoverHint();
+    void updateSavePanelHint();
+    // A preset's hover text: from the index when its entry is current, otherwise read from
+    // the file once per file time.
+    juce::String presetHoverText (const juce::String& path);
+    // "Could not read that file." when a file is at `path`; else "Moved or vanished; <what>.".
+    juce::String loadFailureText (const juce::String& path, const juce::String& what) const;
+
+    // Refills the Favorites or Search view on a later turn of the message loop, if the browser
+    // still exists then.
+    void triggerAsyncRefresh();
+    void handleAsyncRefresh();
+
+    // After the loaded preset was deleted: the processor forgets it (remembering the path and
+    // name), and every preset bar in the window checks its file at once.
+    void setLoadedPresetAndNotifyBars (const juce::String& path, const juce::String& name);
+    void setLoadedName (const juce::String& name) { loadedName = name; }
+
+    // Bank index -----------------------------------------------------------------------------
+
+    // The 250 ms tick while open; tests call it directly.
+    void timerCallback() override;
+    // Installs a finished pass (message thread; IndexDeliveryMessage calls it).
+    void installIndex (std::uint64_t fingerprint, std::shared_ptr<const BankIndex> index, int passTombstoneGeneration);
+
+    std::vector<juce::TextButton*> getActionButtons();
+
+    // The preset list's model.
+    int getNumRows() override;
+    void paintListBoxItem (int row, juce::Graphics&, int width, int height, bool selected) override;
+    void selectedRowsChanged (int lastRowSelected) override;
+    juce::var getDragSourceDescription (const juce::SparseSet<int>& rows) override;
+
+    // Editor feeds (called only when set).
+    std::function<void (const juce::String&)> onPresetLoaded; // loading, SAVE and SAVE AS: loadedName
+    std::function<void (const juce::String&)> onNameChanged;  // RENAME of the loaded preset: loadedName
+    std::function<void (const juce::String&)> onStatus;       // showStatus while hidden
+    std::function<bool (const juce::String&)> fitsStatusLine;
+    std::function<bool()> tooltipsEnabled;                     // help texts on; empty counts as on
+
+    // State, in the order it is built -------------------------------------------------------
+
+    int previousSelectedRow = -1; // preset-list selection bookkeeping
+    int currentSelectedRow = -1;
+    bool selectedWithMouseDown = false;
+    juce::int64 selectionPressTime = 0;
+
+    BrowserProcessorLink processor;
+    Clock now;
+
+    CatListBox folderList { "cats", nullptr };
+    BrowserListBox presetList { "files", nullptr }; // its model, the browser, is set once built
+    CatModel catModel { this };
+
+    juce::TextButton newFolderButton { "NEW FOLDER" };
+    juce::TextButton saveButton { "SAVE" };
+    juce::TextButton saveAsButton { "SAVE AS" };
+    juce::TextButton renameButton { "RENAME" };
+    juce::TextButton deleteButton { "DELETE" };
+    juce::TextButton closeButton { "CLOSE" };
+
+    juce::StringArray folderPaths;   // the bank root, then every sub-folder in natural order
+    juce::StringArray shownPaths;    // the preset list's rows
+    int currentFolder = 0;           // index into folderPaths shown in folder view
+    int viewMode = 0;                // 0 folder view, 1 Favorites, 2 Search
+    juce::StringArray favouriteKeys; // bank keys, as last loaded
+    bool bankRootPresent = false;    // the root held something at the last full refresh
+    juce::String previousPresetPath, nextPresetPath, walkKey; // stepping neighbours
+    std::uint64_t lastFolderFingerprint = 0;
+    juce::StringArray bankOrderCache;
+    std::uint64_t bankOrderFingerprint = 0;
+    juce::StringArray* walkOrderOverride = nullptr; // not owned
+
+    juce::String loadedName { "INIT" };
+    juce::String rowHint;        // description line of the selected row
+    juce::String statusText;
+    juce::uint32 statusUntilMs = 0; // `now` value until which statusText shows; 0 = none
+    juce::String hoverHint;
+
+    struct HoverCacheEntry
+    {
+        juce::int64 fileTime = 0;
+        juce::String text;
+    };
+    std::map<juce::String, HoverCacheEntry> hoverTextCache; // emptied by every full refresh
+
+    int timerTicks = 0;
+    std::shared_ptr<const BankIndex> bankIndex; // null until the first pass arrived
+    std::unordered_set<juce::String> removedFiles;
+    std::vector<juce::String> removedFolderPrefixes; // folder path + separator
+    int tombstoneGeneration = 0;
+    int refreshGeneration = 0;
+    int unreadCount = -1; // presets the installed index has not read yet; -1 before the first
+
+    SearchEditor searchBox;
+    juce::TextButton tagsButton { "TAGS" };
+    juce::TextButton starButton;
+    juce::Label countLabel;
+    bool favouritesOnly = false;
+    int searchMatchCount = 0;
+
+    SavePanel savePanel;
+    juce::uint32 savePanelHintUntilMs = 0;
+
+    bool renamingPreset = false;         // the save panel is open for RENAME of a preset
+    bool editingDescriptionOnly = false; // ... for the description and tags only
+    bool namingFolder = false;           // ... for NEW FOLDER or RENAME FOLDER
+    juce::String folderBeingRenamed;
+    juce::String newFolderParent;
+
+    WarningInlinePanel warningPanel;
+    bool lastClickedFolderList = false; // RENAME and DELETE then act on the folder
+    int dropHighlightRow = -1;
+    std::uint64_t lastBankFingerprint = 0; // bank fingerprint as last listed
+    int pendingRefreshGeneration = -1;     // carried by the index message being delivered
+
+    FingerprintThread pollThread; // last: destroyed first
+
+private:
+    void startPollPass();
+    bool hasPassed (juce::uint32 deadline) const;
+    juce::uint32 deadlineAfter (int milliseconds) const;
+    void selectPresetRowIgnoringCase (const juce::String& path, bool scrollIntoView);
+    juce::String hoverHintForControls() const;
+    juce::String savePanelFieldHint() const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QMBankBrowser)
+};
+
+// The browser a weak reference still points at; null when it is gone or no browser. Message
+// thread.
+QMBankBrowser* browserFromWeakReference (const juce::WeakReference<juce::Component>& reference);
