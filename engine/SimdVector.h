@@ -22,8 +22,9 @@ namespace simd
 {
 typedef double Vec2 __attribute__ ((vector_size (16)));
 typedef double Vec4 __attribute__ ((vector_size (32)));
-typedef long long Bits2 __attribute__ ((vector_size (16)));
-typedef long long Bits4 __attribute__ ((vector_size (32)));
+// Lane masks and bit patterns: the type a lane-wise comparison yields.
+using Bits2 = decltype (Vec2 {} < Vec2 {});
+using Bits4 = decltype (Vec4 {} < Vec4 {});
 
 template <typename V> struct Traits;
 template <> struct Traits<Vec2> { static constexpr int width = 2; using Bits = Bits2; };
