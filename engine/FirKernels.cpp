@@ -123,6 +123,32 @@ V19_ALWAYS_INLINE void decimateWith (const double* taps, int tapCount, const dou
     }
 }
 
+template <typename V>
+V19_ALWAYS_INLINE void splitPhasesWith (const double* x, int n, double* older, double* newer) noexcept
+{
+    constexpr int width = widthOf<V>;
+    int i = 0;
+    for (; i + width <= n; i += width)
+    {
+        const V a = load<V> (x + 2 * i), b = load<V> (x + 2 * i + width);
+        if constexpr (width == 4)
+        {
+            store (older + i, __builtin_shuffle (a, b, Bits4 { 0, 2, 4, 6 }));
+            store (newer + i, __builtin_shuffle (a, b, Bits4 { 1, 3, 5, 7 }));
+        }
+        else
+        {
+            store (older + i, __builtin_shuffle (a, b, Bits2 { 0, 2 }));
+            store (newer + i, __builtin_shuffle (a, b, Bits2 { 1, 3 }));
+        }
+    }
+    for (; i < n; ++i)
+    {
+        older[i] = x[2 * i];
+        newer[i] = x[2 * i + 1];
+    }
+}
+
 void interpolatePlain (const double* even, int evenCount, const double* odd, int oddCount,
                        const double* x, int n, double* out) noexcept
 {
@@ -135,7 +161,17 @@ void decimatePlain (const double* taps, int tapCount, const double* newer, const
     decimateWith<Vec2> (taps, tapCount, newer, older, n, out);
 }
 
+void splitPhasesPlain (const double* x, int n, double* older, double* newer) noexcept
+{
+    splitPhasesWith<Vec2> (x, n, older, newer);
+}
+
 #if V19_HAS_AVX2_KERNELS
+V19_TARGET_AVX2 void splitPhasesAvx2 (const double* x, int n, double* older, double* newer) noexcept
+{
+    splitPhasesWith<Vec4> (x, n, older, newer);
+}
+
 V19_TARGET_AVX2 void interpolateAvx2 (const double* even, int evenCount, const double* odd, int oddCount,
                                       const double* x, int n, double* out) noexcept
 {
@@ -170,5 +206,14 @@ void decimate (SimdLevel level, const double* taps, int tapCount, const double* 
         return decimateAvx2 (taps, tapCount, newer, older, n, out);
 #endif
     decimatePlain (taps, tapCount, newer, older, n, out);
+}
+
+void splitPhases (SimdLevel level, const double* x, int n, double* older, double* newer) noexcept
+{
+#if V19_HAS_AVX2_KERNELS
+    if (level == SimdLevel::avx2)
+        return splitPhasesAvx2 (x, n, older, newer);
+#endif
+    splitPhasesPlain (x, n, older, newer);
 }
 } // namespace fir

@@ -21,4 +21,6 @@ void interpolate (SimdLevel level, const double* even, int evenCount, const doub
 // taps[k] * x[2i + 1 - k]. newer[-(tapCount / 2) ..] and older[-(tapCount / 2) ..] must be readable.
 void decimate (SimdLevel level, const double* taps, int tapCount, const double* newer, const double* older,
                int n, double* out) noexcept;
+// older[i] = x[2i], newer[i] = x[2i + 1] for i < n (the down stage's two input phases).
+void splitPhases (SimdLevel level, const double* x, int n, double* older, double* newer) noexcept;
 } // namespace fir

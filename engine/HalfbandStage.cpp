@@ -95,12 +95,7 @@ void HalfbandStage::processDown (const double* const* input, int inputCount, dou
         for (int start = 0; start < n; start += pieceLength)
         {
             const int len = std::min (pieceLength, n - start);
-            const double* in = input[c] + 2 * start;
-            for (int i = 0; i < len; ++i)
-            {
-                older[i] = in[2 * i];
-                newer[i] = in[2 * i + 1];
-            }
+            fir::splitPhases (simdLevel, input[c] + 2 * start, len, older, newer);
             fir::decimate (simdLevel, taps.data(), tapCount, newer, older, len, output[c] + start);
             keepHistory (olderWork, history, len);
             keepHistory (newerWork, history, len);
