@@ -50,7 +50,10 @@ V19_ALWAYS_INLINE void store (double* p, V v) noexcept
 template <typename V>
 V19_ALWAYS_INLINE V splat (double x) noexcept
 {
-    return V {} + x;
+    if constexpr (sizeof (V) == 32)
+        return V { x, x, x, x };
+    else
+        return V { x, x };
 }
 
 // Lane-wise choice: mask lanes all ones pick a, all zeros pick b.
