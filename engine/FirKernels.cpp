@@ -1,6 +1,8 @@
 #include "engine/FirKernels.h"
 #include "engine/SimdVector.h"
 
+#include <cstddef>
+
 namespace
 {
 using namespace simd;
@@ -23,6 +25,16 @@ V19_ALWAYS_INLINE void storeInterleaved (double* out, V e, V o) noexcept
         store (out, __builtin_shuffle (e, o, Bits2 { 0, 2 }));
         store (out + 2, __builtin_shuffle (e, o, Bits2 { 1, 3 }));
     }
+}
+
+// acc[r] += tap * p[r * width ..]: the last tap of an odd tap count, on one phase.
+template <typename V, size_t vectors>
+V19_ALWAYS_INLINE void addLastTap (V (&acc)[vectors], double tap, const double* p) noexcept
+{
+    const V t = splat<V> (tap);
+#pragma GCC unroll 8
+    for (size_t r = 0; r < vectors; ++r)
+        acc[r] += t * load<V> (p + r * (size_t) widthOf<V>);
 }
 
 template <typename V>
@@ -48,13 +60,7 @@ V19_ALWAYS_INLINE void interpolateWith (const double* even, int evenCount, const
             }
         }
         if (evenCount > oddCount)
-        {
-            const V te = splat<V> (even[oddCount]);
-            const double* p = x + i - oddCount;
-#pragma GCC unroll 8
-            for (int r = 0; r < upVectors; ++r)
-                e[r] += te * load<V> (p + r * width);
-        }
+            addLastTap (e, even[oddCount], x + i - oddCount);
 #pragma GCC unroll 8
         for (int r = 0; r < upVectors; ++r)
             storeInterleaved (out + 2 * (i + r * width), 2.0 * e[r], 2.0 * o[r]);
@@ -98,13 +104,7 @@ V19_ALWAYS_INLINE void decimateWith (const double* taps, int tapCount, const dou
             }
         }
         if ((tapCount & 1) != 0)
-        {
-            const V t = splat<V> (taps[tapCount - 1]);
-            const double* pn = newer + i - pairs;
-#pragma GCC unroll 8
-            for (int r = 0; r < downVectors; ++r)
-                a[r] += t * load<V> (pn + r * width);
-        }
+            addLastTap (a, taps[tapCount - 1], newer + i - pairs);
 #pragma GCC unroll 8
         for (int r = 0; r < downVectors; ++r)
             store (out + i + r * width, a[r]);
