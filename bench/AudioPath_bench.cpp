@@ -1,5 +1,6 @@
 // Throughput of the 8x path: the oversampler (up and down) and the two peak stages, at
-// 48 kHz in blocks of 512 host samples, for 2 and 12 channels. The counter audio_s_per_s is
+// 48 kHz in blocks of 512 host samples, for 2 and 12 channels, with the widest kernels the
+// processor runs (simd:1) and with the plain ones (simd:0). The counter audio_s_per_s is
 // seconds of audio processed per second of run time.
 #include "engine/Oversampler8x.h"
 #include "engine/SoftKneePeakStage.h"
@@ -31,11 +32,17 @@ void reportThroughput (benchmark::State& state, int hostSamplesPerIteration)
                                                           benchmark::Counter::kIsRate);
 }
 
+SimdLevel simdLevelOf (const benchmark::State& state)
+{
+    return state.range (1) != 0 ? supportedSimdLevel() : SimdLevel::plain;
+}
+
 void oversamplerUpDown (benchmark::State& state)
 {
     const int channels = (int) state.range (0);
     Oversampler8x oversampler;
     oversampler.prepare (sampleRate, block, channels);
+    oversampler.setSimdLevel (simdLevelOf (state));
     juce::AudioBuffer<double> input (channels, block), output (channels, block);
     fillProgramme (input, sampleRate, 0.5);
     for (auto _ : state)
@@ -56,8 +63,10 @@ void peakStages (benchmark::State& state)
     SoftKneePeakStage grip;
     grip.prepare (8.0 * sampleRate, measured);
     grip.setGrip (0.5f, -1.0f);
+    grip.setSimdLevel (simdLevelOf (state));
     StaticSoftKneeStage ceiling;
     ceiling.setThreshold (-1.0f);
+    ceiling.setSimdLevel (simdLevelOf (state));
 
     juce::AudioBuffer<double> programme (channels, m), x8 (channels, m);
     fillProgramme (programme, 8.0 * sampleRate, 1.4); // a few dB over the ceiling
@@ -74,7 +83,7 @@ void peakStages (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (oversamplerUpDown)->ArgName ("channels")->Arg (2)->Arg (12);
-BENCHMARK (peakStages)->ArgName ("channels")->Arg (2)->Arg (12);
+BENCHMARK (oversamplerUpDown)->ArgNames ({ "channels", "simd" })->ArgsProduct ({ { 2, 12 }, { 1, 0 } });
+BENCHMARK (peakStages)->ArgNames ({ "channels", "simd" })->ArgsProduct ({ { 2, 12 }, { 1, 0 } });
 
 BENCHMARK_MAIN();

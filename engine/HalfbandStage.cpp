@@ -1,114 +1,11 @@
 #include "engine/HalfbandStage.h"
+#include "engine/FirKernels.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace
 {
-// Output samples computed together; their accumulators stay in registers while the taps
-// stream past (the unrolled inner loops let the compiler keep them there and pair them in
-// vector registers). Each accumulator still sums its own products in ascending tap order.
-constexpr int outputBlock = 8;
-
-// Up: evenOut[i] = sum_j even[j] * x[i - j], oddOut[i] = sum_j odd[j] * x[i - j].
-// x[-historyLength ..] must be readable; evenCount is oddCount or oddCount + 1.
-void interpolate (const double* even, int evenCount, const double* odd, int oddCount,
-                  const double* x, int n, double* out) noexcept
-{
-    int i = 0;
-    for (; i + outputBlock <= n; i += outputBlock)
-    {
-        double e[outputBlock] = {};
-        double o[outputBlock] = {};
-        for (int j = 0; j < oddCount; ++j)
-        {
-            const double te = even[j], to = odd[j];
-            const double* p = x + i - j;
-#pragma GCC unroll 8
-            for (int u = 0; u < outputBlock; ++u)
-            {
-                e[u] += te * p[u];
-                o[u] += to * p[u];
-            }
-        }
-        if (evenCount > oddCount)
-        {
-            const double te = even[oddCount];
-            const double* p = x + i - oddCount;
-#pragma GCC unroll 8
-            for (int u = 0; u < outputBlock; ++u)
-                e[u] += te * p[u];
-        }
-#pragma GCC unroll 8
-        for (int u = 0; u < outputBlock; ++u)
-        {
-            out[2 * (i + u)] = 2.0 * e[u];
-            out[2 * (i + u) + 1] = 2.0 * o[u];
-        }
-    }
-    for (; i < n; ++i)
-    {
-        double e = 0.0, o = 0.0;
-        for (int j = 0; j < oddCount; ++j)
-        {
-            e += even[j] * x[i - j];
-            o += odd[j] * x[i - j];
-        }
-        if (evenCount > oddCount)
-            e += even[oddCount] * x[i - oddCount];
-        out[2 * i] = 2.0 * e;
-        out[2 * i + 1] = 2.0 * o;
-    }
-}
-
-// Down: out[i] = sum_k taps[k] * (k even ? newer[i - k/2] : older[i - k/2]), where newer holds
-// input samples 2i + 1 and older input samples 2i: the ascending-k sum of taps[k] * x[2i + 1 - k].
-void decimate (const double* taps, int tapCount, const double* newer, const double* older,
-               int n, double* out) noexcept
-{
-    const int pairs = tapCount / 2;
-    int i = 0;
-    for (; i + outputBlock <= n; i += outputBlock)
-    {
-        double a[outputBlock] = {};
-        for (int j = 0; j < pairs; ++j)
-        {
-            const double t0 = taps[2 * j], t1 = taps[2 * j + 1];
-            const double* pn = newer + i - j;
-            const double* po = older + i - j;
-#pragma GCC unroll 8
-            for (int u = 0; u < outputBlock; ++u)
-            {
-                a[u] += t0 * pn[u];
-                a[u] += t1 * po[u];
-            }
-        }
-        if ((tapCount & 1) != 0)
-        {
-            const double t = taps[tapCount - 1];
-            const double* pn = newer + i - pairs;
-#pragma GCC unroll 8
-            for (int u = 0; u < outputBlock; ++u)
-                a[u] += t * pn[u];
-        }
-#pragma GCC unroll 8
-        for (int u = 0; u < outputBlock; ++u)
-            out[i + u] = a[u];
-    }
-    for (; i < n; ++i)
-    {
-        double a = 0.0;
-        for (int j = 0; j < pairs; ++j)
-        {
-            a += taps[2 * j] * newer[i - j];
-            a += taps[2 * j + 1] * older[i - j];
-        }
-        if ((tapCount & 1) != 0)
-            a += taps[tapCount - 1] * newer[i - pairs];
-        out[i] = a;
-    }
-}
-
 // Keeps the last `history` samples of [history | piece of length n] at the front.
 void keepHistory (double* work, int history, int n) noexcept
 {
@@ -121,6 +18,11 @@ HalfbandStage::HalfbandStage (int count)
     taps.assign ((size_t) std::max (0, count), 0.0);
     tapCount = (int) taps.size();
     splitTaps();
+}
+
+void HalfbandStage::setSimdLevel (SimdLevel wanted) noexcept
+{
+    simdLevel = usableSimdLevel (wanted);
 }
 
 void HalfbandStage::splitTaps()
@@ -172,7 +74,7 @@ void HalfbandStage::processUp (const double* const* input, int n, double* const*
         {
             const int len = std::min (pieceLength, n - start);
             std::memcpy (x, input[c] + start, sizeof (double) * (size_t) len);
-            interpolate (evenTaps.data(), (int) evenTaps.size(), oddTaps.data(), (int) oddTaps.size(),
+            fir::interpolate (simdLevel, evenTaps.data(), (int) evenTaps.size(), oddTaps.data(), (int) oddTaps.size(),
                          x, len, output[c] + 2 * start);
             keepHistory (work, history, len);
         }
@@ -193,13 +95,8 @@ void HalfbandStage::processDown (const double* const* input, int inputCount, dou
         for (int start = 0; start < n; start += pieceLength)
         {
             const int len = std::min (pieceLength, n - start);
-            const double* in = input[c] + 2 * start;
-            for (int i = 0; i < len; ++i)
-            {
-                older[i] = in[2 * i];
-                newer[i] = in[2 * i + 1];
-            }
-            decimate (taps.data(), tapCount, newer, older, len, output[c] + start);
+            fir::splitPhases (simdLevel, input[c] + 2 * start, len, older, newer);
+            fir::decimate (simdLevel, taps.data(), tapCount, newer, older, len, output[c] + start);
             keepHistory (olderWork, history, len);
             keepHistory (newerWork, history, len);
         }

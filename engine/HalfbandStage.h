@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SimdLevel.h"
+
 #include <vector>
 
 // One 2x FIR stage of the oversampler, used both ways with the same taps:
@@ -11,7 +13,8 @@
 //
 // Histories live in contiguous per-channel work buffers ([past samples | current piece]),
 // so no history is shifted per sample; inner loops run over output samples with
-// independent accumulators, which the compiler vectorises without reordering any sum.
+// vector accumulators (engine/FirKernels.h), without reordering any sum: every vector width
+// gives the same bits.
 //
 // Thread: prepare and setTaps allocate (not on the audio thread); reset and process are
 // real-time safe.
@@ -35,6 +38,10 @@ public:
     // Installs taps (N values); a new tap count re-sizes the histories, silent.
     void setTaps (const double* taps, int tapCount);
 
+    // The widest kernels the processor runs, unless lowered (tests run the plain path).
+    void setSimdLevel (SimdLevel wanted) noexcept;
+    SimdLevel getSimdLevel() const noexcept { return simdLevel; }
+
     int getTapCount() const noexcept { return tapCount; }
     const std::vector<double>& getTaps() const noexcept { return taps; }
     int getNumChannels() const noexcept { return channels; }
@@ -52,6 +59,7 @@ private:
     std::vector<std::vector<double>> upWork;                  // per channel: history | piece
     std::vector<std::vector<double>> downEvenWork, downOddWork; // input samples 2i and 2i + 1
     int channels = 0;
+    SimdLevel simdLevel = supportedSimdLevel();
 };
 
 // Installs a tap table into a stage (outside the audio thread).

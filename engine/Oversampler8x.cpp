@@ -86,6 +86,12 @@ void Oversampler8x::processDown (juce::AudioBuffer<double>& output, int n) noexc
     stage1.processDown (x2.getArrayOfReadPointers(), 2 * n, output.getArrayOfWritePointers(), count);
 }
 
+void Oversampler8x::setSimdLevel (SimdLevel wanted) noexcept
+{
+    for (auto* stage : { &stage1, &stage2, &stage3 })
+        stage->setSimdLevel (wanted);
+}
+
 void Oversampler8x::setCoefficients (const double* table)
 {
     FirCoefficients::set (stage1, table, oversamplerStage1Taps);

@@ -36,6 +36,9 @@ public:
     // Brings the x8 buffer's first 8n samples back to n samples in the output's channels.
     void processDown (juce::AudioBuffer<double>& output, int n) noexcept;
 
+    // Vector width of the three stages' kernels (see HalfbandStage::setSimdLevel).
+    void setSimdLevel (SimdLevel wanted) noexcept;
+
     int latencySamples() const noexcept { return latency; }
     double getRate() const noexcept { return rate; }   // 8x rate in Hz
     int getNumChannels() const noexcept { return channels; }

@@ -1,5 +1,5 @@
 #include "engine/SoftKneePeakStage.h"
-#include "engine/DecibelMath.h"
+#include "engine/GripKernel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,13 +24,12 @@ void SoftKneePeakStage::setGrip (float grip, float ceilingDb) noexcept
 
 double SoftKneePeakStage::kneeCurve (double level) const noexcept
 {
-    const double width = 6.0 * kneeFactor;
-    if (level <= threshold - width / 2.0)
-        return 0.0;
-    if (level >= threshold + width / 2.0)
-        return level - threshold;
-    const double over = level - threshold + width / 2.0;
-    return over * over / (2.0 * width);
+    return gripKneeCurve (level, threshold, 6.0 * kneeFactor);
+}
+
+void SoftKneePeakStage::setSimdLevel (SimdLevel wanted) noexcept
+{
+    simdLevel = usableSimdLevel (wanted);
 }
 
 void SoftKneePeakStage::process (juce::AudioBuffer<double>& signal, int n, float* grOut) noexcept
@@ -50,30 +49,14 @@ void SoftKneePeakStage::process (juce::AudioBuffer<double>& signal, int n, float
         if (channels[i] >= 0 && channels[i] < signal.getNumChannels())
             taken[count++] = signal.getWritePointer (channels[i]);
 
-    double s = grState.empty() ? 0.0 : grState[0];
-    double m = (double) maxGainReduction;
-    for (int i = 0; i < n; ++i)
-    {
-        double d = 0.0;
-        for (int c = 0; c < count; ++c)
-            d = std::max (d, std::abs (taken[c][i]));
-        const double level = decibelsFloor150 (d);
-        const double g = kneeCurve (level);
-        s = g + (s - g) * (g > s ? attackPole : releasePole);
-        s = std::max (s, 0.0);
-        if (grOut != nullptr)
-            grOut[i] = (float) s;
-        if (s > 0.001)
-        {
-            const double gain = gainOfNegativeDb (s);
-            for (int c = 0; c < count; ++c)
-                taken[c][i] *= gain;
-            m = std::max (m, s);
-        }
-    }
+    GripRun run { taken, count, threshold, 6.0 * kneeFactor, attackPole, releasePole,
+                  grState.empty() ? 0.0 : grState[0], (double) maxGainReduction };
+    for (int start = 0; start < n; start += GripRun::chunkLength)
+        limitGripChunk (simdLevel, run, start, std::min (GripRun::chunkLength, n - start),
+                        grOut != nullptr ? grOut + start : nullptr);
     if (! grState.empty())
-        grState[0] = s;
-    maxGainReduction = std::max (maxGainReduction, (float) m);
+        grState[0] = run.envelope;
+    maxGainReduction = std::max (maxGainReduction, (float) run.maximum);
 }
 
 void SoftKneePeakStage::reset() noexcept

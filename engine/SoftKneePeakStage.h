@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SimdLevel.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <vector>
@@ -12,6 +14,9 @@
 // GR: it rises with a 0.01 ms attack toward a larger target and falls with the release
 // (50 - 45 * grip ms) toward a smaller one. Grip 0..1 also sets the threshold (ceiling - 6 *
 // grip dB) and the knee width (6 * (0.8 - 0.6 * grip) dB).
+//
+// Per chunk of samples the detector levels, knee targets and gains are computed in vectors
+// (engine/GripKernel.h); only the envelope's one-pole runs sample by sample.
 //
 // Thread: prepare allocates; everything else is real-time safe (audio thread).
 class SoftKneePeakStage
@@ -29,6 +34,8 @@ public:
     double kneeCurve (double levelDb) const noexcept;
     // Limits n samples in place. grOut (optional) receives each sample's GR in dB.
     void process (juce::AudioBuffer<double>& signal, int n, float* grOut) noexcept;
+    // The widest kernels the processor runs, unless lowered (tests run the plain path).
+    void setSimdLevel (SimdLevel wanted) noexcept;
     // Envelope and maximum GR to 0.
     void reset() noexcept;
 
@@ -52,4 +59,5 @@ private:
     std::vector<double> grState { 0.0 };
     double attackPole = 0.0;
     float maxGainReduction = 0.0f;
+    SimdLevel simdLevel = supportedSimdLevel();
 };

@@ -1,5 +1,7 @@
 #include "engine/StaticSoftKneeStage.h"
-#include "engine/DecibelMath.h"
+#include "engine/CeilingKernel.h"
+
+#include <algorithm>
 
 StaticSoftKneeStage::StaticSoftKneeStage()
 {
@@ -19,30 +21,20 @@ void StaticSoftKneeStage::updateKnee() noexcept
     kneeScale = kneeWidth > 0.0 ? 1.0 / (2.0 * kneeWidth) : 1.0;
 }
 
+void StaticSoftKneeStage::setSimdLevel (SimdLevel wanted) noexcept
+{
+    simdLevel = usableSimdLevel (wanted);
+}
+
 void StaticSoftKneeStage::process (juce::AudioBuffer<double>& signal, int n) noexcept
 {
     n = std::min (n, signal.getNumSamples());
+    if (n <= 0)
+        return;
+    const CeilingKnee knee { (double) threshold, kneeLow, kneeHigh, kneeScale };
     double m = (double) maxGainReduction;
     for (int c = 0; c < signal.getNumChannels(); ++c)
-    {
-        double* x = signal.getWritePointer (c);
-        for (int i = 0; i < n; ++i)
-        {
-            const double a = std::abs (x[i]);
-            if (a < 1e-20)
-                continue;
-            const double level = decibelsFloor150 (a);
-            if (level <= kneeLow)
-                continue;
-            const double over = level - kneeLow;
-            const double r = level >= kneeHigh ? level - (double) threshold : over * over * kneeScale;
-            if (r > 0.0)
-            {
-                x[i] *= gainOfNegativeDb (r);
-                m = std::max (m, r);
-            }
-        }
-    }
+        m = limitCeilingChannel (simdLevel, knee, signal.getWritePointer (c), n, m);
     if ((float) m > maxGainReduction)
         maxGainReduction = (float) m;
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "engine/SimdLevel.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 // The ceiling stage: the last, instantaneous gain computer on the 8x signal. Sample by
 // sample on every channel (LFE included), with a fixed 0.2 dB soft knee centred on the
 // threshold: a sample 0.1 dB over the threshold loses 0.1 dB, one at the threshold
 // 0.025 dB, one 0.1 dB under it nothing. Its only memory is the largest reduction applied.
+//
+// The samples are processed in vectors (engine/CeilingKernel.h).
 //
 // Thread: audio thread (no allocation anywhere).
 class StaticSoftKneeStage
@@ -18,6 +22,9 @@ public:
     void updateKnee() noexcept;
     // Limits n samples of every channel in place.
     void process (juce::AudioBuffer<double>& signal, int n) noexcept;
+
+    // The widest kernels the processor runs, unless lowered (tests run the plain path).
+    void setSimdLevel (SimdLevel wanted) noexcept;
 
     // Largest reduction applied since the last reset (dB); it only grows until then.
     float getMaxGainReduction() const noexcept { return maxGainReduction; }
@@ -34,4 +41,5 @@ private:
     double kneeHigh = -0.9;
     double kneeScale = 2.5;
     float maxGainReduction = 0.0f;
+    SimdLevel simdLevel = supportedSimdLevel();
 };

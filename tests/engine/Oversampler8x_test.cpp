@@ -180,10 +180,12 @@ TEST (HalfbandStage, DownWithOddCountDropsTheLastSample)
     EXPECT_EQ (std::memcmp (a.data(), b.data(), 32 * sizeof (double)), 0);
 }
 
-// The block form against the shifting form, bit for bit, whatever the cut of the signal.
+// The block form against the shifting form, bit for bit, whatever the cut of the signal,
+// with the plain kernels and with the widest this processor runs.
 TEST (HalfbandStage, MatchesTheShiftingFormBitForBitAtAnyCut)
 {
-    const int cuts[] = { 1, 7, 8, 9, 255, 256, 257, 1000 };
+    const int cuts[] = { 1, 7, 8, 9, 15, 16, 17, 33, 255, 256, 257, 1000 };
+    for (auto level : { SimdLevel::plain, supportedSimdLevel() })
     for (int stageIndex = 0; stageIndex < 3; ++stageIndex)
     {
         const auto taps = stageTaps (stageIndex);
@@ -198,6 +200,7 @@ TEST (HalfbandStage, MatchesTheShiftingFormBitForBitAtAnyCut)
             HalfbandStage stage ((int) taps.size());
             FirCoefficients::set (stage, taps.data(), (int) taps.size());
             stage.prepare (2);
+            stage.setSimdLevel (level);
             std::vector<double> up (2 * x.size()), down (x.size() / 2);
             for (size_t start = 0; start < x.size(); start += (size_t) cut)
             {
@@ -218,9 +221,9 @@ TEST (HalfbandStage, MatchesTheShiftingFormBitForBitAtAnyCut)
                 stage.processDown (in, n, downOut, 2);
             }
             EXPECT_EQ (std::memcmp (up.data(), upExpected.data(), up.size() * sizeof (double)), 0)
-                << "stage " << stageIndex + 1 << " up, cut " << cut;
+                << "stage " << stageIndex + 1 << " up, cut " << cut << ", level " << (int) level;
             EXPECT_EQ (std::memcmp (down.data(), downExpected.data(), down.size() * sizeof (double)), 0)
-                << "stage " << stageIndex + 1 << " down, cut " << cut;
+                << "stage " << stageIndex + 1 << " down, cut " << cut << ", level " << (int) level;
         }
     }
 }

@@ -1,0 +1,64 @@
+#include "engine/CeilingKernel.h"
+#include "engine/VectorDecibels.h"
+
+#include <algorithm>
+
+namespace
+{
+using namespace simd;
+
+template <typename V>
+V19_ALWAYS_INLINE V limitVector (const CeilingKnee& knee, V x, V& largest) noexcept
+{
+    const V a = abs<V> (x);
+    const V level = decibelsFloor150<V> (a);
+    const V over = level - knee.kneeLow;
+    const V r = select<V> (level >= knee.kneeHigh, level - knee.threshold, over * over * knee.kneeScale);
+    // Samples below 1e-20 and levels at or below the knee's low edge are left alone.
+    const auto applies = ~(a < 1e-20) & ~(level <= knee.kneeLow) & (r > 0.0);
+    if (! anyLane<V> (applies))
+        return x;
+    largest = max<V> (largest, select<V> (applies, r, largest));
+    return select<V> (applies, x * gainOfNegativeDb<V> (r), x);
+}
+
+template <typename V>
+V19_ALWAYS_INLINE double limitWith (const CeilingKnee& knee, double* x, int n, double maximum) noexcept
+{
+    constexpr int width = widthOf<V>;
+    V largest = splat<V> (maximum);
+    int i = 0;
+    for (; i + width <= n; i += width)
+        store (x + i, limitVector<V> (knee, load<V> (x + i), largest));
+    if (i < n)
+    {
+        // The last samples in one padded vector: the padding (0) is below 1e-20 and untouched.
+        double rest[(size_t) width] = {};
+        std::copy (x + i, x + n, rest);
+        store (rest, limitVector<V> (knee, load<V> (rest), largest));
+        std::copy (rest, rest + (n - i), x + i);
+    }
+    return maxLane<V> (largest);
+}
+
+double limitPlain (const CeilingKnee& knee, double* x, int n, double maximum) noexcept
+{
+    return limitWith<Vec2> (knee, x, n, maximum);
+}
+
+#if V19_HAS_AVX2_KERNELS
+V19_TARGET_AVX2 double limitAvx2 (const CeilingKnee& knee, double* x, int n, double maximum) noexcept
+{
+    return limitWith<Vec4> (knee, x, n, maximum);
+}
+#endif
+} // namespace
+
+double limitCeilingChannel (SimdLevel level, const CeilingKnee& knee, double* x, int n, double maximum) noexcept
+{
+#if V19_HAS_AVX2_KERNELS
+    if (level == SimdLevel::avx2)
+        return limitAvx2 (knee, x, n, maximum);
+#endif
+    return limitPlain (knee, x, n, maximum);
+}

@@ -1,0 +1,219 @@
+#include "engine/FirKernels.h"
+#include "engine/SimdVector.h"
+
+#include <cstddef>
+
+namespace
+{
+using namespace simd;
+
+// Output vectors computed together: their accumulators stay in registers while the taps
+// stream past, and each loaded input vector serves both phases (up) or one tap (down).
+constexpr int upVectors = 4;
+constexpr int downVectors = 8;
+
+template <typename V>
+V19_ALWAYS_INLINE void storeInterleaved (double* out, V e, V o) noexcept
+{
+    if constexpr (widthOf<V> == 4)
+    {
+        store (out, __builtin_shuffle (e, o, Bits4 { 0, 4, 1, 5 }));
+        store (out + 4, __builtin_shuffle (e, o, Bits4 { 2, 6, 3, 7 }));
+    }
+    else
+    {
+        store (out, __builtin_shuffle (e, o, Bits2 { 0, 2 }));
+        store (out + 2, __builtin_shuffle (e, o, Bits2 { 1, 3 }));
+    }
+}
+
+// acc[r] += tap * p[r * width ..]: the last tap of an odd tap count, on one phase.
+template <typename V, size_t vectors>
+V19_ALWAYS_INLINE void addLastTap (V (&acc)[vectors], double tap, const double* p) noexcept
+{
+    const V t = splat<V> (tap);
+#pragma GCC unroll 8
+    for (size_t r = 0; r < vectors; ++r)
+        acc[r] += t * load<V> (p + r * (size_t) widthOf<V>);
+}
+
+template <typename V>
+V19_ALWAYS_INLINE void interpolateWith (const double* even, int evenCount, const double* odd, int oddCount,
+                                        const double* x, int n, double* out) noexcept
+{
+    constexpr int width = widthOf<V>;
+    constexpr int block = width * upVectors;
+    int i = 0;
+    for (; i + block <= n; i += block)
+    {
+        V e[upVectors] = {}, o[upVectors] = {};
+        for (int j = 0; j < oddCount; ++j)
+        {
+            const V te = splat<V> (even[j]), to = splat<V> (odd[j]);
+            const double* p = x + i - j;
+#pragma GCC unroll 8
+            for (int r = 0; r < upVectors; ++r)
+            {
+                const V v = load<V> (p + r * width);
+                e[r] += te * v;
+                o[r] += to * v;
+            }
+        }
+        if (evenCount > oddCount)
+            addLastTap (e, even[oddCount], x + i - oddCount);
+#pragma GCC unroll 8
+        for (int r = 0; r < upVectors; ++r)
+            storeInterleaved (out + 2 * (i + r * width), 2.0 * e[r], 2.0 * o[r]);
+    }
+    for (; i < n; ++i)
+    {
+        double e = 0.0, o = 0.0;
+        for (int j = 0; j < oddCount; ++j)
+        {
+            e += even[j] * x[i - j];
+            o += odd[j] * x[i - j];
+        }
+        if (evenCount > oddCount)
+            e += even[oddCount] * x[i - oddCount];
+        out[2 * i] = 2.0 * e;
+        out[2 * i + 1] = 2.0 * o;
+    }
+}
+
+template <typename V>
+V19_ALWAYS_INLINE void decimateWith (const double* taps, int tapCount, const double* newer, const double* older,
+                                     int n, double* out) noexcept
+{
+    constexpr int width = widthOf<V>;
+    constexpr int block = width * downVectors;
+    const int pairs = tapCount / 2;
+    int i = 0;
+    for (; i + block <= n; i += block)
+    {
+        V a[downVectors] = {};
+        for (int j = 0; j < pairs; ++j)
+        {
+            const V t0 = splat<V> (taps[2 * j]), t1 = splat<V> (taps[2 * j + 1]);
+            const double* pn = newer + i - j;
+            const double* po = older + i - j;
+#pragma GCC unroll 8
+            for (int r = 0; r < downVectors; ++r)
+            {
+                a[r] += t0 * load<V> (pn + r * width);
+                a[r] += t1 * load<V> (po + r * width);
+            }
+        }
+        if ((tapCount & 1) != 0)
+            addLastTap (a, taps[tapCount - 1], newer + i - pairs);
+#pragma GCC unroll 8
+        for (int r = 0; r < downVectors; ++r)
+            store (out + i + r * width, a[r]);
+    }
+    for (; i < n; ++i)
+    {
+        double a = 0.0;
+        for (int j = 0; j < pairs; ++j)
+        {
+            a += taps[2 * j] * newer[i - j];
+            a += taps[2 * j + 1] * older[i - j];
+        }
+        if ((tapCount & 1) != 0)
+            a += taps[tapCount - 1] * newer[i - pairs];
+        out[i] = a;
+    }
+}
+
+template <typename V>
+V19_ALWAYS_INLINE void splitPhasesWith (const double* x, int n, double* older, double* newer) noexcept
+{
+    constexpr int width = widthOf<V>;
+    int i = 0;
+    for (; i + width <= n; i += width)
+    {
+        const V a = load<V> (x + 2 * i), b = load<V> (x + 2 * i + width);
+        if constexpr (width == 4)
+        {
+            store (older + i, __builtin_shuffle (a, b, Bits4 { 0, 2, 4, 6 }));
+            store (newer + i, __builtin_shuffle (a, b, Bits4 { 1, 3, 5, 7 }));
+        }
+        else
+        {
+            store (older + i, __builtin_shuffle (a, b, Bits2 { 0, 2 }));
+            store (newer + i, __builtin_shuffle (a, b, Bits2 { 1, 3 }));
+        }
+    }
+    for (; i < n; ++i)
+    {
+        older[i] = x[2 * i];
+        newer[i] = x[2 * i + 1];
+    }
+}
+
+void interpolatePlain (const double* even, int evenCount, const double* odd, int oddCount,
+                       const double* x, int n, double* out) noexcept
+{
+    interpolateWith<Vec2> (even, evenCount, odd, oddCount, x, n, out);
+}
+
+void decimatePlain (const double* taps, int tapCount, const double* newer, const double* older,
+                    int n, double* out) noexcept
+{
+    decimateWith<Vec2> (taps, tapCount, newer, older, n, out);
+}
+
+void splitPhasesPlain (const double* x, int n, double* older, double* newer) noexcept
+{
+    splitPhasesWith<Vec2> (x, n, older, newer);
+}
+
+#if V19_HAS_AVX2_KERNELS
+V19_TARGET_AVX2 void splitPhasesAvx2 (const double* x, int n, double* older, double* newer) noexcept
+{
+    splitPhasesWith<Vec4> (x, n, older, newer);
+}
+
+V19_TARGET_AVX2 void interpolateAvx2 (const double* even, int evenCount, const double* odd, int oddCount,
+                                      const double* x, int n, double* out) noexcept
+{
+    interpolateWith<Vec4> (even, evenCount, odd, oddCount, x, n, out);
+}
+
+V19_TARGET_AVX2 void decimateAvx2 (const double* taps, int tapCount, const double* newer, const double* older,
+                                   int n, double* out) noexcept
+{
+    decimateWith<Vec4> (taps, tapCount, newer, older, n, out);
+}
+#endif
+} // namespace
+
+namespace fir
+{
+void interpolate (SimdLevel level, const double* even, int evenCount, const double* odd, int oddCount,
+                  const double* x, int n, double* out) noexcept
+{
+#if V19_HAS_AVX2_KERNELS
+    if (level == SimdLevel::avx2)
+        return interpolateAvx2 (even, evenCount, odd, oddCount, x, n, out);
+#endif
+    interpolatePlain (even, evenCount, odd, oddCount, x, n, out);
+}
+
+void decimate (SimdLevel level, const double* taps, int tapCount, const double* newer, const double* older,
+               int n, double* out) noexcept
+{
+#if V19_HAS_AVX2_KERNELS
+    if (level == SimdLevel::avx2)
+        return decimateAvx2 (taps, tapCount, newer, older, n, out);
+#endif
+    decimatePlain (taps, tapCount, newer, older, n, out);
+}
+
+void splitPhases (SimdLevel level, const double* x, int n, double* older, double* newer) noexcept
+{
+#if V19_HAS_AVX2_KERNELS
+    if (level == SimdLevel::avx2)
+        return splitPhasesAvx2 (x, n, older, newer);
+#endif
+    splitPhasesPlain (x, n, older, newer);
+}
+} // namespace fir

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/SimdLevel.h"
+
+// The two FIR loops of the 2x stages, vectorised across output samples: each output sums its
+// own products in ascending tap order with separate multiplies and adds, exactly as the plain
+// per-sample loop does, so results are the same bits at every vector width and for every
+// cut of the signal into calls.
+//
+// Thread: any (no state, no allocation).
+namespace fir
+{
+// evenOut[i] = sum_j even[j] * x[i - j] and oddOut[i] = sum_j odd[j] * x[i - j], written
+// interleaved as out[2i] = 2 evenOut[i], out[2i + 1] = 2 oddOut[i]. x[-oddCount ..] must be
+// readable; evenCount is oddCount or oddCount + 1.
+void interpolate (SimdLevel level, const double* even, int evenCount, const double* odd, int oddCount,
+                  const double* x, int n, double* out) noexcept;
+
+// out[i] = sum over k ascending of taps[k] * (k even ? newer[i - k/2] : older[i - k/2]), where
+// newer holds input samples 2i + 1 and older input samples 2i: the ascending-k sum of
+// taps[k] * x[2i + 1 - k]. newer[-(tapCount / 2) ..] and older[-(tapCount / 2) ..] must be readable.
+void decimate (SimdLevel level, const double* taps, int tapCount, const double* newer, const double* older,
+               int n, double* out) noexcept;
+// older[i] = x[2i], newer[i] = x[2i + 1] for i < n (the down stage's two input phases).
+void splitPhases (SimdLevel level, const double* x, int n, double* older, double* newer) noexcept;
+} // namespace fir

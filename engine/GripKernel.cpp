@@ -1,0 +1,115 @@
+#include "engine/GripKernel.h"
+#include "engine/VectorDecibels.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+using namespace simd;
+
+// Arrays hold whole vectors; lanes past the chunk's end are padding, computed and ignored.
+constexpr int arrayLength = GripRun::chunkLength + 4;
+
+template <typename V>
+V19_ALWAYS_INLINE V kneeCurve (V level, double threshold, double width) noexcept
+{
+    const V over = level - threshold + width / 2.0;
+    const V inside = over * over / (2.0 * width);
+    return select<V> (level <= threshold - width / 2.0, V {},
+                      select<V> (level >= threshold + width / 2.0, level - threshold, inside));
+}
+
+template <typename V>
+V19_ALWAYS_INLINE void limitWith (GripRun& run, int start, int length, float* grOut) noexcept
+{
+    constexpr int width = widthOf<V>;
+    const int padded = (length + width - 1) / width * width;
+    double work[arrayLength];    // channel maximum, then knee target, then gain
+    double envelope[arrayLength];
+
+    int i = 0;
+    for (; i + width <= length; i += width)
+    {
+        V d {};
+        for (int c = 0; c < run.count; ++c)
+            d = max<V> (d, abs<V> (load<V> (run.channels[c] + start + i)));
+        store (work + i, d);
+    }
+    for (; i < padded; ++i)
+    {
+        double d = 0.0;
+        if (i < length)
+            for (int c = 0; c < run.count; ++c)
+                d = std::max (d, std::abs (run.channels[c][start + i]));
+        work[i] = d;
+    }
+
+    for (i = 0; i < padded; i += width)
+        store (work + i, kneeCurve<V> (decibelsFloor150<V> (load<V> (work + i)), run.threshold, run.width));
+
+    // The one-pole on the dB GR: rises with the attack pole toward a larger target, falls
+    // with the release pole toward a smaller one.
+    double s = run.envelope;
+    for (i = 0; i < length; ++i)
+    {
+        const double g = work[i];
+        s = g + (s - g) * (g > s ? run.attackPole : run.releasePole);
+        s = std::max (s, 0.0);
+        envelope[i] = s;
+    }
+    run.envelope = s;
+    if (grOut != nullptr)
+        for (i = 0; i < length; ++i)
+            grOut[i] = (float) envelope[i];
+    for (i = length; i < padded; ++i)
+        envelope[i] = 0.0;
+
+    // Gain 1 where the GR is at or below 0.001 dB: multiplying by it leaves the sample as is.
+    V largest = splat<V> (run.maximum);
+    for (i = 0; i < padded; i += width)
+    {
+        const V gr = load<V> (envelope + i);
+        const auto applies = gr > 0.001;
+        V gain = splat<V> (1.0);
+        if (anyLane<V> (applies))
+        {
+            gain = select<V> (applies, gainOfNegativeDb<V> (gr), gain);
+            largest = max<V> (largest, select<V> (applies, gr, largest));
+        }
+        store (work + i, gain);
+    }
+    run.maximum = maxLane<V> (largest);
+
+    for (int c = 0; c < run.count; ++c)
+    {
+        double* x = run.channels[c] + start;
+        for (i = 0; i + width <= length; i += width)
+            store (x + i, load<V> (x + i) * load<V> (work + i));
+        for (; i < length; ++i)
+            x[i] *= work[i];
+    }
+}
+
+void limitPlain (GripRun& run, int start, int length, float* grOut) noexcept
+{
+    limitWith<Vec2> (run, start, length, grOut);
+}
+
+#if V19_HAS_AVX2_KERNELS
+V19_TARGET_AVX2 void limitAvx2 (GripRun& run, int start, int length, float* grOut) noexcept
+{
+    limitWith<Vec4> (run, start, length, grOut);
+}
+#endif
+} // namespace
+
+void limitGripChunk (SimdLevel level, GripRun& run, int start, int length, float* grOut) noexcept
+{
+    length = std::clamp (length, 0, GripRun::chunkLength);
+#if V19_HAS_AVX2_KERNELS
+    if (level == SimdLevel::avx2)
+        return limitAvx2 (run, start, length, grOut);
+#endif
+    limitPlain (run, start, length, grOut);
+}

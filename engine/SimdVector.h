@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstring>
+
+// Fixed-width double vectors for the audio kernels (GCC/Clang vector extensions). A kernel
+// is written once as a template over the vector type and instantiated as Vec2 in the plain
+// build and as Vec4 inside a function compiled for AVX2; the helpers are always inlined so
+// they take the instruction set of the function they end up in.
+#if defined(__x86_64__) || defined(__i386__)
+ #define V19_HAS_AVX2_KERNELS 1
+ #define V19_TARGET_AVX2 __attribute__ ((target ("avx2")))
+#else
+ #define V19_HAS_AVX2_KERNELS 0
+ #define V19_TARGET_AVX2
+#endif
+#define V19_ALWAYS_INLINE inline __attribute__ ((always_inline))
+
+// Vec4 values never cross a non-inlined call outside AVX2 code, so the ABI note does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace simd
+{
+typedef double Vec2 __attribute__ ((vector_size (16)));
+typedef double Vec4 __attribute__ ((vector_size (32)));
+// Lane masks and bit patterns: the type a lane-wise comparison yields.
+using Bits2 = decltype (Vec2 {} < Vec2 {});
+using Bits4 = decltype (Vec4 {} < Vec4 {});
+
+template <typename V> struct Traits;
+template <> struct Traits<Vec2> { static constexpr int width = 2; using Bits = Bits2; };
+template <> struct Traits<Vec4> { static constexpr int width = 4; using Bits = Bits4; };
+
+template <typename V> constexpr int widthOf = Traits<V>::width;
+template <typename V> using BitsOf = typename Traits<V>::Bits;
+
+template <typename V>
+V19_ALWAYS_INLINE V load (const double* p) noexcept
+{
+    V v;
+    std::memcpy (&v, p, sizeof (V));
+    return v;
+}
+
+template <typename V>
+V19_ALWAYS_INLINE void store (double* p, V v) noexcept
+{
+    std::memcpy (p, &v, sizeof (V));
+}
+
+template <typename V>
+V19_ALWAYS_INLINE V splat (double x) noexcept
+{
+    if constexpr (sizeof (V) == 32)
+        return V { x, x, x, x };
+    else
+        return V { x, x };
+}
+
+// Lane-wise choice: mask lanes all ones pick a, all zeros pick b.
+template <typename V>
+V19_ALWAYS_INLINE V select (BitsOf<V> mask, V a, V b) noexcept
+{
+    return (V) ((mask & (BitsOf<V>) a) | (~mask & (BitsOf<V>) b));
+}
+
+// std::max (a, b) per lane: (a < b) ? b : a.
+template <typename V>
+V19_ALWAYS_INLINE V max (V a, V b) noexcept
+{
+    return select<V> (a < b, b, a);
+}
+
+template <typename V>
+V19_ALWAYS_INLINE V abs (V x) noexcept
+{
+    return (V) ((BitsOf<V>) x & (0x7fffffffffffffffLL + BitsOf<V> {}));
+}
+
+template <typename V>
+V19_ALWAYS_INLINE bool anyLane (BitsOf<V> mask) noexcept
+{
+    long long any = 0;
+    for (int i = 0; i < widthOf<V>; ++i)
+        any |= mask[i];
+    return any != 0;
+}
+
+// Largest lane (exact: max does not depend on order for numbers).
+template <typename V>
+V19_ALWAYS_INLINE double maxLane (V x) noexcept
+{
+    double m = x[0];
+    for (int i = 1; i < widthOf<V>; ++i)
+        m = m < x[i] ? x[i] : m;
+    return m;
+}
+} // namespace simd

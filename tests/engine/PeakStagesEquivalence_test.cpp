@@ -1,0 +1,175 @@
+// The vector peak stages against the plain per-sample form (library log10 and pow): outputs
+// within 1e-7, GR readouts within 1e-4 dB; and the same bits at both vector widths and for
+// every cut of the signal into calls.
+#include "engine/DecibelMath.h"
+#include "engine/SoftKneePeakStage.h"
+#include "engine/StaticSoftKneeStage.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <numeric>
+#include <random>
+
+namespace
+{
+// The grip stage as plainly written, one sample at a time.
+struct PlainGrip
+{
+    double threshold, width, attackPole, releasePole, s = 0.0, m = 0.0;
+
+    void process (std::vector<std::vector<double>>& x, std::vector<double>& gr)
+    {
+        for (size_t i = 0; i < x[0].size(); ++i)
+        {
+            double d = 0.0;
+            for (auto& channel : x)
+                d = std::max (d, std::abs (channel[i]));
+            const double level = decibelsFloor150 (d);
+            double g = 0.0;
+            if (level >= threshold + width / 2.0)
+                g = level - threshold;
+            else if (level > threshold - width / 2.0)
+                g = (level - threshold + width / 2.0) * (level - threshold + width / 2.0) / (2.0 * width);
+            s = std::max (g + (s - g) * (g > s ? attackPole : releasePole), 0.0);
+            gr[i] = s;
+            if (s > 0.001)
+            {
+                for (auto& channel : x)
+                    channel[i] *= gainOfNegativeDb (s);
+                m = std::max (m, s);
+            }
+        }
+    }
+};
+
+double plainCeiling (std::vector<std::vector<double>>& x, double threshold)
+{
+    double m = 0.0;
+    for (auto& channel : x)
+        for (auto& v : channel)
+        {
+            const double a = std::abs (v);
+            const double level = decibelsFloor150 (a);
+            if (a < 1e-20 || level <= threshold - 0.1)
+                continue;
+            const double r = level >= threshold + 0.1 ? level - threshold : (level - (threshold - 0.1)) * (level - (threshold - 0.1)) * 2.5;
+            if (r > 0.0)
+            {
+                v *= gainOfNegativeDb (r);
+                m = std::max (m, r);
+            }
+        }
+    return m;
+}
+
+// Sines plus noise with bursts from silence to +8 dBFS, the channels at different levels.
+std::vector<std::vector<double>> programme (int channels, size_t length, uint32_t seed)
+{
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<double> uniform (-1.0, 1.0);
+    std::vector<std::vector<double>> x ((size_t) channels, std::vector<double> (length));
+    for (int c = 0; c < channels; ++c)
+        for (size_t i = 0; i < length; ++i)
+        {
+            const double burst = 2.5 * std::pow (std::sin (3.14159 * (double) i / 3000.0), 2.0 * (1 + c % 3));
+            x[(size_t) c][i] = burst * (0.6 * std::sin (0.003 * (double) (i * (size_t) (c + 1))) + 0.4 * uniform (random));
+        }
+    for (size_t i = 0; i < 200; ++i)
+        x[0][i] = i % 2 == 0 ? 0.0 : 1e-25; // silence and samples below 1e-20
+    return x;
+}
+
+struct StageRun
+{
+    std::vector<std::vector<double>> out;
+    std::vector<float> gr;
+    float gripMaximum = 0.0f, ceilingMaximum = 0.0f;
+};
+
+StageRun runStages (const std::vector<std::vector<double>>& input, float grip, float ceiling, int cut, SimdLevel level)
+{
+    const int channels = (int) input.size();
+    const int length = (int) input[0].size();
+    std::vector<int> measured ((size_t) channels);
+    std::iota (measured.begin(), measured.end(), 0);
+    SoftKneePeakStage gripStage;
+    gripStage.prepare (384000.0, measured);
+    gripStage.setGrip (grip, ceiling);
+    gripStage.setSimdLevel (level);
+    StaticSoftKneeStage ceilingStage;
+    ceilingStage.setThreshold (ceiling);
+    ceilingStage.setSimdLevel (level);
+
+    StageRun run;
+    run.out = input;
+    run.gr.resize ((size_t) length);
+    juce::AudioBuffer<double> block (channels, cut);
+    for (int start = 0; start < length; start += cut)
+    {
+        const int n = std::min (cut, length - start);
+        for (int c = 0; c < channels; ++c)
+            std::memcpy (block.getWritePointer (c), input[(size_t) c].data() + start, sizeof (double) * (size_t) n);
+        gripStage.process (block, n, run.gr.data() + start);
+        ceilingStage.process (block, n);
+        for (int c = 0; c < channels; ++c)
+            std::memcpy (run.out[(size_t) c].data() + start, block.getReadPointer (c), sizeof (double) * (size_t) n);
+    }
+    run.gripMaximum = gripStage.getMaxGainReduction();
+    run.ceilingMaximum = ceilingStage.getMaxGainReduction();
+    return run;
+}
+
+struct EquivalenceCase
+{
+    const char* name;
+    int channels;
+    float grip, ceilingDb;
+};
+
+class PeakStagesEquivalence : public ::testing::TestWithParam<EquivalenceCase> {};
+} // namespace
+
+TEST_P (PeakStagesEquivalence, VectorFormStaysWithinBoundsOfThePlainForm)
+{
+    const auto& c = GetParam();
+    const auto input = programme (c.channels, 12000, 3);
+
+    auto expected = input;
+    std::vector<double> expectedGr (input[0].size());
+    const double rate = 384000.0;
+    PlainGrip plain { (double) c.ceilingDb - 6.0 * (double) c.grip, 6.0 * (0.8 - 0.6000000000000001 * (double) c.grip),
+                      std::exp (-1.0 / (rate * 0.01 * 0.001)), std::exp (-1.0 / ((50.0 - 45.0 * (double) c.grip) * rate * 0.001)) };
+    plain.process (expected, expectedGr);
+    const double ceilingMaximum = plainCeiling (expected, (double) c.ceilingDb);
+
+    const auto reference = runStages (input, c.grip, c.ceilingDb, 4096, supportedSimdLevel());
+    for (size_t ch = 0; ch < input.size(); ++ch)
+        for (size_t i = 0; i < input[0].size(); ++i)
+            ASSERT_NEAR (reference.out[ch][i], expected[ch][i], 1e-7) << "channel " << ch << ", sample " << i;
+    for (size_t i = 0; i < expectedGr.size(); ++i)
+        ASSERT_NEAR (reference.gr[i], expectedGr[i], 1e-4) << i;
+    EXPECT_NEAR (reference.gripMaximum, plain.m, 1e-4);
+    EXPECT_NEAR (reference.ceilingMaximum, ceilingMaximum, 1e-4);
+    EXPECT_GT (plain.m, 1.0) << "the signal drives the grip stage";
+
+    for (auto level : { SimdLevel::plain, supportedSimdLevel() })
+        for (int cut : { 1, 3, 255, 256, 257, 4096 })
+        {
+            const auto run = runStages (input, c.grip, c.ceilingDb, cut, level);
+            for (size_t ch = 0; ch < input.size(); ++ch)
+                ASSERT_EQ (std::memcmp (run.out[ch].data(), reference.out[ch].data(), sizeof (double) * input[0].size()), 0)
+                    << "channel " << ch << ", cut " << cut << ", level " << (int) level;
+            ASSERT_EQ (std::memcmp (run.gr.data(), reference.gr.data(), sizeof (float) * run.gr.size()), 0) << cut;
+            EXPECT_EQ (run.gripMaximum, reference.gripMaximum);
+            EXPECT_EQ (run.ceilingMaximum, reference.ceilingMaximum);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, PeakStagesEquivalence,
+                          ::testing::Values (EquivalenceCase { "mono_grip0", 1, 0.0f, -1.0f },
+                                             EquivalenceCase { "stereo_grip50", 2, 0.5f, -1.0f },
+                                             EquivalenceCase { "twelve_grip100", 12, 1.0f, -0.3f },
+                                             EquivalenceCase { "five_grip20_lowCeiling", 5, 0.2f, -12.0f }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
