@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+
+// What the signal engine needs to know of its host, so that it runs without a processor in
+// tests. Called on the audio thread: implementations must not block or allocate.
+class EngineHost
+{
+public:
+    virtual ~EngineHost() = default;
+    // True during an offline (faster or slower than real time) render.
+    virtual bool isNonRealtime() const noexcept = 0;
+    // The latency currently reported to the host, in samples.
+    virtual int getReportedLatencySamples() const noexcept = 0;
+    // The host's play head for this block, or null.
+    virtual juce::AudioPlayHead* getPlayHead() const noexcept = 0;
+};
+
+// The host as a JUCE processor sees it.
+class ProcessorEngineHost final : public EngineHost
+{
+public:
+    explicit ProcessorEngineHost (juce::AudioProcessor& p) : processor (p) {}
+    bool isNonRealtime() const noexcept override { return processor.isNonRealtime(); }
+    int getReportedLatencySamples() const noexcept override { return processor.getLatencySamples(); }
+    juce::AudioPlayHead* getPlayHead() const noexcept override { return processor.getPlayHead(); }
+
+private:
+    juce::AudioProcessor& processor;
+};
+
+// Milliseconds of a monotonic clock with sub-millisecond resolution.
+using MillisecondClock = std::function<double()>;
+
+inline double hiResMilliseconds() { return juce::Time::getMillisecondCounterHiRes(); }

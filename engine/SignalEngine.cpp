@@ -1,0 +1,489 @@
+#include "engine/SignalEngine.h"
+#include "engine/DecibelMath.h"
+
+#include <cmath>
+#include <numeric>
+
+namespace
+{
+// Room for Key Link's lag in the dry delay, in host samples beyond the maximum block.
+constexpr int linkDelayRoom = 16384;
+
+// Largest late arrival (ms) that a real-time block may have before the engine resets.
+constexpr double lateBlockMs = 50.0;
+// Largest lead (ms) that an early block carries into the next expectation.
+constexpr double maximumCarryMs = 250.0;
+
+template <typename Sample>
+void scrubBuffer (juce::AudioBuffer<Sample>& buffer) noexcept
+{
+    const int channels = buffer.getNumChannels();
+    const int n = buffer.getNumSamples();
+    if (channels == 0)
+        return;
+    // x * 0 is 0 for every finite x and NaN otherwise, so the sum is finite exactly when
+    // every sample is; four partial sums let the compiler use vector registers.
+    double sums[4] = {};
+    for (int c = 0; c < channels; ++c)
+    {
+        const Sample* x = buffer.getReadPointer (c);
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+            for (int u = 0; u < 4; ++u)
+                sums[u] += (double) x[i + u] * 0.0;
+        for (; i < n; ++i)
+            sums[0] += (double) x[i] * 0.0;
+    }
+    if (std::isfinite (sums[0] + sums[1] + sums[2] + sums[3]))
+        return;
+    for (int c = 0; c < channels; ++c)
+    {
+        Sample* x = buffer.getWritePointer (c);
+        for (int i = 0; i < n; ++i)
+            if (! std::isfinite (x[i]))
+                x[i] = 0;
+    }
+}
+} // namespace
+
+SignalEngine::SignalEngine (const ParameterCache& parameterCache, const EngineHost& engineHost, MillisecondClock millisecondClock)
+    : cache (parameterCache), host (engineHost), clock (std::move (millisecondClock))
+{
+    if (! clock)
+        clock = hiResMilliseconds;
+}
+
+void SignalEngine::prepare (double newSampleRate, int maximumBlock, int channels)
+{
+    sampleRate = newSampleRate;
+    numChannels = std::max (0, channels);
+    const int block = std::max (1, maximumBlock);
+
+    oversampler.prepare (sampleRate, maximumBlock, numChannels);
+    if (! measuredChannelsGiven)
+    {
+        measuredChannels.resize ((size_t) numChannels);
+        std::iota (measuredChannels.begin(), measuredChannels.end(), 0);
+    }
+    gripStage.prepare (8.0 * sampleRate, measuredChannels);
+    ceilingStage.updateKnee();
+    ceilingStage.resetMaxGain();
+    gainReductionBuffer.assign ((size_t) (8 * std::max (0, maximumBlock)), 0.0f);
+
+    const int latency = oversampler.latencySamples();
+    dryDelay.prepare (std::max (1, numChannels), block + linkDelayRoom + latency, latency);
+
+    for (auto* ramp : { &inputGainRamp, &trimRamp, &matchWetRamp, &matchDryRamp })
+        ramp->setRate (1.0 / (0.02 * sampleRate));
+    crossfadeStep = 1.0 / (0.03 * sampleRate);
+    dryBuffer.setSize (std::max (1, numChannels), block);
+    dryBuffer.clear();
+    firstBlock = true;
+    conversionBuffer.setSize (std::max (1, numChannels), block);
+    preparedBlockSize = block;
+
+    smoothers.prepare (sampleRate);
+
+    resetRequest.store (0);
+    restartDryDelay = true;
+    resetEngine();
+    engineResetFlag = false;
+    startDeclick (false);
+    clockValid = false;
+}
+
+void SignalEngine::release() noexcept
+{
+    oversampler.reset();
+    gripStage.reset();
+    ceilingStage.resetMaxGain();
+}
+
+void SignalEngine::resetEngine() noexcept
+{
+    oversampler.reset();
+    gripStage.reset();
+    ceilingStage.resetMaxGain();
+    if (restartDryDelay)
+        dryDelay.restartFill();
+    dryDelay.restartWrite();
+    firstBlock = true;
+    if (smoothers.allLanesBound())
+    {
+        smoothers.prepare (sampleRate);
+        engineResetFlag = true;
+    }
+}
+
+float SignalEngine::cachedValueOf (int lane) const noexcept
+{
+    switch (lane)
+    {
+        case SmootherBank::gainLane:      return ParameterCache::load (cache.cachedGain);
+        case SmootherBank::trimLane:      return ParameterCache::load (cache.cachedTrim);
+        case SmootherBank::composureLane: return ParameterCache::load (cache.cachedComposure);
+        case SmootherBank::gripLane:      return ParameterCache::load (cache.cachedGrip);
+        case SmootherBank::energyLane:    return ParameterCache::load (cache.cachedEnergy);
+        case SmootherBank::foresightLane: return ParameterCache::load (cache.cachedForesight);
+        case SmootherBank::ceilingLane:   return ParameterCache::load (cache.cachedCeiling);
+        default:                          return 0.0f;
+    }
+}
+
+float SignalEngine::smoothedValue (int lane) const noexcept
+{
+    return smoothers.isPrepared() ? smoothers.getCurrentValue (lane) : cachedValueOf (lane);
+}
+
+//==============================================================================
+void SignalEngine::processBlock (juce::AudioBuffer<double>& block, juce::MidiBuffer& midi) noexcept
+{
+    const int n = block.getNumSamples();
+    if (n <= 0)
+        return;
+    hostBlockLength = n;
+    heartbeat (n, true);
+    if (smoothers.isPrepared() && ! isBypassCrossfading())
+        smoothers.updateTargets();
+    if (preparedBlockSize <= 0)
+        return;
+
+    for (int offset = 0; offset < n; offset += preparedBlockSize)
+    {
+        const int length = std::min (n - offset, preparedBlockSize);
+        juce::AudioBuffer<double> subBlock (block.getArrayOfWritePointers(), block.getNumChannels(), offset, length);
+        processWithSmoothing (subBlock, offset, midi);
+    }
+}
+
+void SignalEngine::processBlock (juce::AudioBuffer<float>& block, juce::MidiBuffer& midi) noexcept
+{
+    const int n = block.getNumSamples();
+    if (n <= 0)
+        return;
+    hostBlockLength = n;
+    heartbeat (n, true);
+    if (smoothers.isPrepared() && ! isBypassCrossfading())
+        smoothers.updateTargets();
+    if (preparedBlockSize <= 0)
+        return;
+
+    const int channels = block.getNumChannels();
+    for (int offset = 0; offset < n; offset += preparedBlockSize)
+    {
+        const int length = std::min (n - offset, preparedBlockSize);
+        conversionBuffer.setSize (channels, length, false, false, true);
+        for (int c = 0; c < channels; ++c)
+        {
+            const float* in = block.getReadPointer (c, offset);
+            double* out = conversionBuffer.getWritePointer (c);
+            for (int i = 0; i < length; ++i)
+                out[i] = (double) in[i];
+        }
+        processWithSmoothing (conversionBuffer, offset, midi);
+        for (int c = 0; c < channels; ++c)
+        {
+            const double* in = conversionBuffer.getReadPointer (c);
+            float* out = block.getWritePointer (c, offset);
+            for (int i = 0; i < length; ++i)
+                out[i] = (float) in[i];
+        }
+    }
+}
+
+void SignalEngine::processBlockBypassed (juce::AudioBuffer<double>& block, juce::MidiBuffer&) noexcept
+{
+    const int n = block.getNumSamples();
+    if (n <= 0)
+        return;
+    heartbeat (n, false);
+    scrubNonFinite (block);
+    if (pollLinkLag() > 0)
+        runDryDelay (block, n, block.getNumChannels(), true);
+}
+
+void SignalEngine::processBlockBypassed (juce::AudioBuffer<float>& block, juce::MidiBuffer&) noexcept
+{
+    const int n = block.getNumSamples();
+    if (n <= 0)
+        return;
+    heartbeat (n, false);
+    scrubNonFinite (block);
+    delayBypassedBlock (block);
+}
+
+void SignalEngine::delayBypassedBlock (juce::AudioBuffer<float>& block) noexcept
+{
+    if (pollLinkLag() <= 0)
+        return;
+    const int n = block.getNumSamples();
+    const int piece = std::max (1, conversionBuffer.getNumSamples());
+    const int channels = std::min (conversionBuffer.getNumChannels(), block.getNumChannels());
+    for (int offset = 0; offset < n; offset += piece)
+    {
+        const int length = std::min (piece, n - offset);
+        for (int c = 0; c < channels; ++c)
+        {
+            const float* in = block.getReadPointer (c, offset);
+            double* out = conversionBuffer.getWritePointer (c);
+            for (int i = 0; i < length; ++i)
+                out[i] = (double) in[i];
+        }
+        runDryDelay (conversionBuffer, length, channels, true);
+        for (int c = 0; c < channels; ++c)
+        {
+            const double* in = conversionBuffer.getReadPointer (c);
+            float* out = block.getWritePointer (c, offset);
+            for (int i = 0; i < length; ++i)
+                out[i] = (float) in[i];
+        }
+    }
+}
+
+bool SignalEngine::isBypassCrossfading() const noexcept
+{
+    return smoothers.isSnapPending() && ParameterCache::load (cache.cachedBypass) > 0.5f && ! firstBlock && wetFraction > 0.0;
+}
+
+void SignalEngine::processWithSmoothing (juce::AudioBuffer<double>& subBlock, int subBlockStart, juce::MidiBuffer& midi) noexcept
+{
+    const int n = subBlock.getNumSamples();
+    const int channels = subBlock.getNumChannels();
+
+    const auto finishChunk = [this] (int length)
+    {
+        if (engineResetFlag)
+        {
+            // a reset inside the chunk restarts the grid at the chunk's length
+            engineResetFlag = false;
+            smoothers.invalidateGainBuffers();
+            smoothers.setGridPhase (smoothers.getGridPhase() + length);
+        }
+    };
+
+    if (smoothers.isPrepared() && smoothers.isAnyLaneMoving())
+    {
+        for (int offset = 0; offset < n;)
+        {
+            int length = n - offset;
+            if (smoothers.isAnyLaneMoving())
+            {
+                length = std::min (length, SmootherBank::maxAdvance - smoothers.getGridPhase());
+                smoothers.advance (length);
+            }
+            else
+            {
+                smoothers.invalidateGainBuffers();
+                smoothers.setGridPhase (smoothers.getGridPhase() + length);
+            }
+            juce::AudioBuffer<double> chunk (subBlock.getArrayOfWritePointers(), channels, offset, length);
+            chunkStart = subBlockStart + offset;
+            if (chunkObserver)
+                chunkObserver (chunkStart, length);
+            processChunk (chunk, midi);
+            finishChunk (length);
+            offset += length;
+        }
+        return;
+    }
+
+    if (smoothers.isPrepared())
+    {
+        smoothers.invalidateGainBuffers();
+        smoothers.setGridPhase (smoothers.getGridPhase() + n);
+    }
+    chunkStart = subBlockStart;
+    if (chunkObserver)
+        chunkObserver (chunkStart, n);
+    processChunk (subBlock, midi);
+    finishChunk (n);
+}
+
+//==============================================================================
+void SignalEngine::heartbeat (int numSamples, bool allowDeclick) noexcept
+{
+    const bool resetPending = resetRequest.exchange (0) != 0;
+    if (resetPending)
+        clockValid = false;
+
+    const double blockMs = sampleRate > 0.0 ? numSamples * 1000.0 / sampleRate : 0.0;
+    const double now = clock();
+
+    bool late = false;
+    double carry = 0.0;
+    if (clockValid)
+    {
+        const double diff = now - expectedTime;
+        late = ! host.isNonRealtime() && diff > lateBlockMs;
+        if (diff <= 0.0)
+            carry = std::min (maximumCarryMs, -diff);
+    }
+    clockValid = true;
+    expectedTime = now + blockMs + carry;
+
+    if (resetPending || late)
+        resync (allowDeclick, allowDeclick);
+}
+
+void SignalEngine::resync (bool startDeclickAfter, bool restartDry) noexcept
+{
+    restartDryDelay = restartDry;
+    resetEngine();
+    restartDryDelay = true;
+    if (startDeclickAfter)
+        startDeclick (false);
+}
+
+void SignalEngine::scrubNonFinite (juce::AudioBuffer<double>& buffer) noexcept { scrubBuffer (buffer); }
+void SignalEngine::scrubNonFinite (juce::AudioBuffer<float>& buffer) noexcept { scrubBuffer (buffer); }
+
+void SignalEngine::runDryDelay (juce::AudioBuffer<double>& buffer, int numSamples, int channels, bool replace) noexcept
+{
+    dryDelay.run (buffer, numSamples, channels, replace);
+}
+
+void SignalEngine::delayIntoDryBuffer (const juce::AudioBuffer<double>& input, int numSamples, int channels) noexcept
+{
+    dryDelay.delayInto (input, dryBuffer, numSamples, channels);
+}
+
+void SignalEngine::startDeclick (bool mute) noexcept
+{
+    declick.start (mute, sampleRate, host.getReportedLatencySamples());
+}
+
+void SignalEngine::advanceDeclick (int numSamples) noexcept
+{
+    declick.advance (numSamples);
+}
+
+bool SignalEngine::applySmoothedGain (juce::AudioBuffer<double>& buffer, int channels, int n, int lane, LinearGainRamp& ramp) noexcept
+{
+    if (! smoothers.isPrepared() || ! smoothers.isGainBufferValid (lane) || n > SmootherBank::maxAdvance)
+        return false;
+    const double* gains = smoothers.getGainBuffer (lane);
+    channels = std::min (channels, buffer.getNumChannels());
+    n = std::min (n, buffer.getNumSamples());
+    for (int c = 0; c < channels; ++c)
+        juce::FloatVectorOperations::multiply (buffer.getWritePointer (c), gains, n);
+    // Continue from the lane's own last gain: the cache may have moved on since the block
+    // began, and syncing to it would step once now and ramp back later.
+    ramp.snapTo (smoothers.getCurrentGain (lane));
+    return true;
+}
+
+void SignalEngine::mixDryWet (juce::AudioBuffer<double>& chunk, int n, double wetTarget, int hold, bool declickWasActive) noexcept
+{
+    const int channels = std::min ({ dryBuffer.getNumChannels(), numChannels, chunk.getNumChannels() });
+    n = std::min ({ n, chunk.getNumSamples(), dryBuffer.getNumSamples() });
+    double* wet[64];
+    const double* dry[64];
+    const int count = std::min (channels, 64);
+    for (int c = 0; c < count; ++c)
+    {
+        wet[c] = chunk.getWritePointer (c);
+        dry[c] = dryBuffer.getReadPointer (c);
+    }
+    for (int j = 0; j < n; ++j)
+    {
+        if (j >= hold)
+            wetFraction += juce::jlimit (-crossfadeStep, crossfadeStep, wetTarget - wetFraction);
+        const double d = declick.gainAt (j);
+        for (int c = 0; c < count; ++c)
+        {
+            if (! declick.mute)
+            {
+                const double a = d * wetFraction;
+                wet[c][j] = (1.0 - a) * dry[c][j] + a * wet[c][j];
+            }
+            else
+            {
+                wet[c][j] = d * ((1.0 - wetFraction) * dry[c][j] + wetFraction * wet[c][j]);
+            }
+        }
+    }
+    if (declickWasActive && declick.active)
+        advanceDeclick (n);
+}
+
+//==============================================================================
+void SignalEngine::processChunk (juce::AudioBuffer<double>& chunk, juce::MidiBuffer&) noexcept
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    scrubNonFinite (chunk);
+    const int ins = std::min (numChannels, chunk.getNumChannels());
+    for (int c = ins; c < chunk.getNumChannels(); ++c)
+        chunk.clear (c, 0, chunk.getNumSamples());
+    const int n = chunk.getNumSamples();
+    if (n == 0)
+        return;
+
+    const int lag = pollLinkLag();
+    const double wetTarget = ParameterCache::load (cache.cachedBypass) > 0.5f ? 0.0 : 1.0;
+    const float matchWetGain = 1.0f, matchDryGain = 1.0f; // no MATCH state yet
+
+    if (firstBlock)
+    {
+        wetFraction = wetTarget;
+        inputGainRamp.snapTo (gainFromDecibels (ParameterCache::load (cache.cachedGain)));
+        trimRamp.snapTo (gainFromDecibels (ParameterCache::load (cache.cachedTrim)));
+        matchWetRamp.snapTo (matchWetGain);
+        matchDryRamp.snapTo (matchDryGain);
+        firstBlock = false;
+    }
+    if (n > preparedBlockSize)
+        wetFraction = wetTarget;
+    const int hold = 0; // the wet hold only runs while Key Link adds a lag
+    juce::ignoreUnused (lag);
+    const bool crossfading = wetFraction != wetTarget || wetTarget < 1.0;
+
+    if (wetTarget == 0.0 && wetFraction <= 0.0)
+    {
+        runDryDelay (chunk, n, ins, true);
+        matchDryRamp.process (chunk, ins, n, matchDryGain);
+        return;
+    }
+
+    const bool declickWasActive = declick.active;
+    if (crossfading || declickWasActive)
+    {
+        delayIntoDryBuffer (chunk, n, ins);
+        matchDryRamp.process (dryBuffer, std::min (dryBuffer.getNumChannels(), ins), n, matchDryGain);
+    }
+    else
+    {
+        runDryDelay (chunk, n, ins, false);
+    }
+
+    const float ceiling = smoothedValue (SmootherBank::ceilingLane);
+    if (! applySmoothedGain (chunk, ins, n, SmootherBank::gainLane, inputGainRamp))
+        inputGainRamp.process (chunk, ins, n, gainFromDecibels (smoothedValue (SmootherBank::gainLane)));
+
+    auto& x8 = oversampler.getX8Buffer();
+    const int m = oversampler.processUp (chunk, n);
+
+    const float grip = smoothedValue (SmootherBank::gripLane) / 100.0f;
+    gripStage.setGrip (grip, ceiling);
+    float* grOut = (int) gainReductionBuffer.size() >= m ? gainReductionBuffer.data() : nullptr;
+    gripStage.process (x8, m, grOut);
+    gripStage.clearMaxGainReduction();
+
+    ceilingStage.setThreshold (ceiling);
+    ceilingStage.process (x8, m);
+
+    if (oversampler.isReady())
+        oversampler.processDown (chunk, n);
+    else
+        for (int c = 0; c < std::min (oversampler.getNumChannels(), chunk.getNumChannels()); ++c)
+            chunk.clear (c, 0, n);
+
+    const float trim = smoothedValue (SmootherBank::trimLane);
+    if (! applySmoothedGain (chunk, ins, n, SmootherBank::trimLane, trimRamp))
+        trimRamp.process (chunk, ins, n, gainFromDecibels (trim));
+
+    matchWetRamp.process (chunk, ins, n, matchWetGain);
+
+    if (crossfading || declickWasActive)
+        mixDryWet (chunk, n, wetTarget, hold, declickWasActive);
+}
