@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/ChannelLayouts.h"
 #include "editor/PluginEditor.h"
+#include "engine/FoldDown51.h"
 #include "engine/InstanceLinkBus.h"
 #include "processor/ProcessStartup.h"
 #include "processor/StringIds.h"
@@ -123,30 +124,99 @@ void PluginProcessor::writeDefaultPresetIfMissing()
 
 void PluginProcessor::bindSmootherBank()
 {
-    // STUB: filled in with the smoother bank: lanes 0..6 bound to Gain, Trim, Composure, Grip,
-    // Energy, Foresight and Ceiling and their cache slots.
+    engine.getSmootherBank().bindLanes (parameters, parameterCache);
 }
 
 bool PluginProcessor::captureMatch()
 {
-    // STUB: filled in with the meters: the loudness meter captures the match difference. A
-    // failed capture zeroes the match gains and raises the meter's match-invalidated flag.
+    // A failed capture leaves the match gains at 0; the flag makes the editor switch Match off.
+    auto& meter = engine.getMeter();
+    if (meter.captureMatch())
+        return true;
+    meter.invalidateMatch();
     return false;
 }
 
 void PluginProcessor::clearMatch()
 {
-    // STUB: filled in with the meters: match gains and drift reference to 0.
+    engine.getMeter().clearMatch();
 }
 
-// STUB: the audio path forwards these to the engine. Until then audio passes through.
-void PluginProcessor::prepareToPlay (double, int) {}
-void PluginProcessor::releaseResources() {}
-void PluginProcessor::reset() {}
-void PluginProcessor::processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) noexcept {}
-void PluginProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) noexcept {}
-void PluginProcessor::processBlockBypassed (juce::AudioBuffer<double>&, juce::MidiBuffer&) noexcept {}
-void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) noexcept {}
+void PluginProcessor::refreshParameterCache()
+{
+    // Match is left out: its cache value stands for a capture, which a prepare does not repeat.
+    for (const auto& id : parameterIds)
+        if (auto* slot = plainCacheSlotFor (id))
+            if (auto* value = parameters.getRawParameterValue (id))
+                slot->exchange (value->load());
+}
+
+void PluginProcessor::updateLatency()
+{
+    const int pendingLinkLatency = 0; // Key Link adds its lag here once instances link
+    const int latency = baseLatencySamples + pendingLinkLatency;
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
+}
+
+void PluginProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    // Only under VST3 does the audio thread drive the host's gain-reduction readout.
+    const bool vst3 = wrapperTypeName.equalsIgnoreCase ("VST3");
+    engine.setGainReductionParameter (vst3 ? parameters.getParameter (ids::gainReduction) : nullptr);
+
+    refreshParameterCache();
+
+    const auto layout = getBusCount (true) > 0 ? getChannelLayoutOfBus (true, 0) : juce::AudioChannelSet();
+    meterRef51Allowed.store (canFoldDownTo51 (layout));
+
+    // The latency first: the declick that ends the preparation lasts as long as it.
+    updateLatency();
+    engine.prepare (sampleRate, maximumBlockSize, layout, getTotalNumInputChannels());
+    lfeChannelCount = (int) engine.getChannelInfo().lfeChannels.size();
+
+    startTimer (linkTimerId, 50);
+}
+
+void PluginProcessor::releaseResources()
+{
+    engine.release();
+}
+
+void PluginProcessor::reset()
+{
+    engine.requestReset();
+}
+
+bool PluginProcessor::isFoldDownRequested() const noexcept
+{
+    // The meters measure the 5.1 fold-down only while it is asked for and the layout allows it.
+    return meterRef51.load (std::memory_order_relaxed) && meterRef51Allowed.load (std::memory_order_relaxed);
+}
+
+void PluginProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) noexcept
+{
+    engine.setFoldDownRequested (isFoldDownRequested());
+    engine.processBlock (buffer, midi);
+}
+
+void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
+{
+    engine.setFoldDownRequested (isFoldDownRequested());
+    engine.processBlock (buffer, midi);
+}
+
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) noexcept
+{
+    engine.setFoldDownRequested (isFoldDownRequested());
+    engine.processBlockBypassed (buffer, midi);
+}
+
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
+{
+    engine.setFoldDownRequested (isFoldDownRequested());
+    engine.processBlockBypassed (buffer, midi);
+}
 
 // STUB: filled in with Key Link (watchdog, latency update) and the host gain-reduction value.
 void PluginProcessor::timerCallback (int) {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/EngineHost.h"
+#include "engine/SignalEngine.h"
 #include "processor/ParameterCache.h"
 #include "processor/ParameterTexts.h"
 
@@ -62,6 +64,16 @@ public:
     // Timer 9 (50 ms, started by prepareToPlay): Key Link watchdog, latency, host gain reduction.
     void timerCallback (int timerID) override;
 
+    // Reports the engine's latency to the host when it changed: the oversampler's 3 samples
+    // plus what Key Link adds.
+    void updateLatency();
+
+    // The meters' readouts for the editor and the offline tool: loudness, peaks, true peak,
+    // correlation and the gain-reduction holds; and the limiter's own input levels and gain
+    // reductions. Any thread; the values are atomics that the audio thread writes.
+    const LoudnessMeter& getMeter() const noexcept { return engine.getMeter(); }
+    const LimiterReadouts& getLimiterReadouts() const noexcept { return engine.getReadouts(); }
+
     // The start-up Default preset, at most once per instance. Message thread, or the
     // constructing thread outside AAX.
     void applyDefaultPresetOnce();
@@ -96,6 +108,10 @@ public:
     bool fixedLagHost = false;
 
 private:
+    // Brings the cache up to the tree's values (host thread, while no audio runs).
+    void refreshParameterCache();
+    bool isFoldDownRequested() const noexcept;
+
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     void addFloatParameter (juce::AudioProcessorValueTreeState::ParameterLayout&, const juce::String& id,
                             const juce::String& name, std::atomic<float>* cacheSlot, float minimum, float maximum,
@@ -114,6 +130,9 @@ private:
 
     bool defaultPresetApplied = false;
     int lfeChannelCount = 0;  // LFE channels of the layout at the last prepare
+
+    ProcessorEngineHost engineHost { *this };
+    SignalEngine engine { parameterCache, engineHost };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

@@ -446,6 +446,8 @@ TEST (SignalEngine, GainRampContinuesFromTheLanesLastGain)
 {
     Rig rig;
     rig.cache.cachedGain = -12.0f;
+    rig.cache.cachedForesight = 0.0f; // neither the level rise nor the wander may reach
+    rig.cache.cachedEnergy = 0.0f;    // the sky gain
     rig.prepare (8192, 1);
     rig.cache.cachedGain = 12.0f; // a full-scale move: about 4450 samples
     bool changed = false;
