@@ -350,10 +350,16 @@ void SignalEngine::mixDryWet (juce::AudioBuffer<double>& chunk, int n, double we
         wet[c] = chunk.getWritePointer (c);
         dry[c] = dryBuffer.getReadPointer (c);
     }
+    // Rounding in the summed steps would leave a last step of about 1e-15 one sample after the
+    // crossfade's length; land when the rest is within a hair of one step.
+    const double landing = crossfadeStep * (1.0 + 1e-9);
     for (int j = 0; j < n; ++j)
     {
         if (j >= hold)
-            wetFraction += juce::jlimit (-crossfadeStep, crossfadeStep, wetTarget - wetFraction);
+        {
+            const double rest = wetTarget - wetFraction;
+            wetFraction = std::abs (rest) <= landing ? wetTarget : wetFraction + (rest > 0.0 ? crossfadeStep : -crossfadeStep);
+        }
         const double d = declick.gainAt (j);
         for (int c = 0; c < count; ++c)
         {

@@ -179,6 +179,7 @@ public:
     int getHostBlockLength() const noexcept { return hostBlockLength; }
     int getChunkStart() const noexcept { return chunkStart; }
     double getWetFraction() const noexcept { return wetFraction; }
+    double getCrossfadeStep() const noexcept { return crossfadeStep; }
     bool isFirstBlock() const noexcept { return firstBlock; }
     // Heartbeat time (ms) at which the next block is expected; the readout stamps use it.
     double getExpectedTimeMs() const noexcept { return expectedTime; }
