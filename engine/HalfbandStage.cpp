@@ -6,7 +6,8 @@
 namespace
 {
 // Output samples computed together; their accumulators stay in registers while the taps
-// stream past. Each accumulator still sums its own products in ascending tap order.
+// stream past (the unrolled inner loops let the compiler keep them there and pair them in
+// vector registers). Each accumulator still sums its own products in ascending tap order.
 constexpr int outputBlock = 8;
 
 // Up: evenOut[i] = sum_j even[j] * x[i - j], oddOut[i] = sum_j odd[j] * x[i - j].
@@ -23,6 +24,7 @@ void interpolate (const double* even, int evenCount, const double* odd, int oddC
         {
             const double te = even[j], to = odd[j];
             const double* p = x + i - j;
+#pragma GCC unroll 8
             for (int u = 0; u < outputBlock; ++u)
             {
                 e[u] += te * p[u];
@@ -33,9 +35,11 @@ void interpolate (const double* even, int evenCount, const double* odd, int oddC
         {
             const double te = even[oddCount];
             const double* p = x + i - oddCount;
+#pragma GCC unroll 8
             for (int u = 0; u < outputBlock; ++u)
                 e[u] += te * p[u];
         }
+#pragma GCC unroll 8
         for (int u = 0; u < outputBlock; ++u)
         {
             out[2 * (i + u)] = 2.0 * e[u];
@@ -72,6 +76,7 @@ void decimate (const double* taps, int tapCount, const double* newer, const doub
             const double t0 = taps[2 * j], t1 = taps[2 * j + 1];
             const double* pn = newer + i - j;
             const double* po = older + i - j;
+#pragma GCC unroll 8
             for (int u = 0; u < outputBlock; ++u)
             {
                 a[u] += t0 * pn[u];
@@ -82,9 +87,11 @@ void decimate (const double* taps, int tapCount, const double* newer, const doub
         {
             const double t = taps[tapCount - 1];
             const double* pn = newer + i - pairs;
+#pragma GCC unroll 8
             for (int u = 0; u < outputBlock; ++u)
                 a[u] += t * pn[u];
         }
+#pragma GCC unroll 8
         for (int u = 0; u < outputBlock; ++u)
             out[i + u] = a[u];
     }

@@ -7,11 +7,13 @@
 // Raises a multichannel block to 8x the sample rate and brings it back, through three
 // cascaded 2x stages: x1 <-> x2 (65 taps), x2 <-> x4 (49 taps), x4 <-> x8 (33 taps).
 //
-// The stages are minimum-phase, so the up-plus-down chain delays by about 3.33 host samples
-// (reported and compensated as latencySamples() = 3); its level is flat to well under
-// 0.001 dB up to 20 kHz at 44.1 kHz and above. A new oversampler is ready at once with the
-// built-in table (engine/OversamplerCoefficients.h). Without valid coefficients it produces
-// silence.
+// The stages are minimum-phase, so the up-plus-down chain delays by about 3.34 host samples
+// at 1 kHz (reported and compensated as latencySamples() = 3). Being minimum-phase, it
+// delays high frequencies more (5.5 samples at 16 kHz at 48 kHz), so broadband peaks at 8x
+// can differ from a linear-phase reconstruction by a few tenths of a dB. Its level is flat
+// to 1e-9 dB up to 16 kHz and within 0.001 dB to 20 kHz at 48 kHz. A new oversampler is
+// ready at once with the built-in table (engine/OversamplerCoefficients.h). Without valid
+// coefficients it produces silence.
 //
 // The x8 buffer is the working signal between the two directions: processUp fills it and
 // processDown reads it; callers may change it in between.

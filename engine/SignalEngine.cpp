@@ -70,18 +70,22 @@ float SignalEngine::smoothedValue (int lane) const noexcept
 }
 
 //==============================================================================
-void SignalEngine::processBlock (juce::AudioBuffer<double>& block, juce::MidiBuffer& midi) noexcept
+bool SignalEngine::beginBlock (int n) noexcept
 {
-    const int n = block.getNumSamples();
     if (n <= 0)
-        return;
+        return false;
     hostBlockLength = n;
     heartbeat (n, true);
     if (smoothers.isPrepared() && ! isBypassCrossfading())
         smoothers.updateTargets();
-    if (preparedBlockSize <= 0)
-        return;
+    return preparedBlockSize > 0;
+}
 
+void SignalEngine::processBlock (juce::AudioBuffer<double>& block, juce::MidiBuffer& midi) noexcept
+{
+    const int n = block.getNumSamples();
+    if (! beginBlock (n))
+        return;
     for (int offset = 0; offset < n; offset += preparedBlockSize)
     {
         const int length = std::min (n - offset, preparedBlockSize);
@@ -93,40 +97,44 @@ void SignalEngine::processBlock (juce::AudioBuffer<double>& block, juce::MidiBuf
 void SignalEngine::processBlock (juce::AudioBuffer<float>& block, juce::MidiBuffer& midi) noexcept
 {
     const int n = block.getNumSamples();
-    if (n <= 0)
+    if (! beginBlock (n))
         return;
-    hostBlockLength = n;
-    heartbeat (n, true);
-    if (smoothers.isPrepared() && ! isBypassCrossfading())
-        smoothers.updateTargets();
-    if (preparedBlockSize <= 0)
-        return;
-
     const int channels = block.getNumChannels();
     for (int offset = 0; offset < n; offset += preparedBlockSize)
     {
         const int length = std::min (n - offset, preparedBlockSize);
         conversionBuffer.setSize (channels, length, false, false, true);
-        for (int c = 0; c < channels; ++c)
-        {
-            const float* in = block.getReadPointer (c, offset);
-            double* out = conversionBuffer.getWritePointer (c);
-            for (int i = 0; i < length; ++i)
-                out[i] = (double) in[i];
-        }
+        convertToDouble (block, offset, length, channels);
         processWithSmoothing (conversionBuffer, offset, midi);
-        for (int c = 0; c < channels; ++c)
-        {
-            const double* in = conversionBuffer.getReadPointer (c);
-            float* out = block.getWritePointer (c, offset);
-            for (int i = 0; i < length; ++i)
-                out[i] = (float) in[i];
-        }
+        convertFromDouble (block, offset, length, channels);
     }
 }
 
-void SignalEngine::takeBypassedRequests() noexcept
+void SignalEngine::convertToDouble (const juce::AudioBuffer<float>& block, int offset, int length, int channels) noexcept
 {
+    for (int c = 0; c < channels; ++c)
+    {
+        const float* in = block.getReadPointer (c, offset);
+        double* out = conversionBuffer.getWritePointer (c);
+        for (int i = 0; i < length; ++i)
+            out[i] = (double) in[i];
+    }
+}
+
+void SignalEngine::convertFromDouble (juce::AudioBuffer<float>& block, int offset, int length, int channels) const noexcept
+{
+    for (int c = 0; c < channels; ++c)
+    {
+        const double* in = conversionBuffer.getReadPointer (c);
+        float* out = block.getWritePointer (c, offset);
+        for (int i = 0; i < length; ++i)
+            out[i] = (float) in[i];
+    }
+}
+
+bool SignalEngine::beginBypassedBlock (int n) noexcept
+{
+    noteBypassedBlockForLink();
     if (meterResetRequest.exchange (false))
     {
         meter.resetAll();
@@ -134,17 +142,18 @@ void SignalEngine::takeBypassedRequests() noexcept
     }
     if (resetAllRequest.exchange (false))
         meter.resetAll();
+    if (n <= 0)
+        return false;
+    outputTruePeakRan = false;
+    heartbeat (n, false);
+    return true;
 }
 
 void SignalEngine::processBlockBypassed (juce::AudioBuffer<double>& block, juce::MidiBuffer&) noexcept
 {
-    noteBypassedBlockForLink();
-    takeBypassedRequests();
     const int n = block.getNumSamples();
-    if (n <= 0)
+    if (! beginBypassedBlock (n))
         return;
-    outputTruePeakRan = false;
-    heartbeat (n, false);
     scrubNonFinite (block);
     if (const int lag = pollLinkLag(); lag > 0)
     {
@@ -156,13 +165,9 @@ void SignalEngine::processBlockBypassed (juce::AudioBuffer<double>& block, juce:
 
 void SignalEngine::processBlockBypassed (juce::AudioBuffer<float>& block, juce::MidiBuffer&) noexcept
 {
-    noteBypassedBlockForLink();
-    takeBypassedRequests();
     const int n = block.getNumSamples();
-    if (n <= 0)
+    if (! beginBypassedBlock (n))
         return;
-    outputTruePeakRan = false;
-    heartbeat (n, false);
     scrubNonFinite (block);
     delayBypassedBlock (block);
     updateGainReductionParameter (n);
@@ -188,21 +193,9 @@ void SignalEngine::delayBypassedBlock (juce::AudioBuffer<float>& block) noexcept
     for (int offset = 0; offset < n; offset += piece)
     {
         const int length = std::min (piece, n - offset);
-        for (int c = 0; c < channels; ++c)
-        {
-            const float* in = block.getReadPointer (c, offset);
-            double* out = conversionBuffer.getWritePointer (c);
-            for (int i = 0; i < length; ++i)
-                out[i] = (double) in[i];
-        }
+        convertToDouble (block, offset, length, channels);
         runDryDelay (conversionBuffer, length, channels, true);
-        for (int c = 0; c < channels; ++c)
-        {
-            const double* in = conversionBuffer.getReadPointer (c);
-            float* out = block.getWritePointer (c, offset);
-            for (int i = 0; i < length; ++i)
-                out[i] = (float) in[i];
-        }
+        convertFromDouble (block, offset, length, channels);
     }
 }
 

@@ -185,9 +185,16 @@ public:
     double getExpectedTimeMs() const noexcept { return expectedTime; }
 
 private:
+    // Steps shared by both precisions: heartbeat and targets; false when nothing is processed.
+    bool beginBlock (int numSamples) noexcept;
+    // Between the float block and the conversion buffer, channels x length from offset.
+    void convertToDouble (const juce::AudioBuffer<float>& block, int offset, int length, int channels) noexcept;
+    void convertFromDouble (juce::AudioBuffer<float>& block, int offset, int length, int channels) const noexcept;
     float cachedValueOf (int lane) const noexcept;
 
-    void takeBypassedRequests() noexcept;
+    // Steps of a host-bypassed block before its audio: Key Link, the meter requests, the
+    // heartbeat; false when the block is empty.
+    bool beginBypassedBlock (int numSamples) noexcept;
     void holdWetForLag (int lag) noexcept;
     void noteBypassedBlockForLink() noexcept;
 
