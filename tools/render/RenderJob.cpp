@@ -300,6 +300,8 @@ Result run (const Options& options)
         }
     }
 
+    // Read before releasing: a release clears the meters.
+    result.json = readoutJson (processor);
     processor.releaseResources();
     processor.setPlayHead (nullptr);
 
@@ -307,8 +309,6 @@ Result run (const Options& options)
     juce::String error;
     if (! writeWavAtomically (options.output, output, sampleRate, error))
         return { {}, error };
-
-    result.json = readoutJson (processor);
     return result;
 }
 } // namespace render
