@@ -4,6 +4,7 @@
 #include "processor/ChannelLayouts.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StringIds.h"
+#include "tools/render/OfflinePlayHead.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -13,19 +14,6 @@
 namespace
 {
 constexpr int block = 512;
-
-class RollingHead final : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setTimeInSamples (position);
-        info.setIsPlaying (true);
-        return info;
-    }
-    juce::int64 position = 0;
-};
 
 void wholeLimiter (benchmark::State& state, const char* layoutName, double sampleRate)
 {
@@ -38,7 +26,7 @@ void wholeLimiter (benchmark::State& state, const char* layoutName, double sampl
     processor.setBusesLayout (buses);
     auto* gain = processor.parameters.getParameter (ids::gain);
     gain->setValueNotifyingHost (gain->convertTo0to1 (6.0f));
-    RollingHead head;
+    render::OfflinePlayHead head;
     processor.setPlayHead (&head);
     processor.setNonRealtime (true);
     processor.prepareToPlay (sampleRate, block);

@@ -188,35 +188,18 @@ void PluginProcessor::reset()
     engine.requestReset();
 }
 
-bool PluginProcessor::isFoldDownRequested() const noexcept
+SignalEngine& PluginProcessor::engineForBlock() noexcept
 {
     // The meters measure the 5.1 fold-down only while it is asked for and the layout allows it.
-    return meterRef51.load (std::memory_order_relaxed) && meterRef51Allowed.load (std::memory_order_relaxed);
+    engine.setFoldDownRequested (meterRef51.load (std::memory_order_relaxed)
+                                 && meterRef51Allowed.load (std::memory_order_relaxed));
+    return engine;
 }
 
-void PluginProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) noexcept
-{
-    engine.setFoldDownRequested (isFoldDownRequested());
-    engine.processBlock (buffer, midi);
-}
-
-void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
-{
-    engine.setFoldDownRequested (isFoldDownRequested());
-    engine.processBlock (buffer, midi);
-}
-
-void PluginProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) noexcept
-{
-    engine.setFoldDownRequested (isFoldDownRequested());
-    engine.processBlockBypassed (buffer, midi);
-}
-
-void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
-{
-    engine.setFoldDownRequested (isFoldDownRequested());
-    engine.processBlockBypassed (buffer, midi);
-}
+void PluginProcessor::processBlock (juce::AudioBuffer<double>& b, juce::MidiBuffer& m) noexcept { engineForBlock().processBlock (b, m); }
+void PluginProcessor::processBlock (juce::AudioBuffer<float>& b, juce::MidiBuffer& m) noexcept { engineForBlock().processBlock (b, m); }
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<double>& b, juce::MidiBuffer& m) noexcept { engineForBlock().processBlockBypassed (b, m); }
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& b, juce::MidiBuffer& m) noexcept { engineForBlock().processBlockBypassed (b, m); }
 
 // STUB: filled in with Key Link (watchdog, latency update) and the host gain-reduction value.
 void PluginProcessor::timerCallback (int) {}

@@ -110,7 +110,8 @@ public:
 private:
     // Brings the cache up to the tree's values (host thread, while no audio runs).
     void refreshParameterCache();
-    bool isFoldDownRequested() const noexcept;
+    // The engine, told for this block whether the meters measure the 5.1 fold-down.
+    SignalEngine& engineForBlock() noexcept;
 
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     void addFloatParameter (juce::AudioProcessorValueTreeState::ParameterLayout&, const juce::String& id,

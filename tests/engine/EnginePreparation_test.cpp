@@ -2,29 +2,14 @@
 #include "engine/SignalEngine.h"
 #include "tests/engine/support/EngineTestKit.h"
 #include "tests/engine/support/ReferenceTruePeak.h"
+#include "tools/render/OfflinePlayHead.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
-namespace
-{
 using testkit::EngineRig;
-using Signal = std::vector<std::vector<double>>;
-
-Signal loudNoise (size_t length, uint32_t seed)
-{
-    return { testref::pinkNoise (length, 1.0, seed, 0.45), testref::pinkNoise (length, 1.0, seed + 1, 0.45) };
-}
-
-bool sameBits (const Signal& a, const Signal& b)
-{
-    for (size_t c = 0; c < a.size(); ++c)
-        if (std::memcmp (a[c].data(), b[c].data(), a[c].size() * sizeof (double)) != 0)
-            return false;
-    return true;
-}
-} // namespace
+using testkit::loudNoise;
+using testkit::sameBits;
 
 TEST (EnginePreparation, FiguresAt48kHzAnd512Samples)
 {
@@ -68,24 +53,12 @@ TEST (EnginePreparation, FiguresAt44100Hz)
 // the host's reset() at the next block; offline from a jump of the render position.
 TEST (EngineReset, AfterAResetTheOutputIsThatOfAFreshEngine)
 {
-    struct JumpingHead final : juce::AudioPlayHead
-    {
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setTimeInSamples (position);
-            info.setIsPlaying (true);
-            return info;
-        }
-        juce::int64 position = 0;
-    };
-
-    const auto history = loudNoise (24000, 5);
-    const auto after = loudNoise (9600, 9);
+    const auto history = loudNoise (2, 24000, 5);
+    const auto after = loudNoise (2, 9600, 9);
     for (bool offline : { false, true })
     {
         SCOPED_TRACE (offline ? "offline jump" : "reset()");
-        JumpingHead usedHead, freshHead;
+        render::OfflinePlayHead usedHead, freshHead;
         EngineRig used, fresh;
         for (auto* rig : { &used, &fresh })
         {
@@ -120,7 +93,7 @@ TEST (EngineReset, ReleaseClearsTheReadoutsAndAPrepareStartsAfresh)
     EngineRig used, fresh;
     used.cache.cachedGain = fresh.cache.cachedGain = 9.0f;
     used.prepare (512);
-    used.run (loudNoise (24000, 2), 512);
+    used.run (loudNoise (2, 24000, 2), 512);
     ASSERT_LT (used.engine.getReadouts().skyGainReductionDb.load(), -3.0f);
     ASSERT_GT (used.engine.getMeter().getIntegratedLufs(), -140.0f);
 
@@ -136,6 +109,6 @@ TEST (EngineReset, ReleaseClearsTheReadoutsAndAPrepareStartsAfresh)
 
     used.prepare (512);
     fresh.prepare (512);
-    const auto x = loudNoise (4800, 4);
+    const auto x = loudNoise (2, 4800, 4);
     EXPECT_TRUE (sameBits (used.run (x, 512), fresh.run (x, 512)));
 }

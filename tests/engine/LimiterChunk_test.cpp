@@ -2,6 +2,7 @@
 #include "engine/SignalEngine.h"
 #include "tests/engine/support/EngineTestKit.h"
 #include "tests/engine/support/ReferenceTruePeak.h"
+#include "tools/render/OfflinePlayHead.h"
 
 #include <gtest/gtest.h>
 
@@ -10,26 +11,11 @@
 namespace
 {
 using testkit::EngineRig;
-using Signal = std::vector<std::vector<double>>;
+using testkit::loudNoise;
+using testkit::sameBits;
+using testkit::Signal;
 
 constexpr double fs = EngineRig::fs;
-
-// Loud enough that the sky gain reduction keeps moving for seconds.
-Signal loudNoise (int channels, size_t length, uint32_t seed = 3)
-{
-    Signal x;
-    for (int c = 0; c < channels; ++c)
-        x.push_back (testref::pinkNoise (length, 1.0, seed + (uint32_t) c, 0.45));
-    return x;
-}
-
-bool sameBits (const Signal& a, const Signal& b)
-{
-    for (size_t c = 0; c < a.size(); ++c)
-        if (std::memcmp (a[c].data(), b[c].data(), a[c].size() * sizeof (double)) != 0)
-            return false;
-    return true;
-}
 
 struct MeterSnapshot
 {
@@ -137,17 +123,7 @@ TEST (LimiterChunk, BypassFadesOverThirtyMillisecondsThenPassesTheDelayedInput)
 // first chunk above 1e-5 starts them again from empty.
 TEST (LimiterChunk, MetersRestWhileStoppedAndQuietAndStartAfreshOnAudio)
 {
-    struct StoppedHead final : juce::AudioPlayHead
-    {
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setTimeInSamples (0);
-            info.setIsPlaying (playing);
-            return info;
-        }
-        bool playing = true;
-    } head;
+    render::OfflinePlayHead head;
 
     EngineRig rig;
     rig.host.head = &head;

@@ -21,14 +21,8 @@ std::vector<std::vector<double>> testSignal (int channels, int length, uint32_t 
 }
 
 using Rig = testkit::EngineRig;
+using testkit::sameBits;
 
-bool sameBits (const std::vector<std::vector<double>>& a, const std::vector<std::vector<double>>& b)
-{
-    for (size_t c = 0; c < a.size(); ++c)
-        if (std::memcmp (a[c].data(), b[c].data(), a[c].size() * sizeof (double)) != 0)
-            return false;
-    return true;
-}
 } // namespace
 
 TEST (SignalEngine, BlocksBeforePrepareAreLeftAlone)

@@ -5,6 +5,7 @@
 // block by block in double precision.
 
 #include "processor/PluginProcessor.h"
+#include "tools/render/OfflinePlayHead.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -17,20 +18,7 @@ namespace testing_support
 {
 using Signal = std::vector<std::vector<double>>; // [channel][sample]
 
-class RollingPlayHead final : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setTimeInSamples (position);
-        info.setIsPlaying (playing);
-        return info;
-    }
-
-    juce::int64 position = 0;
-    bool playing = true;
-};
+using RollingPlayHead = render::OfflinePlayHead;
 
 struct ProcessorRig
 {

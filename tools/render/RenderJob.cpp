@@ -2,6 +2,7 @@
 
 #include "processor/ChannelLayouts.h"
 #include "processor/PluginProcessor.h"
+#include "tools/render/OfflinePlayHead.h"
 #include "tools/render/ReadoutJson.h"
 
 namespace render
@@ -9,21 +10,6 @@ namespace render
 namespace
 {
 constexpr int maximumBlockSize = 65536;
-
-// A play head that reports a rolling transport at the position the render has reached.
-class OfflinePlayHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setTimeInSamples (position);
-        info.setIsPlaying (true);
-        return info;
-    }
-
-    juce::int64 position = 0;
-};
 
 bool isWholeNumber (const juce::String& text)
 {

@@ -7,6 +7,7 @@
 #include "engine/SignalEngine.h"
 #include "engine/SmootherBank.h"
 #include "processor/ParameterCache.h"
+#include "tests/engine/support/ReferenceTruePeak.h"
 
 #include <cstring>
 #include <vector>
@@ -108,4 +109,26 @@ struct EngineRig
 
     std::vector<double> runMono (const std::vector<double>& input, int block) { return run ({ input }, block)[0]; }
 };
+
+using Signal = std::vector<std::vector<double>>; // [channel][sample]
+
+inline bool sameBits (const Signal& a, const Signal& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t c = 0; c < a.size(); ++c)
+        if (a[c].size() != b[c].size() || std::memcmp (a[c].data(), b[c].data(), a[c].size() * sizeof (double)) != 0)
+            return false;
+    return true;
+}
+
+// Full-scale pink noise, a different seed per channel: loud enough that the sky gain
+// reduction keeps moving for seconds.
+inline Signal loudNoise (int channels, size_t length, uint32_t seed = 3)
+{
+    Signal x;
+    for (int c = 0; c < channels; ++c)
+        x.push_back (testref::pinkNoise (length, 1.0, seed + (uint32_t) c, 0.45));
+    return x;
+}
 } // namespace testkit
