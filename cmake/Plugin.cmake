@@ -19,9 +19,12 @@ juce_add_plugin(V19Zelna
     EDITOR_WANTS_KEYBOARD_FOCUS TRUE
     COPY_PLUGIN_AFTER_BUILD FALSE
     LV2URI "${V19_LV2_URI}"
-    AAX_CATEGORY AAX_ePlugInCategory_Dynamics AAX_ePlugInCategory_SoundField
+    # JUCE 7.0.5 knows the AAX categories without their "AAX_" prefix; prefixed names are
+    # dropped and the category macro comes out malformed.
+    AAX_CATEGORY ePlugInCategory_Dynamics ePlugInCategory_SoundField
     VST3_CATEGORIES Fx Dynamics
-    DESCRIPTION "True-peak limiter")
+    # The AAX wrapper registers this as a package name beside the product name.
+    DESCRIPTION "V19 Zelna")
 
 set(V19_SOURCE_FOLDERS processor engine presets editor browser platform tools/render)
 set(V19_SOURCES "")

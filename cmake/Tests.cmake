@@ -4,7 +4,7 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 file(GLOB_RECURSE V19_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*.cpp")
-list(FILTER V19_TEST_SOURCES EXCLUDE REGEX "/tests/(fuzz|tsan)/")
+list(FILTER V19_TEST_SOURCES EXCLUDE REGEX "/tests/(fuzz|tsan|host)/")
 add_executable(v19_tests ${V19_TEST_SOURCES})
 target_link_libraries(v19_tests PRIVATE V19Core GTest::gtest GTest::gmock)
 target_compile_definitions(v19_tests PRIVATE
@@ -29,3 +29,6 @@ gtest_discover_tests(v19_tests
 if(TARGET v19-render)
     add_dependencies(v19_tests v19-render)
 endif()
+
+# Tests that load the built bundles in real hosts.
+include(cmake/HostTests.cmake)

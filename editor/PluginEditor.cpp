@@ -17,6 +17,9 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
     if (processor.wrapperType == juce::AudioProcessor::wrapperType_AAX && freshState)
         processor.applyDefaultPresetOnce();
 
+    // Re-applies the stored 5.1 reference request against the layout of the moment.
+    processor.setMeterRef51 (processor.getMeterRef51Request());
+
     statusLine.setColour (juce::Label::textColourId, juce::Colours::white);
     statusLine.setJustificationType (juce::Justification::centredLeft);
     addAndMakeVisible (statusLine);

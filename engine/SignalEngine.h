@@ -82,6 +82,8 @@ public:
     // Any thread: reset all meters (the loudness panel's reset all).
     void requestResetAll() noexcept { resetAllRequest.exchange (true); }
 
+    // Audio thread: the next "Gain Reduction" update is sent even when the value did not move.
+    void resendGainReduction() noexcept { grParameter.lastValueSent().store (-1.0f); }
     // Before prepare: the host's "Gain Reduction" parameter to drive from here (VST3), or null.
     void setGainReductionParameter (juce::AudioProcessorParameter* p) noexcept { grParameter.setParameter (p); }
     // Audio thread, before a block: measure loudness and true peak on the 5.1 fold-down (it

@@ -1,4 +1,5 @@
 #include "processor/GlobalSettings.h"
+#include "platform/SafeRename.h"
 #include "processor/StringIds.h"
 
 #include <limits>
@@ -104,10 +105,9 @@ void migrateSettingsFiles()
         {
             const auto target = destination.getChildFile (file.getFileName());
 
-            // An existing file wins. moveFileTo would replace it, so it is only called for a
-            // free name; the file layer's no-replace rename closes the remaining window.
-            if (! target.exists() && ! target.isSymbolicLink())
-                file.moveFileTo (target);
+            // An existing file wins: the rename never replaces, and a refused move leaves the old
+            // file where it was.
+            platform::renameNoReplace (file, target);
         }
     }
 }

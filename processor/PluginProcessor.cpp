@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "processor/AaxDescription.h"
 #include "processor/ChannelLayouts.h"
 #include "editor/PluginEditor.h"
 #include "engine/FoldDown51.h"
@@ -43,6 +44,7 @@ PluginProcessor::~PluginProcessor()
 {
     // A timer tick must not meet members that are already gone, whatever thread destroys us.
     stopTimer (linkTimerId);
+    slotSeeder.cancelPendingUpdate();
 
     linkBus->releaseKeyLinkSlot (keyLinkSlot);
     keyLinkSlot = -1;
@@ -88,7 +90,12 @@ void PluginProcessor::parameterChanged (const juce::String& parameterID, float n
     // The cache holds exactly 1 only while a capture holds, whatever value the host sent.
     if (newValue > 0.5f)
     {
-        parameterCache.cachedMatch.exchange (captureMatch() ? 1.0f : 0.0f);
+        const bool held = captureMatch();
+        parameterCache.cachedMatch.exchange (held ? 1.0f : 0.0f);
+
+        // A failed capture leaves Match on with nothing held, for timer 9 to switch off; a
+        // new match supersedes any loss reported before it.
+        matchGone.store (! held);
     }
     else
     {
@@ -99,29 +106,6 @@ void PluginProcessor::parameterChanged (const juce::String& parameterID, float n
 
 juce::AudioProcessorEditor* PluginProcessor::createEditor() { return new PluginEditor (*this); }
 
-bool PluginProcessor::isFreshEditorState() const
-{
-    const juce::ScopedLock lock (stateLock);
-    // STUB: the EXTRA store adds its "qm_v19_meterref_5_1" and "qm_v19_wwidth" checks here.
-    return ! parameters.state.hasProperty (ids::windowWidth);
-}
-
-void PluginProcessor::applyDefaultPresetOnce()
-{
-    if (defaultPresetApplied)
-        return;
-
-    defaultPresetApplied = true;
-    // STUB: filled in with the preset bank: read the Default, apply it keeping the current
-    // bypass, record "Default" as the loaded name and reset both A/B slots to it.
-}
-
-void PluginProcessor::writeDefaultPresetIfMissing()
-{
-    // STUB: filled in with the preset bank: when no Default file exists, write one from the
-    // current state; on failure leave the failure text in pendingMessage (under stateLock).
-}
-
 void PluginProcessor::bindSmootherBank()
 {
     engine.getSmootherBank().bindLanes (parameters, parameterCache);
@@ -129,12 +113,8 @@ void PluginProcessor::bindSmootherBank()
 
 bool PluginProcessor::captureMatch()
 {
-    // A failed capture leaves the match gains at 0; the flag makes the editor switch Match off.
-    auto& meter = engine.getMeter();
-    if (meter.captureMatch())
-        return true;
-    meter.invalidateMatch();
-    return false;
+    // A failed capture leaves the match gains at 0; parameterChanged reports it as gone.
+    return engine.getMeter().captureMatch();
 }
 
 void PluginProcessor::clearMatch()
@@ -168,7 +148,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     refreshParameterCache();
 
     const auto layout = getBusCount (true) > 0 ? getChannelLayoutOfBus (true, 0) : juce::AudioChannelSet();
-    meterRef51Allowed.store (canFoldDownTo51 (layout));
+    updateMeterRef51Allowed (layout);
 
     // The latency first: the declick that ends the preparation lasts as long as it.
     updateLatency();
@@ -190,29 +170,88 @@ void PluginProcessor::reset()
 
 SignalEngine& PluginProcessor::engineForBlock() noexcept
 {
-    // The meters measure the 5.1 fold-down only while it is asked for and the layout allows it.
+    if (snapRequested.exchange (false))
+        engine.getSmootherBank().requestSnap();
+    if (gainReductionResendRequested.exchange (false))
+        engine.resendGainReduction();
+    // The meters measure the 5.1 fold-down only while it runs and the layout allows it.
     engine.setFoldDownRequested (meterRef51.load (std::memory_order_relaxed)
                                  && meterRef51Allowed.load (std::memory_order_relaxed));
     return engine;
 }
 
-void PluginProcessor::processBlock (juce::AudioBuffer<double>& b, juce::MidiBuffer& m) noexcept { engineForBlock().processBlock (b, m); }
-void PluginProcessor::processBlock (juce::AudioBuffer<float>& b, juce::MidiBuffer& m) noexcept { engineForBlock().processBlock (b, m); }
-void PluginProcessor::processBlockBypassed (juce::AudioBuffer<double>& b, juce::MidiBuffer& m) noexcept { engineForBlock().processBlockBypassed (b, m); }
-void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& b, juce::MidiBuffer& m) noexcept { engineForBlock().processBlockBypassed (b, m); }
+void PluginProcessor::publishBlockReadouts() noexcept
+{
+    const auto& meter = engine.getMeter();
+    sustainedGainReductionDb.store (meter.getSustainedGainReductionDb(), std::memory_order_relaxed);
+    peakGainReductionDb.store (meter.getPeakGainReductionDb(), std::memory_order_relaxed);
+    // A switch of the meters' reference dropped the match; timer 9 switches Match off.
+    if (meter.isMatchInvalidated())
+    {
+        engine.getMeter().clearMatchInvalidated();
+        matchGone.store (true);
+    }
+}
 
-// STUB: filled in with Key Link (watchdog, latency update) and the host gain-reduction value.
-void PluginProcessor::timerCallback (int) {}
+void PluginProcessor::processBlock (juce::AudioBuffer<double>& b, juce::MidiBuffer& m) noexcept
+{
+    engineForBlock().processBlock (b, m);
+    publishBlockReadouts();
+}
 
-// STUB: filled in with the saved state.
-void PluginProcessor::getStateInformation (juce::MemoryBlock&) {}
-void PluginProcessor::setStateInformation (const void*, int) {}
+void PluginProcessor::processBlock (juce::AudioBuffer<float>& b, juce::MidiBuffer& m) noexcept
+{
+    engineForBlock().processBlock (b, m);
+    publishBlockReadouts();
+}
+
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<double>& b, juce::MidiBuffer& m) noexcept
+{
+    engineForBlock().processBlockBypassed (b, m);
+    publishBlockReadouts();
+}
+
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& b, juce::MidiBuffer& m) noexcept
+{
+    engineForBlock().processBlockBypassed (b, m);
+    publishBlockReadouts();
+}
+
+void PluginProcessor::timerCallback (int timerID)
+{
+    if (timerID != linkTimerId)
+        return;
+
+    // STUB: filled in with Key Link: the watchdog and the latency update come first.
+    refreshHostGainReduction();
+}
+
+void PluginProcessor::refreshHostGainReduction() noexcept
+{
+    const bool bypassed = ParameterCache::load (parameterCache.cachedBypass) > 0.5f;
+    const auto readouts = getGainReductionReadouts();
+    gainReductionExtension.setGainReductionDb (
+        VUDGainReductionExtension::hostValueDb (bypassed, readouts.sustainedDb, readouts.peakDb));
+}
+
+PluginProcessor::GainReductionReadouts PluginProcessor::getGainReductionReadouts() const noexcept
+{
+    return { sustainedGainReductionDb.load (std::memory_order_relaxed),
+             peakGainReductionDb.load (std::memory_order_relaxed) };
+}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new PluginProcessor(); }
 
 bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     return channelLayouts::isSupported (layouts.getMainInputChannelSet(), layouts.getMainOutputChannelSet());
+}
+
+juce::int32 PluginProcessor::getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInput,
+                                                             const juce::AudioChannelSet& mainOutput,
+                                                             bool forAudioSuite) const
+{
+    return aaxPluginIdFor (mainInput, mainOutput, forAudioSuite);
 }
 
 juce::String PluginProcessor::getLayoutName() const

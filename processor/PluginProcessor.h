@@ -2,8 +2,13 @@
 
 #include "engine/EngineHost.h"
 #include "engine/SignalEngine.h"
+#include "processor/ABSlotStore.h"
+#include "processor/BackPoint.h"
 #include "processor/ParameterCache.h"
 #include "processor/ParameterTexts.h"
+#include "processor/ParameterValues.h"
+#include "processor/PresetSnapshot.h"
+#include "processor/VUDGainReductionExtension.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -16,9 +21,13 @@ class InstanceLinkBus;
 // stereo output bus, the parameters in a value-tree state, and every per-instance state of the
 // processor and the engine. Constructed and destroyed on the thread the host chooses (normally
 // the message thread); several may be constructed at once.
+//
+// JUCE 7.0.5's VST3 wrapper finds client extensions by casting the processor, so the processor
+// is a juce::VST3ClientExtensions that answers for its gain-reduction extension.
 class PluginProcessor : public juce::AudioProcessor,
                         public juce::AudioProcessorValueTreeState::Listener,
-                        public juce::MultiTimer
+                        public juce::MultiTimer,
+                        public juce::VST3ClientExtensions
 {
 public:
     PluginProcessor();
@@ -40,6 +49,9 @@ public:
     void reset() override;
     juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParameter; }
     bool isBusesLayoutSupported (const BusesLayout&) const override;
+    juce::int32 getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInput,
+                                                const juce::AudioChannelSet& mainOutput,
+                                                bool forAudioSuite) const override;
 
     // Short name of the current input layout ("STEREO", "7.1.4", "-", or "<n-k>.<k> (<n>ch)").
     // Message thread.
@@ -73,6 +85,33 @@ public:
     // reductions. Any thread; the values are atomics that the audio thread writes.
     const LoudnessMeter& getMeter() const noexcept { return engine.getMeter(); }
     const LimiterReadouts& getLimiterReadouts() const noexcept { return engine.getReadouts(); }
+    // Stores the gain reduction that VST3 hosts read: 0 while Bypass is on, else the sustained plus
+    // the peak gain-reduction readout, 0..35 dB. Message thread (timer 9).
+    void refreshHostGainReduction() noexcept;
+
+    // The meters' gain-reduction readouts in dB, positive values are reduction. Any thread.
+    struct GainReductionReadouts
+    {
+        float sustainedDb = 0.0f;
+        float peakDb = 0.0f;
+    };
+    GainReductionReadouts getGainReductionReadouts() const noexcept;
+
+    // The same extension object on every call; it lives as long as the processor.
+    VUDGainReductionExtension* getVST3ClientExtensions() noexcept { return &gainReductionExtension; }
+
+    // juce::VST3ClientExtensions, all answered by the extension object.
+    int32_t queryIEditController (const Steinberg::TUID interfaceId, void** obj) override
+    {
+        return gainReductionExtension.queryIEditController (interfaceId, obj);
+    }
+    int32_t queryIAudioProcessor (const Steinberg::TUID interfaceId, void** obj) override
+    {
+        return gainReductionExtension.queryIAudioProcessor (interfaceId, obj);
+    }
+    void setIComponentHandler (Steinberg::FUnknown* handler) override { gainReductionExtension.setIComponentHandler (handler); }
+    void setIHostApplication (Steinberg::FUnknown* host) override { gainReductionExtension.setIHostApplication (host); }
+    bool getPluginHasMainInput() const override { return gainReductionExtension.getPluginHasMainInput(); }
 
     // The start-up Default preset, at most once per instance. Message thread, or the
     // constructing thread outside AAX.
@@ -101,17 +140,141 @@ public:
     juce::StringArray parameterIds;  // before the tree: the layout fills it
     juce::AudioProcessorValueTreeState parameters;
     juce::AudioProcessorParameter* bypassParameter = nullptr;
+    // Gain-reduction readouts (dB) as the meters publish them; getGainReductionReadouts reads them.
+    std::atomic<float> sustainedGainReductionDb { 0.0f };
+    std::atomic<float> peakGainReductionDb { 0.0f };
     std::atomic<bool> meterRef51 { false };
     std::atomic<bool> meterRef51Allowed { false };
     std::shared_ptr<InstanceLinkBus> linkBus;
     int keyLinkSlot = -1;  // -1: no free slot, the instance runs unlinked
     bool fixedLagHost = false;
 
+    //==============================================================================================
+    // Saved state, presets, the Back point, the A/B slots, the loaded-preset record and the 5.1
+    // reference. Operations that take stateLock say so; stateLock is recursive, so they may be
+    // called with it held. Parameters are never set with stateLock held, except by a restore.
+
+    // The EXTRA store: "EXTRA" children (id, value) of the parameter tree; keys and types
+    // compare ignoring case. Each takes stateLock. Message thread, construction, or a restore.
+    juce::String getExtra (const juce::String& key) const;  // empty when there is none
+    void setExtra (const juce::var& value, const juce::String& key, const juce::String& type);
+    juce::var getExtraValueObject (const juce::String& key, const juce::String& type) const; // "-1" when none
+
+    // In a copy of the tree: the Match entry's value becomes 0, so Match is always saved off.
+    static void resetMatchInSavedState (juce::ValueTree& tree);
+
+    // Every parameter that the tree knows (non-preset ones included), in its own units. Any
+    // thread.
+    ParameterValues snapshotParameters() const;
+
+    // The current settings as a preset: every preset parameter (bypass included) and the
+    // extra-state EXTRA values; mode labels stripped from name and note. Takes stateLock.
+    PresetSnapshot makePresetFromCurrentState (const juce::String& name, const juce::String& note) const;
+    // The same without bypass, name, note and extras: what an A/B slot holds.
+    PresetSnapshot captureSlotState() const;
+
+    // Sets each preset parameter of the snapshot whose value differs (one begin/end gesture
+    // each, in ID order; bypass only when the snapshot has it), then asks the engine to snap
+    // and marks a held match as gone. Message thread, stateLock not held.
+    void applyPresetValues (const PresetSnapshot&);
+    // EXTRA "qm_v19_grstrip_maxrange" from the snapshot's value, -4 when it has no valid one.
+    void applyGrStripRangeExtra (const PresetSnapshot&);
+    // A preset read from a file: missing parameters take their defaults (bypass keeps its
+    // value), then the strip range; the active A/B slot and the baseline follow.
+    void applyPresetWithDefaults (const PresetSnapshot&, const juce::String& name);
+    // The browser's load of one preset file: read it, keep the Back point, apply it, record it
+    // as loaded. False (nothing changed) when the file cannot be read as a preset.
+    bool loadPresetFile (const juce::String& path);
+    // The editor's gain-reduction strip range in whole dB (-100..-1; -4 when none is valid).
+    int getGrStripRange() const;
+
+    // The Back point. captureBackPoint keeps the current settings and loaded preset;
+    // restoreBackPoint applies and consumes it (false when none is held). Message thread.
+    void captureBackPoint();
+    bool restoreBackPoint();
+    void clearBackPoint();  // takes stateLock
+    BackPoint getBackPoint() const;
+
+    // The loaded-preset record; each takes stateLock and returns copies.
+    void setLoadedPreset (const juce::String& path, const juce::String& name);  // time read from the file
+    void setLoadedPresetIdentity (const juce::String& path, const juce::String& name, juce::int64 fileTimeMs);
+    // Path, name and time as a slot switch or "Back to" restores them; the remembered preset stays.
+    void publishLoadedPreset (const PresetRef&);
+    juce::String getLoadedPresetPath() const;
+    juce::String getLoadedPresetName() const;
+    juce::int64 getLoadedPresetTime() const;
+    PresetRef getLoadedPresetInfo() const;
+    // Path, time and the remembered preset go, and the Back point; the name stays.
+    void clearLoadedPreset();
+    void setRememberedPreset (const juce::String& path, const juce::String& name);
+    // The remembered path while its name is the loaded name (case-sensitive), else empty.
+    juce::String getRememberedPresetPath() const;
+    // Drops the Back point when it, or the loaded preset, is at or below a deleted or renamed path.
+    void presetPathGone (const juce::String& path);
+    // Re-points the A/B slots' references and the Back point after a rename or move.
+    void presetPathMoved (const juce::String& oldPath, const juce::String& newPath);
+    ParameterValues getBaselineValues() const;
+    // Replaces the baseline with a non-empty map that differs, unless a restore came since the
+    // editor read `generation` from baselineGeneration.
+    void updateBaselineIfChanged (const ParameterValues& values, int generation);
+
+    // The A/B slots' side of the processor. Message thread.
+    void copySlotBaseline();  // the active slot's baseline becomes the processor's
+    void seedSlots (const juce::String& name, const ParameterValues& baseline, const ParameterValues& priorValues);
+
+    // Brings the seeding of a restore made off the message thread to the message thread.
+    class SlotSeeder : public juce::AsyncUpdater
+    {
+    public:
+        explicit SlotSeeder (PluginProcessor& p) noexcept : processor (p) {}
+        void handleAsyncUpdate() override;
+
+    private:
+        PluginProcessor& processor;
+    };
+
+    // The 5.1 reference. The EXTRA "qm_v19_meterref_5_1" keeps what the user asked for; the
+    // reference runs (meterRef51) while that request stands and the layout allows it.
+    // setMeterRef51 stores the request and returns false when `on` cannot run on this layout.
+    // Message thread.
+    bool setMeterRef51 (bool on);
+    bool getMeterRef51Request() const;
+    void applyMeterRef51Request();
+    // prepareToPlay's step: whether the main input layout can fold down to 5.1, then the request.
+    void updateMeterRef51Allowed (const juce::AudioChannelSet& mainInputLayout);
+
+    // Key Link values that the saved state carries. The Key Link code drives them.
+    std::atomic<bool> keyLinkOn { false };
+    std::atomic<int> linkLag { 8 };  // blocks of 512 samples
+    std::atomic<bool> latencyUpdateRequested { false };  // served by timer 9
+    // Blocks of 512 samples that cover twice the max block size, 8..32.
+    int defaultLinkLag() const noexcept;
+    // The largest of `start` and the lags (each capped at 64) of the linked peers at our rate.
+    int maxPeerLag (int start) const noexcept;
+
+    // Requests to the engine, raised here and taken by exchange where the engine serves them:
+    // snap the smoother bank to the parameter values (every preset application and restore);
+    // send the host gain-reduction readout again (a restore); the held match is gone (a preset
+    // application, a failed capture, a reference switch).
+    std::atomic<bool> snapRequested { false };
+    std::atomic<bool> gainReductionResendRequested { false };
+    std::atomic<bool> matchGone { false };
+    // Timer 9's step: when the held match is gone and Match is still on, switch it off (one
+    // gesture) so that the host never shows Match on with nothing held. Message thread.
+    void turnMatchOffWhenGone();
+
+    ABSlotStore abSlots { *this };   // message thread
+    SlotSeeder slotSeeder { *this };
+    //==============================================================================================
+
 private:
     // Brings the cache up to the tree's values (host thread, while no audio runs).
     void refreshParameterCache();
-    // The engine, told for this block whether the meters measure the 5.1 fold-down.
+    // Audio thread, around each block: the engine takes the requests raised for it and learns
+    // whether the meters measure the 5.1 fold-down; afterwards the gain-reduction readouts and
+    // a dropped match are published.
     SignalEngine& engineForBlock() noexcept;
+    void publishBlockReadouts() noexcept;
 
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     void addFloatParameter (juce::AudioProcessorValueTreeState::ParameterLayout&, const juce::String& id,
@@ -129,7 +292,28 @@ private:
     bool captureMatch();
     void clearMatch();
 
+    VUDGainReductionExtension gainReductionExtension;
     bool defaultPresetApplied = false;
+
+    //==============================================================================================
+    // Saved state and presets: the part of a restore that Key Link owns, and the fields that
+    // stateLock guards.
+    void restoreKeyLink();
+
+    juce::String loadedPresetPath;
+    juce::int64 loadedPresetTime = 0;  // ms since 1970; 0 = unknown
+    juce::String loadedPresetName;
+    juce::String rememberedPresetPath;
+    juce::String rememberedPresetName;
+    BackPoint backPoint;
+    juce::String pendingSeedName;
+    ParameterValues pendingSeedBaseline;
+    ParameterValues pendingSeedValues;
+    bool seedPending = false;
+    ParameterValues baselineValues;
+    bool stateRestored = false;  // an accepted restore: the state is not fresh for the Default
+    //==============================================================================================
+
     int lfeChannelCount = 0;  // LFE channels of the layout at the last prepare
 
     ProcessorEngineHost engineHost { *this };

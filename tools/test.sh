@@ -6,7 +6,11 @@ cd "$(dirname "$0")/.."
 
 bash tools/install-deps.sh
 
+# One compile job per core, but no more than one per 2 GB of memory: the sanitizer build's
+# largest JUCE units need that much each.
 jobs=$(nproc)
+memory_jobs=$(( $(awk '/MemTotal/ {print int($2 / 2097152)}' /proc/meminfo) ))
+[ "$memory_jobs" -ge 1 ] && [ "$memory_jobs" -lt "$jobs" ] && jobs=$memory_jobs
 
 configure_and_test () {
     local folder=$1; shift

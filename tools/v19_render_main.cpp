@@ -2,6 +2,7 @@
 // render, and prints every meter readout as one JSON line at the end.
 //
 //   v19-render IN.wav OUT.wav [--set ID_OR_NAME=VALUE]... [--block N] [--layout NAME]
+//              [--state-in FILE] [--preset FILE] [--state-out FILE]
 #include "tools/render/RenderJob.h"
 
 #include <juce_events/juce_events.h>

@@ -39,7 +39,7 @@ TEST_P (ProcessorPreparation, EveryRateRunsTheWholeChain)
         SCOPED_TRACE (rate);
         ProcessorRig rig (layout);
         rig.set (ids::gain, 12.0f);
-        rig.processor->meterRef51.store (true);
+        rig.processor->setMeterRef51 (true); // runs once a prepare finds a layout that allows it
         rig.prepare (rate, 256);
         EXPECT_EQ (rig.processor->getLatencySamples(), 3);
         EXPECT_EQ (rig.processor->meterRef51Allowed.load(), c.allowsReference51);
@@ -126,7 +126,7 @@ TEST (ProcessorReference51, MetersTheFoldDownOnlyWhenAskedAndAllowed)
     for (bool on : { false, true })
     {
         ProcessorRig rig (channelLayouts::fromName ("7.1"));
-        rig.processor->meterRef51.store (on);
+        rig.processor->setMeterRef51 (on);
         rig.prepare (48000.0, 512);
         rig.run (noise (8, 4800, 0.5), 512);
         EXPECT_EQ (rig.processor->getMeter().getActiveReference(), on ? 1 : 0);

@@ -42,7 +42,7 @@ TEST_P (ProcessorRealTime, ProcessBlockNeverAllocatesAfterPrepare)
     const auto& c = GetParam();
     const ScopedWrapperType vst3 (juce::AudioProcessor::wrapperType_VST3); // drives the readout parameter
     ProcessorRig rig (channelLayouts::fromName (c.layout), c.offline);
-    rig.processor->meterRef51.store (true);
+    rig.processor->setMeterRef51 (true);
     constexpr int maximumBlock = 512;
     rig.prepare (48000.0, maximumBlock);
     const int channels = rig.channels();

@@ -65,46 +65,111 @@ juce::String applySettings (juce::AudioProcessor& processor, const std::vector<P
     return {};
 }
 
-bool writeWavAtomically (const juce::File& target, const juce::AudioBuffer<float>& audio, double sampleRate, juce::String& error)
+juce::String quoted (const juce::File& file) { return "\"" + file.getFullPathName() + "\""; }
+
+bool writeWav (const juce::File& file, const juce::File& target, const juce::AudioBuffer<float>& audio,
+               double sampleRate, juce::String& error)
 {
-    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    auto stream = file.createOutputStream();
+    if (stream == nullptr)
     {
-        auto stream = temporary.getFile().createOutputStream();
-        if (stream == nullptr)
-        {
-            error = "cannot write \"" + target.getFullPathName() + "\"";
-            return false;
-        }
-
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), 32, {}, 0));
-        if (writer == nullptr)
-        {
-            error = "cannot write a WAV file with " + juce::String (audio.getNumChannels()) + " channels";
-            return false;
-        }
-        stream.release(); // the writer owns the stream now
-
-        if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()) || ! writer->flush())
-        {
-            error = "cannot write \"" + target.getFullPathName() + "\"";
-            return false;
-        }
+        error = "cannot write " + quoted (target);
+        return false;
     }
 
-    if (! temporary.overwriteTargetFileWithTemporary())
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), 32, {}, 0));
+    if (writer == nullptr)
     {
-        error = "cannot replace \"" + target.getFullPathName() + "\"";
+        error = "cannot write a WAV file with " + juce::String (audio.getNumChannels()) + " channels";
+        return false;
+    }
+    stream.release(); // the writer owns the stream now
+
+    if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()) || ! writer->flush())
+    {
+        error = "cannot write " + quoted (target);
         return false;
     }
     return true;
+}
+
+// Both outputs are written next to their targets first and put in place only when both are
+// complete, so a failure leaves no output behind.
+bool writeOutputs (const Options& options, const juce::AudioBuffer<float>& audio, double sampleRate,
+                   const juce::MemoryBlock& state, juce::String& error)
+{
+    juce::TemporaryFile wavTemporary (options.output, juce::TemporaryFile::useHiddenFile);
+    std::unique_ptr<juce::TemporaryFile> stateTemporary;
+
+    if (! writeWav (wavTemporary.getFile(), options.output, audio, sampleRate, error))
+        return false;
+
+    if (options.stateOut != juce::File())
+    {
+        stateTemporary = std::make_unique<juce::TemporaryFile> (options.stateOut, juce::TemporaryFile::useHiddenFile);
+        if (! stateTemporary->getFile().replaceWithData (state.getData(), state.getSize()))
+        {
+            error = "cannot write " + quoted (options.stateOut);
+            return false;
+        }
+    }
+
+    if (! wavTemporary.overwriteTargetFileWithTemporary())
+    {
+        error = "cannot replace " + quoted (options.output);
+        return false;
+    }
+
+    if (stateTemporary != nullptr && ! stateTemporary->overwriteTargetFileWithTemporary())
+    {
+        options.output.deleteFile();
+        error = "cannot replace " + quoted (options.stateOut);
+        return false;
+    }
+    return true;
+}
+
+constexpr juce::int64 maximumStateFileBytes = 16 * 1024 * 1024;
+
+// The processor reports nothing to a host about a state it refuses; a refusal shows as the
+// restore counter standing still.
+juce::String restoreState (PluginProcessor& processor, const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return "cannot read " + quoted (file) + ": no such file";
+
+    if (file.getSize() > maximumStateFileBytes)
+        return "the processor refused the state in " + quoted (file) + " (too large)";
+
+    juce::MemoryBlock blob;
+    if (! file.loadFileAsData (blob))
+        return "cannot read " + quoted (file);
+
+    const auto before = processor.baselineGeneration.load();
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    if (processor.baselineGeneration.load() == before)
+        return "the processor refused the state in " + quoted (file);
+    return {};
+}
+
+juce::String loadPreset (PluginProcessor& processor, const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return "cannot read " + quoted (file) + ": no such file";
+
+    if (! processor.loadPresetFile (file.getFullPathName()))
+        return "the processor refused the preset " + quoted (file);
+    return {};
 }
 } // namespace
 
 juce::String usageText()
 {
     return "usage: v19-render IN.wav OUT.wav [--set ID_OR_NAME=VALUE]... [--block N] [--layout NAME]\n"
+           "                  [--state-in FILE] [--preset FILE] [--state-out FILE]\n"
            "\n"
            "Runs V19 Zelna over IN.wav as an offline render and writes OUT.wav (32-bit float),\n"
            "aligned with the input. Prints every meter readout as one JSON line at the end.\n"
@@ -112,7 +177,12 @@ juce::String usageText()
            "  --set ID_OR_NAME=VALUE  set a parameter, by ID or name, in its own units (dB, 0..100, 0/1)\n"
            "  --block N               block size, 1 to 65536 (default 512)\n"
            "  --layout NAME           MONO, STEREO, LCR, QUAD, 5.1, 7.1, 5.1.2, 5.1.4, 7.1.2, 7.1.4 or 9.1.6\n"
-           "                          (default: the first layout with the file's channel count)";
+           "                          (default: the first layout with the file's channel count)\n"
+           "  --state-in FILE         restore a saved host state (JUCE binary XML) first\n"
+           "  --preset FILE           then load a .V19Preset file as the preset browser does\n"
+           "  --state-out FILE        save the host state after the render\n"
+           "\n"
+           "Settings apply in this order: --state-in, --preset, then each --set.";
 }
 
 ParsedArguments parseArguments (const juce::StringArray& args)
@@ -125,7 +195,8 @@ ParsedArguments parseArguments (const juce::StringArray& args)
         const auto& arg = args[i];
         const bool hasValue = i + 1 < args.size();
 
-        if (arg == "--set" || arg == "--block" || arg == "--layout")
+        if (arg == "--set" || arg == "--block" || arg == "--layout" || arg == "--preset" || arg == "--state-in"
+            || arg == "--state-out")
         {
             if (! hasValue)
             {
@@ -153,6 +224,13 @@ ParsedArguments parseArguments (const juce::StringArray& args)
                     return parsed;
                 }
                 parsed.options.blockSize = (int) size;
+            }
+            else if (arg == "--preset" || arg == "--state-in" || arg == "--state-out")
+            {
+                const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+                auto& target = arg == "--preset" ? parsed.options.preset
+                             : arg == "--state-in" ? parsed.options.stateIn : parsed.options.stateOut;
+                target = file;
             }
             else
             {
@@ -244,6 +322,14 @@ Result run (const Options& options)
     if (! processor.setBusesLayout (buses))
         return { {}, "the processor refused the layout " + channelLayouts::nameOf (layout, 0) };
 
+    if (options.stateIn != juce::File())
+        if (auto error = restoreState (processor, options.stateIn); error.isNotEmpty())
+            return { {}, error };
+
+    if (options.preset != juce::File())
+        if (auto error = loadPreset (processor, options.preset); error.isNotEmpty())
+            return { {}, error };
+
     if (auto error = applySettings (processor, options.settings); error.isNotEmpty())
         return { {}, error };
 
@@ -291,9 +377,13 @@ Result run (const Options& options)
     processor.releaseResources();
     processor.setPlayHead (nullptr);
 
+    juce::MemoryBlock state;
+    if (options.stateOut != juce::File())
+        processor.getStateInformation (state);
+
     output.setSize (channels, length, true, false, true);
     juce::String error;
-    if (! writeWavAtomically (options.output, output, sampleRate, error))
+    if (! writeOutputs (options, output, sampleRate, state, error))
         return { {}, error };
     return result;
 }

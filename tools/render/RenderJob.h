@@ -19,6 +19,9 @@ struct Options
     std::vector<ParameterSetting> settings;
     int blockSize = 512;
     juce::String layoutName; // empty: chosen from the channel count
+    juce::File preset;       // none: File(); applied as the preset browser loads a preset
+    juce::File stateIn;      // none: File(); a host state blob restored before the preset
+    juce::File stateOut;     // none: File(); the host state blob saved after the render
 };
 
 struct ParsedArguments

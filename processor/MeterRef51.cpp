@@ -1,0 +1,30 @@
+#include "engine/FoldDown51.h"
+#include "processor/PluginProcessor.h"
+#include "processor/StringIds.h"
+
+// The EXTRA keeps the user's request, not what the current layout allows: an editor opened
+// before the first prepare, or a prepare on a smaller layout, must not erase a saved choice.
+
+bool PluginProcessor::setMeterRef51 (bool on)
+{
+    setExtra (on, ids::meterRef51, ids::extra);
+    applyMeterRef51Request();
+    return meterRef51.load() == on;
+}
+
+bool PluginProcessor::getMeterRef51Request() const
+{
+    // "1", "true" and "yes" read as on; an absent entry reads as off.
+    return static_cast<bool> (juce::var (getExtra (ids::meterRef51)));
+}
+
+void PluginProcessor::applyMeterRef51Request()
+{
+    meterRef51.store (getMeterRef51Request() && meterRef51Allowed.load());
+}
+
+void PluginProcessor::updateMeterRef51Allowed (const juce::AudioChannelSet& mainInputLayout)
+{
+    meterRef51Allowed.store (canFoldDownTo51 (mainInputLayout));
+    applyMeterRef51Request();
+}

@@ -1,0 +1,204 @@
+#include "editor/PluginEditor.h"
+#include "processor/GrStripRange.h"
+#include "tests/processor/ProcessorStateSupport.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/ScopedWrapperType.h"
+
+using namespace state_test;
+using Wrapper = juce::AudioProcessor::WrapperType;
+
+namespace
+{
+std::unique_ptr<PluginProcessor> makeAaxProcessor()
+{
+    const ScopedWrapperType aax (Wrapper::wrapperType_AAX);
+    return std::make_unique<PluginProcessor>();
+}
+
+const juce::AudioChannelSet surround71 = juce::AudioChannelSet::create7point1();
+const juce::AudioChannelSet surround51 = juce::AudioChannelSet::create5point1();
+} // namespace
+
+TEST (RestoredStateAndTheDefault, AStateSavedWithoutAnEditorIsNotOverwrittenByTheFirstEditorsDefault)
+{
+    auto source = makeAaxProcessor();  // its editor was never opened
+    setValue (*source, ids::gain, 6.0f);
+    const auto blob = saveState (*source);
+
+    writePreset ("Default.V19Preset", { { ids::gain, -6.0f } });
+
+    auto restored = makeAaxProcessor();
+    restore (*restored, blob);
+    EXPECT_FALSE (restored->isFreshEditorState());
+
+    {
+        PluginEditor editor (*restored);
+        EXPECT_FALSE (restored->hasTriedDefaultPreset());
+        EXPECT_FLOAT_EQ (valueOf (*restored, ids::gain), 6.0f);
+    }
+
+    // Without a restore the first editor does apply the Default.
+    auto fresh = makeAaxProcessor();
+    EXPECT_TRUE (fresh->isFreshEditorState());
+    PluginEditor editor (*fresh);
+    EXPECT_TRUE (fresh->hasTriedDefaultPreset());
+    EXPECT_FLOAT_EQ (valueOf (*fresh, ids::gain), -6.0f);
+}
+
+TEST (RestoredStateAndTheDefault, ARefusedRestoreLeavesTheStateFresh)
+{
+    auto processor = makeAaxProcessor();
+    const char junk[] = "not a state";
+    processor->setStateInformation (junk, (int) sizeof (junk));
+    EXPECT_TRUE (processor->isFreshEditorState());
+}
+
+TEST (MeterRef51Request, AnEditorOpenedBeforeTheFirstPrepareKeepsTheSavedChoice)
+{
+    PluginProcessor source;
+    source.updateMeterRef51Allowed (surround71);
+    ASSERT_TRUE (source.setMeterRef51 (true));
+    const auto blob = saveState (source);
+
+    PluginProcessor processor;
+    restore (processor, blob);
+    EXPECT_FALSE (processor.meterRef51.load());  // not prepared yet: no layout allows it
+
+    {
+        PluginEditor editor (processor);
+        EXPECT_FALSE (processor.meterRef51.load());
+        EXPECT_TRUE (processor.getMeterRef51Request());
+        EXPECT_EQ (processor.getExtra (ids::meterRef51), juce::String ("1"));
+    }
+
+    // The first prepare, with no editor open, follows the saved choice.
+    processor.updateMeterRef51Allowed (surround71);
+    EXPECT_TRUE (processor.meterRef51.load());
+}
+
+TEST (MeterRef51Request, ARestoreAppliesTheRequestAtOnceWhereTheLayoutAllowsIt)
+{
+    PluginProcessor processor;
+    processor.updateMeterRef51Allowed (surround71);
+    ASSERT_FALSE (processor.meterRef51.load());
+
+    juce::XmlElement xml (ids::treeType);
+    auto* extra = xml.createNewChildElement (ids::extra);
+    extra->setAttribute (ids::idAttribute, ids::meterRef51);
+    extra->setAttribute (ids::valueAttribute, "1");
+    restore (processor, blobOf (xml));
+
+    EXPECT_TRUE (processor.meterRef51.load());
+
+    // A state without the entry turns it off again.
+    restore (processor, blobOf (juce::XmlElement (ids::treeType)));
+    EXPECT_FALSE (processor.meterRef51.load());
+}
+
+TEST (MeterRef51Request, TheSwitchRunsWhileRequestedAndAllowedAndTheRequestSurvivesSmallerLayouts)
+{
+    PluginProcessor processor;
+
+    processor.updateMeterRef51Allowed (surround51);
+    EXPECT_FALSE (processor.setMeterRef51 (true));
+    EXPECT_FALSE (processor.meterRef51.load());
+    EXPECT_EQ (processor.getExtra (ids::meterRef51), juce::String ("1"));
+    EXPECT_TRUE (processor.setMeterRef51 (false));
+    EXPECT_EQ (processor.getExtra (ids::meterRef51), juce::String ("0"));
+
+    processor.updateMeterRef51Allowed (surround71);
+    EXPECT_TRUE (processor.setMeterRef51 (true));
+    EXPECT_TRUE (processor.meterRef51.load());
+
+    processor.updateMeterRef51Allowed (surround51);  // a prepare on 5.1
+    EXPECT_FALSE (processor.meterRef51.load());
+    EXPECT_TRUE (processor.getMeterRef51Request());
+
+    processor.updateMeterRef51Allowed (juce::AudioChannelSet::create7point1point4());
+    EXPECT_TRUE (processor.meterRef51.load());
+}
+
+namespace
+{
+struct RangeCase
+{
+    const char* name;
+    friend void PrintTo (const RangeCase& c, std::ostream* os) { *os << c.name; }
+
+    const char* text;
+    int expected;
+};
+
+class GrStripRangeTest : public testing::TestWithParam<RangeCase>
+{
+};
+} // namespace
+
+TEST_P (GrStripRangeTest, IsRangeCheckedBeforeTheConversionToInt)
+{
+    EXPECT_EQ (grStripRange::fromText (GetParam().text), GetParam().expected);
+
+    // The same through a preset's application.
+    PluginProcessor processor;
+    PresetSnapshot preset;
+    preset.extras[ids::grStripMaxRange] = GetParam().text;
+    processor.applyGrStripRangeExtra (preset);
+    EXPECT_EQ (processor.getExtra (ids::grStripMaxRange), juce::String (GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Texts, GrStripRangeTest,
+    testing::Values (RangeCase { "minus_three", "-3", -3 }, RangeCase { "minus_six_and_a_half_to_even", "-6.5", -6 },
+                     RangeCase { "minus_seven_and_a_half_to_even", "-7.5", -8 }, RangeCase { "blanks_around", "  -12 ", -12 },
+                     RangeCase { "minus_one_hundred", "-100", -100 }, RangeCase { "minus_one_hundred_and_a_half", "-100.5", -100 },
+                     RangeCase { "beyond_minus_one_hundred", "-100.6", -4 }, RangeCase { "minus_one", "-1", -1 },
+                     RangeCase { "rounds_to_zero", "-0.4", -4 }, RangeCase { "half_rounds_to_zero", "-0.5", -4 },
+                     RangeCase { "huge_negative", "-3e9", -4 }, RangeCase { "positive", "3", -4 }, RangeCase { "zero", "0", -4 },
+                     RangeCase { "letters", "abc", -4 }, RangeCase { "empty", "", -4 }, RangeCase { "nan", "nan", -4 },
+                     RangeCase { "minus_infinity", "-inf", -4 }, RangeCase { "unit_after_the_number", "-9 dB", -9 }),
+    CaseName());
+
+TEST (MatchOff, TimerNineSwitchesMatchOffWhenAPresetDroppedTheHeldMatch)
+{
+    PluginProcessor processor;
+    setValue (processor, ids::match, 1.0f);
+    processor.matchGone = false;
+
+    processor.applyPresetValues (processor.makePresetFromCurrentState ({}, {}));
+    ASSERT_TRUE (processor.matchGone.load());
+
+    HostLog log (processor);
+    processor.turnMatchOffWhenGone();
+
+    EXPECT_FLOAT_EQ (valueOf (processor, ids::match), 0.0f);
+    EXPECT_FLOAT_EQ (ParameterCache::load (processor.parameterCache.cachedMatch), 0.0f);
+    EXPECT_EQ (log.events, (std::vector<juce::String> { "begin " + ids::match, ids::match + "=0", "end " + ids::match }));
+    EXPECT_FALSE (processor.matchGone.load());
+
+    // Nothing more to do on the next tick.
+    processor.turnMatchOffWhenGone();
+    EXPECT_EQ (log.events.size(), 3u);
+}
+
+TEST (MatchOff, AGoneMatchWhileMatchIsOffOnlyClearsTheFlag)
+{
+    PluginProcessor processor;
+    processor.matchGone = true;
+
+    HostLog log (processor);
+    processor.turnMatchOffWhenGone();
+    EXPECT_TRUE (log.events.empty());
+    EXPECT_FALSE (processor.matchGone.load());
+}
+
+TEST (MatchOff, AFailedCaptureIsSwitchedOffByTimerNine)
+{
+    PluginProcessor processor;  // nothing measured yet: a capture cannot hold
+    setValue (processor, ids::match, 1.0f);
+    ASSERT_FLOAT_EQ (valueOf (processor, ids::match), 1.0f);
+    EXPECT_FLOAT_EQ (ParameterCache::load (processor.parameterCache.cachedMatch), 0.0f);
+    EXPECT_TRUE (processor.matchGone.load());
+
+    processor.turnMatchOffWhenGone();
+    EXPECT_FLOAT_EQ (valueOf (processor, ids::match), 0.0f);
+}
