@@ -38,7 +38,10 @@ void wholeLimiter (benchmark::State& state, const char* layoutName, double sampl
     std::uniform_real_distribution<double> uniform (-1.0, 1.0);
     for (int c = 0; c < layout.size(); ++c)
         for (int i = 0; i < length; ++i)
-            programme.setSample (c, i, 0.5 * std::sin (2.0 * 3.14159265358979 * (110.0 + 55.0 * c) * i / sampleRate) + 0.3 * uniform (random));
+        {
+            const double tone = std::sin (2.0 * 3.14159265358979 * (110.0 + 55.0 * c) * i / sampleRate);
+            programme.setSample (c, i, 0.5 * tone + 0.3 * uniform (random));
+        }
 
     juce::MidiBuffer midi;
     int start = 0;
@@ -52,7 +55,8 @@ void wholeLimiter (benchmark::State& state, const char* layoutName, double sampl
         start = start + 2 * block <= length ? start + block : 0;
     }
     processor.setPlayHead (nullptr);
-    state.counters["audio_s_per_s"] = benchmark::Counter ((double) state.iterations() * block / sampleRate, benchmark::Counter::kIsRate);
+    state.counters["audio_s_per_s"] =
+        benchmark::Counter ((double) state.iterations() * block / sampleRate, benchmark::Counter::kIsRate);
 }
 } // namespace
 

@@ -12,7 +12,8 @@ void InputLevelMeter::reset() noexcept
     std::fill (states.begin(), states.end(), 0.0);
 }
 
-bool InputLevelMeter::process (const juce::AudioBuffer<double>& buffer, int n, int channels, float& leftDb, float& rightDb) noexcept
+bool InputLevelMeter::process (const juce::AudioBuffer<double>& buffer, int n, int channels, float& leftDb,
+                               float& rightDb) noexcept
 {
     n = std::min (n, buffer.getNumSamples());
     channels = std::min (channels, buffer.getNumChannels());

@@ -73,7 +73,8 @@ void SignalEngine::processChunk (juce::AudioBuffer<double>& chunk, juce::MidiBuf
     }
 
     auto* playHead = host.getPlayHead();
-    const auto position = playHead != nullptr ? playHead->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+    using Position = juce::Optional<juce::AudioPlayHead::PositionInfo>;
+    const auto position = playHead != nullptr ? playHead->getPosition() : Position();
     handleTransport (n, position);
     const int lag = pollLinkLag();
 
@@ -392,8 +393,8 @@ void SignalEngine::applySkyGain (juce::AudioBuffer<double>& x8, const juce::Audi
         }
 
         const float own = sky.previousGr + ((float) sky.stepCounter / stepLength) * (sky.nextGr - sky.previousGr);
-        gr = decided ? s.decision.startReference + decidedFraction (i) * (s.decision.endReference - s.decision.startReference)
-                     : own;
+        const auto& ref = s.decision;
+        gr = decided ? ref.startReference + decidedFraction (i) * (ref.endReference - ref.startReference) : own;
 
         if (s.lag > 0)
         {

@@ -205,7 +205,8 @@ private:
     void computeDetector (const juce::AudioBuffer<double>& x8, int m) noexcept;
     void meterOutput (juce::AudioBuffer<double>& chunk, int n, bool fold, std::int64_t groupPosition) noexcept;
     struct SkyChunk;
-    void applySkyGain (juce::AudioBuffer<double>& x8, const juce::AudioBuffer<double>& gainedInput, const SkyChunk&) noexcept;
+    void applySkyGain (juce::AudioBuffer<double>& x8, const juce::AudioBuffer<double>& gainedInput,
+                       const SkyChunk&) noexcept;
 
     const ParameterCache& cache;
     const EngineHost& host;

@@ -17,7 +17,8 @@ ChannelInfo channelInfoFor (const juce::AudioChannelSet& layout, int totalInputs
 }
 } // namespace
 
-void SignalEngine::prepare (double newSampleRate, int maximumBlock, const juce::AudioChannelSet& inputLayout, int totalInputs)
+void SignalEngine::prepare (double newSampleRate, int maximumBlock, const juce::AudioChannelSet& inputLayout,
+                            int totalInputs)
 {
     sampleRate = newSampleRate;
     numChannels = std::max (0, totalInputs);
