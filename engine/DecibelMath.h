@@ -26,3 +26,11 @@ inline float gainFromDecibels (float db) noexcept
 {
     return db <= -100.0f ? 0.0f : std::pow (10.0f, 0.05f * db);
 }
+
+// Level readouts: -140 for x <= 1e-12 (and for NaN), else 20 log10 (x) floored at -150 dB.
+inline float gainToDecibelsFloor150 (double x) noexcept
+{
+    if (! (x > 1e-12))
+        return -140.0f;
+    return (float) std::max (20.0 * std::log10 (x), -150.0);
+}

@@ -2,13 +2,9 @@
 #include "engine/DecibelMath.h"
 
 #include <cmath>
-#include <numeric>
 
 namespace
 {
-// Room for Key Link's lag in the dry delay, in host samples beyond the maximum block.
-constexpr int linkDelayRoom = 16384;
-
 // Largest late arrival (ms) that a real-time block may have before the engine resets.
 constexpr double lateBlockMs = 50.0;
 // Largest lead (ms) that an early block carries into the next expectation.
@@ -51,68 +47,6 @@ SignalEngine::SignalEngine (const ParameterCache& parameterCache, const EngineHo
 {
     if (! clock)
         clock = hiResMilliseconds;
-}
-
-void SignalEngine::prepare (double newSampleRate, int maximumBlock, int channels)
-{
-    sampleRate = newSampleRate;
-    numChannels = std::max (0, channels);
-    const int block = std::max (1, maximumBlock);
-
-    oversampler.prepare (sampleRate, maximumBlock, numChannels);
-    if (! measuredChannelsGiven)
-    {
-        measuredChannels.resize ((size_t) numChannels);
-        std::iota (measuredChannels.begin(), measuredChannels.end(), 0);
-    }
-    gripStage.prepare (8.0 * sampleRate, measuredChannels);
-    ceilingStage.updateKnee();
-    ceilingStage.resetMaxGain();
-    gainReductionBuffer.assign ((size_t) (8 * std::max (0, maximumBlock)), 0.0f);
-
-    const int latency = oversampler.latencySamples();
-    dryDelay.prepare (std::max (1, numChannels), block + linkDelayRoom + latency, latency);
-
-    for (auto* ramp : { &inputGainRamp, &trimRamp, &matchWetRamp, &matchDryRamp })
-        ramp->setRate (1.0 / (0.02 * sampleRate));
-    crossfadeStep = 1.0 / (0.03 * sampleRate);
-    dryBuffer.setSize (std::max (1, numChannels), block);
-    dryBuffer.clear();
-    firstBlock = true;
-    conversionBuffer.setSize (std::max (1, numChannels), block);
-    preparedBlockSize = block;
-
-    smoothers.prepare (sampleRate);
-
-    resetRequest.store (0);
-    restartDryDelay = true;
-    resetEngine();
-    engineResetFlag = false;
-    startDeclick (false);
-    clockValid = false;
-}
-
-void SignalEngine::release() noexcept
-{
-    oversampler.reset();
-    gripStage.reset();
-    ceilingStage.resetMaxGain();
-}
-
-void SignalEngine::resetEngine() noexcept
-{
-    oversampler.reset();
-    gripStage.reset();
-    ceilingStage.resetMaxGain();
-    if (restartDryDelay)
-        dryDelay.restartFill();
-    dryDelay.restartWrite();
-    firstBlock = true;
-    if (smoothers.allLanesBound())
-    {
-        smoothers.prepare (sampleRate);
-        engineResetFlag = true;
-    }
 }
 
 float SignalEngine::cachedValueOf (int lane) const noexcept
@@ -198,31 +132,61 @@ void SignalEngine::convertFromDouble (juce::AudioBuffer<float>& block, int offse
     }
 }
 
+bool SignalEngine::beginBypassedBlock (int n) noexcept
+{
+    noteBypassedBlockForLink();
+    if (meterResetRequest.exchange (false))
+    {
+        meter.resetAll();
+        resetGroupMeter();
+    }
+    if (resetAllRequest.exchange (false))
+        meter.resetAll();
+    if (n <= 0)
+        return false;
+    outputTruePeakRan = false;
+    heartbeat (n, false);
+    return true;
+}
+
 void SignalEngine::processBlockBypassed (juce::AudioBuffer<double>& block, juce::MidiBuffer&) noexcept
 {
     const int n = block.getNumSamples();
-    if (n <= 0)
+    if (! beginBypassedBlock (n))
         return;
-    heartbeat (n, false);
     scrubNonFinite (block);
-    if (pollLinkLag() > 0)
+    if (const int lag = pollLinkLag(); lag > 0)
+    {
+        holdWetForLag (lag);
         runDryDelay (block, n, block.getNumChannels(), true);
+    }
+    updateGainReductionParameter (n);
 }
 
 void SignalEngine::processBlockBypassed (juce::AudioBuffer<float>& block, juce::MidiBuffer&) noexcept
 {
     const int n = block.getNumSamples();
-    if (n <= 0)
+    if (! beginBypassedBlock (n))
         return;
-    heartbeat (n, false);
     scrubNonFinite (block);
     delayBypassedBlock (block);
+    updateGainReductionParameter (n);
+}
+
+void SignalEngine::holdWetForLag (int lag) noexcept
+{
+    // processing resumes with the wet path muted until the lag ring has refilled
+    linkLag.fadeCounter = 0;
+    linkLag.fadeActive = true;
+    linkLag.wetHold = lag;
 }
 
 void SignalEngine::delayBypassedBlock (juce::AudioBuffer<float>& block) noexcept
 {
-    if (pollLinkLag() <= 0)
+    const int lag = pollLinkLag();
+    if (lag <= 0)
         return;
+    holdWetForLag (lag);
     const int n = block.getNumSamples();
     const int piece = std::max (1, conversionBuffer.getNumSamples());
     const int channels = std::min (conversionBuffer.getNumChannels(), block.getNumChannels());
@@ -379,10 +343,16 @@ void SignalEngine::mixDryWet (juce::AudioBuffer<double>& chunk, int n, double we
         wet[c] = chunk.getWritePointer (c);
         dry[c] = dryBuffer.getReadPointer (c);
     }
+    // Rounding in the summed steps would leave a last step of about 1e-15 one sample after the
+    // crossfade's length; land when the rest is within a hair of one step.
+    const double landing = crossfadeStep * (1.0 + 1e-9);
     for (int j = 0; j < n; ++j)
     {
         if (j >= hold)
-            wetFraction += juce::jlimit (-crossfadeStep, crossfadeStep, wetTarget - wetFraction);
+        {
+            const double rest = wetTarget - wetFraction;
+            wetFraction = std::abs (rest) <= landing ? wetTarget : wetFraction + (rest > 0.0 ? crossfadeStep : -crossfadeStep);
+        }
         const double d = declick.gainAt (j);
         for (int c = 0; c < count; ++c)
         {
@@ -401,82 +371,3 @@ void SignalEngine::mixDryWet (juce::AudioBuffer<double>& chunk, int n, double we
         advanceDeclick (n);
 }
 
-//==============================================================================
-void SignalEngine::processChunk (juce::AudioBuffer<double>& chunk, juce::MidiBuffer&) noexcept
-{
-    const juce::ScopedNoDenormals noDenormals;
-
-    scrubNonFinite (chunk);
-    const int ins = std::min (numChannels, chunk.getNumChannels());
-    for (int c = ins; c < chunk.getNumChannels(); ++c)
-        chunk.clear (c, 0, chunk.getNumSamples());
-    const int n = chunk.getNumSamples();
-    if (n == 0)
-        return;
-
-    const double wetTarget = ParameterCache::load (cache.cachedBypass) > 0.5f ? 0.0 : 1.0;
-    const float matchWetGain = 1.0f, matchDryGain = 1.0f; // no MATCH state yet
-
-    if (firstBlock)
-    {
-        wetFraction = wetTarget;
-        inputGainRamp.snapTo (gainFromDecibels (ParameterCache::load (cache.cachedGain)));
-        trimRamp.snapTo (gainFromDecibels (ParameterCache::load (cache.cachedTrim)));
-        matchWetRamp.snapTo (matchWetGain);
-        matchDryRamp.snapTo (matchDryGain);
-        firstBlock = false;
-    }
-    if (n > preparedBlockSize)
-        wetFraction = wetTarget;
-    const int hold = 0; // the wet hold only runs while Key Link adds a lag (pollLinkLag)
-    const bool crossfading = wetFraction != wetTarget || wetTarget < 1.0;
-
-    if (wetTarget == 0.0 && wetFraction <= 0.0)
-    {
-        runDryDelay (chunk, n, ins, true);
-        matchDryRamp.process (chunk, ins, n, matchDryGain);
-        return;
-    }
-
-    const bool declickWasActive = declick.active;
-    if (crossfading || declickWasActive)
-    {
-        delayIntoDryBuffer (chunk, n, ins);
-        matchDryRamp.process (dryBuffer, std::min (dryBuffer.getNumChannels(), ins), n, matchDryGain);
-    }
-    else
-    {
-        runDryDelay (chunk, n, ins, false);
-    }
-
-    const float ceiling = smoothedValue (SmootherBank::ceilingLane);
-    if (! applySmoothedGain (chunk, ins, n, SmootherBank::gainLane, inputGainRamp))
-        inputGainRamp.process (chunk, ins, n, gainFromDecibels (smoothedValue (SmootherBank::gainLane)));
-
-    auto& x8 = oversampler.getX8Buffer();
-    const int m = oversampler.processUp (chunk, n);
-
-    const float grip = smoothedValue (SmootherBank::gripLane) / 100.0f;
-    gripStage.setGrip (grip, ceiling);
-    float* grOut = (int) gainReductionBuffer.size() >= m ? gainReductionBuffer.data() : nullptr;
-    gripStage.process (x8, m, grOut);
-    gripStage.clearMaxGainReduction();
-
-    ceilingStage.setThreshold (ceiling);
-    ceilingStage.process (x8, m);
-
-    if (oversampler.isReady())
-        oversampler.processDown (chunk, n);
-    else
-        for (int c = 0; c < std::min (oversampler.getNumChannels(), chunk.getNumChannels()); ++c)
-            chunk.clear (c, 0, n);
-
-    const float trim = smoothedValue (SmootherBank::trimLane);
-    if (! applySmoothedGain (chunk, ins, n, SmootherBank::trimLane, trimRamp))
-        trimRamp.process (chunk, ins, n, gainFromDecibels (trim));
-
-    matchWetRamp.process (chunk, ins, n, matchWetGain);
-
-    if (crossfading || declickWasActive)
-        mixDryWet (chunk, n, wetTarget, hold, declickWasActive);
-}

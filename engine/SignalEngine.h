@@ -1,35 +1,58 @@
 #pragma once
 
+#include "engine/ChannelInfo.h"
 #include "engine/Declick.h"
 #include "engine/DryDelayLine.h"
 #include "engine/EngineHost.h"
+#include "engine/FoldDown51.h"
+#include "engine/GainReductionParameterFeed.h"
+#include "engine/InputLevelMeter.h"
+#include "engine/LimiterReadouts.h"
 #include "engine/LinearGainRamp.h"
+#include "engine/LinkDecision.h"
+#include "engine/LinkLagLine.h"
+#include "engine/LoudnessMeter.h"
 #include "engine/Oversampler8x.h"
+#include "engine/SkyReference.h"
 #include "engine/SmootherBank.h"
 #include "engine/SoftKneePeakStage.h"
 #include "engine/StaticSoftKneeStage.h"
+#include "engine/TransportTracker.h"
 #include "processor/ParameterCache.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
-// The audio thread's entry into the engine. It keeps the engine in step with the host's
-// clock (heartbeat), refreshes the smoothed parameters once per host block, cuts each block
-// into sub-blocks of at most the prepared size and, while a smoother moves, into chunks of
-// at most 32 samples on a grid counted across blocks, and runs the signal path on each chunk
-// in double precision. Around the signal path it owns the gain ramps, the dry delay that
-// keeps the unprocessed signal aligned, the bypass crossfade, the output declick and the
-// scrubbing of non-finite input.
+// The audio thread's entry into the engine and the limiter itself. It keeps the engine in
+// step with the host's clock (heartbeat) and, in offline renders, with the host's timeline;
+// refreshes the smoothed parameters once per host block; cuts each block into sub-blocks of
+// at most the prepared size and, while a smoother moves, into chunks of at most 32 samples on
+// a grid counted across blocks; and runs the signal path on each chunk in double precision:
+//
+//   input -> input meters -> input gain -> 8x up -> grip stage -> link lag -> sky gain
+//   -> ceiling stage -> 8x down -> trim -> output meters -> Match wet gain -> dry/wet mix
+//
+// The dry path is the raw input delayed by the engine's latency with the Match dry gain.
+// Around the signal path it owns the gain ramps, the dry delay, the bypass crossfade, the
+// output declick and the scrubbing of non-finite input; it also owns the loudness meter and
+// the limiter's readouts.
 //
 // Parameters arrive only through the ParameterCache (read with relaxed atomic loads).
 //
 // Thread: the constructor, prepare and release run while no audio runs (they allocate);
-// requestReset may be called from any thread (it raises an atomic flag that the next block
-// takes); everything else runs on the audio thread, without allocation or locks, as long as
-// the host keeps to the prepared block size and channel count.
+// requestReset and the other request* calls may come from any thread (each raises an atomic
+// flag that the audio thread takes); everything else runs on the audio thread, without
+// allocation, as long as the host keeps to the prepared block size and channel count.
+//
+// Locks the audio thread takes: the wrapper's callback lock around each block (held by the
+// framework, not here), and JUCE's parameter listener lock inside setValueNotifyingHost when
+// it drives the VST3 "Gain Reduction" parameter (GainReductionParameterFeed). No other lock:
+// the loudness meter measures and resets without one (LoudnessMeter).
 class SignalEngine
 {
 public:
@@ -37,13 +60,35 @@ public:
     // the heartbeat (tests inject their own).
     SignalEngine (const ParameterCache& cache, const EngineHost& host, MillisecondClock clock = hiResMilliseconds);
 
-    // sampleRate in Hz; maximumBlock in samples (at least 1 is used); numChannels: the total
-    // input channel count (outputs match it).
-    void prepare (double sampleRate, int maximumBlock, int numChannels);
-    // Clears the running state the host no longer needs; frees nothing.
+    // sampleRate in Hz; maximumBlock in samples (at least 1 is used); inputLayout: the main
+    // input bus's layout (empty: every channel is measured); totalInputs: the total input
+    // channel count (outputs match it).
+    void prepare (double rate, int maximumBlock, const juce::AudioChannelSet& inputLayout, int totalInputs);
+    // The same for n measured channels without a layout.
+    void prepare (double rate, int maximumBlock, int channels)
+    {
+        prepare (rate, maximumBlock, juce::AudioChannelSet(), channels);
+    }
+    // Clears the running state and the meters when the host stops; frees nothing.
     void release() noexcept;
-    // Any thread: the next block resets the engine and declicks.
-    void requestReset() noexcept { resetRequest.exchange (1); }
+    // Any thread: the next block resets the engine and declicks; Key Link restarts its lag.
+    void requestReset() noexcept
+    {
+        lagResetRequest.exchange (true);
+        resetRequest.exchange (1);
+    }
+    // Any thread: the next chunk clears every meter (Key Link's watchdog).
+    void requestMeterReset() noexcept { meterResetRequest.exchange (true); }
+    // Any thread: reset all meters (the loudness panel's reset all).
+    void requestResetAll() noexcept { resetAllRequest.exchange (true); }
+
+    // Audio thread: the next "Gain Reduction" update is sent even when the value did not move.
+    void resendGainReduction() noexcept { grParameter.lastValueSent().store (-1.0f); }
+    // Before prepare: the host's "Gain Reduction" parameter to drive from here (VST3), or null.
+    void setGainReductionParameter (juce::AudioProcessorParameter* p) noexcept { grParameter.setParameter (p); }
+    // Audio thread, before a block: measure loudness and true peak on the 5.1 fold-down (it
+    // takes effect only on layouts that can fold down).
+    void setFoldDownRequested (bool requested) noexcept { foldDownRequested = requested; }
 
     void processBlock (juce::AudioBuffer<double>& block, juce::MidiBuffer& midi) noexcept;
     void processBlock (juce::AudioBuffer<float>& block, juce::MidiBuffer& midi) noexcept;
@@ -53,8 +98,7 @@ public:
     // The chunks of one sub-block (at most the prepared block size) starting at
     // subBlockStart within the host block.
     void processWithSmoothing (juce::AudioBuffer<double>& subBlock, int subBlockStart, juce::MidiBuffer& midi) noexcept;
-    // The signal path for one chunk. For now: gain, 8x up, grip, ceiling, 8x down, trim,
-    // with the dry path, bypass crossfade and declick around it.
+    // The signal path for one chunk of at most the prepared block size.
     void processChunk (juce::AudioBuffer<double>& chunk, juce::MidiBuffer& midi) noexcept;
 
     // True while a snap request waits for the bypass crossfade to reach the dry signal.
@@ -64,6 +108,9 @@ public:
     void resync (bool startDeclickAfter, bool restartDryDelay) noexcept;
     // Clears the running state (not the sizes, the meters or the parameters).
     void resetEngine() noexcept;
+    // At the start of every chunk: resets with a mute declick when an offline render starts,
+    // starts playing or jumps.
+    void handleTransport (int numSamples, const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
 
     // Sets every NaN or infinite sample to 0; a finite block is left untouched.
     static void scrubNonFinite (juce::AudioBuffer<double>& buffer) noexcept;
@@ -84,18 +131,27 @@ public:
     // dry buffer. wetTarget 0 or 1; the wet fraction holds for the first holdSamples.
     void mixDryWet (juce::AudioBuffer<double>& chunk, int numSamples, double wetTarget, int holdSamples, bool declickWasActive) noexcept;
 
-    // Key Link's applied lag in host samples; 0 while there is no link.
-    int pollLinkLag() const noexcept { return 0; }
+    // One-pole mean magnitude of the first `channels` channels into the input-level readouts.
+    void updateInputLevels (const juce::AudioBuffer<double>& buffer, int numSamples, int numChannels) noexcept;
+    // Drives the "Gain Reduction" parameter after n more samples.
+    void updateGainReductionParameter (int numSamples) noexcept;
+
+    // Key Link's calls from the chunk (engine/SignalEngineLink.cpp).
+    // The applied link latency in host samples; 0 while Key Link adds none.
+    int pollLinkLag() noexcept;
+    LinkDecision computeLinkedDecision (int numSamples) noexcept;
+    void publishLinkBlock (int numSamples, float loudness, float fastGainReductionDb, float composure, float ceilingDb,
+                           bool gateOpen, const LinkDecision&) noexcept;
+    void updateLinkPeers() noexcept;
+    void clearLinkSlot() noexcept;
+    // The group sky reference (dB) at a step number.
+    float readGroupReference (std::int64_t step) const noexcept;
+    // The group loudness readouts back to empty.
+    void resetGroupMeter() noexcept;
 
     // The smoothed value of a lane (the cache value before the bank is prepared).
     float smoothedValue (int lane) const noexcept;
 
-    // Measured channels for the grip stage (all channels by default); call before prepare.
-    void setMeasuredChannels (std::vector<int> channels)
-    {
-        measuredChannels = std::move (channels);
-        measuredChannelsGiven = true;
-    }
     // Test seam: called with (chunk start, length) before every chunk.
     void setChunkObserver (std::function<void (int, int)> observer) { chunkObserver = std::move (observer); }
 
@@ -108,12 +164,24 @@ public:
     LinearGainRamp& getTrimRamp() noexcept { return trimRamp; }
     const Declick& getDeclick() const noexcept { return declick; }
     const DryDelayLine& getDryDelay() const noexcept { return dryDelay; }
+    LoudnessMeter& getMeter() noexcept { return meter; }
+    const LoudnessMeter& getMeter() const noexcept { return meter; }
+    const LimiterReadouts& getReadouts() const noexcept { return readouts; }
+    const ChannelInfo& getChannelInfo() const noexcept { return channelInfo; }
+    const SkyReference& getSkyReference() const noexcept { return sky; }
+    const LinkLagLine& getLinkLagLine() const noexcept { return linkLag; }
+    const GainReductionParameterFeed& getGainReductionFeed() const noexcept { return grParameter; }
+    const InputLevelMeter& getInputLevelMeter() const noexcept { return inputLevels; }
+    const TransportTracker& getTransport() const noexcept { return transport; }
+    int getNumChannels() const noexcept { return numChannels; }
+    bool canFoldDown() const noexcept { return layoutCanFold; }
 
     double getSampleRate() const noexcept { return sampleRate; }
     int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
     int getHostBlockLength() const noexcept { return hostBlockLength; }
     int getChunkStart() const noexcept { return chunkStart; }
     double getWetFraction() const noexcept { return wetFraction; }
+    double getCrossfadeStep() const noexcept { return crossfadeStep; }
     bool isFirstBlock() const noexcept { return firstBlock; }
     // Heartbeat time (ms) at which the next block is expected; the readout stamps use it.
     double getExpectedTimeMs() const noexcept { return expectedTime; }
@@ -125,6 +193,20 @@ private:
     void convertToDouble (const juce::AudioBuffer<float>& block, int offset, int length, int channels) noexcept;
     void convertFromDouble (juce::AudioBuffer<float>& block, int offset, int length, int channels) const noexcept;
     float cachedValueOf (int lane) const noexcept;
+
+    // Steps of a host-bypassed block before its audio: Key Link, the meter requests, the
+    // heartbeat; false when the block is empty.
+    bool beginBypassedBlock (int numSamples) noexcept;
+    void holdWetForLag (int lag) noexcept;
+    void noteBypassedBlockForLink() noexcept;
+
+    // Parts of processChunk (engine/LimiterChunk.cpp).
+    void meterInput (const juce::AudioBuffer<double>& chunk, int n, bool fold) noexcept;
+    void computeDetector (const juce::AudioBuffer<double>& x8, int m) noexcept;
+    void meterOutput (juce::AudioBuffer<double>& chunk, int n, bool fold, std::int64_t groupPosition) noexcept;
+    struct SkyChunk;
+    void applySkyGain (juce::AudioBuffer<double>& x8, const juce::AudioBuffer<double>& gainedInput,
+                       const SkyChunk&) noexcept;
 
     const ParameterCache& cache;
     const EngineHost& host;
@@ -157,8 +239,35 @@ private:
     SoftKneePeakStage gripStage;
     StaticSoftKneeStage ceilingStage;
     std::vector<float> gainReductionBuffer; // the grip stage's per-8x-sample GR
-    std::vector<int> measuredChannels;
-    bool measuredChannelsGiven = false;
+    std::vector<double> detector;           // per 8x sample: largest |x| over the measured channels
+    SkyReference sky;
+    LinkLagLine linkLag;
+    std::array<float, 256> slopeRing {};    // per link block (mod 256): foresight's slope term
+    std::int64_t groupReadPosition = 0;     // 8x samples into the group reference
+    bool groupReadValid = false;
+
+    ChannelInfo channelInfo;
+    FoldDownMap foldDownMap;
+    bool layoutCanFold = false;
+    bool foldDownRequested = false;
+    juce::AudioBuffer<double> foldDownInput, foldDownOutput; // 6 channels
+
+    LoudnessMeter meter;
+    LimiterReadouts readouts;
+    InputLevelMeter inputLevels;
+    GainReductionParameterFeed grParameter;
+
+    TransportTracker transport;
+    std::int64_t timelinePosition = 0;      // host sample of the chunk's first sample
+    bool timelineValid = false;
+    std::int64_t expectedNextPosition = 0;
+    bool expectedNextValid = false;
+    bool metersWereActive = false;
+    bool outputTruePeakRan = false;         // the output true-peak meter ran in the last chunk
+
+    std::atomic<bool> lagResetRequest { false };
+    std::atomic<bool> meterResetRequest { false };
+    std::atomic<bool> resetAllRequest { false };
 
     std::function<void (int, int)> chunkObserver;
 };

@@ -2,6 +2,7 @@
 #include "processor/AaxDescription.h"
 #include "processor/ChannelLayouts.h"
 #include "editor/PluginEditor.h"
+#include "engine/FoldDown51.h"
 #include "engine/InstanceLinkBus.h"
 #include "processor/ProcessStartup.h"
 #include "processor/StringIds.h"
@@ -107,30 +108,114 @@ juce::AudioProcessorEditor* PluginProcessor::createEditor() { return new PluginE
 
 void PluginProcessor::bindSmootherBank()
 {
-    // STUB: filled in with the smoother bank: lanes 0..6 bound to Gain, Trim, Composure, Grip,
-    // Energy, Foresight and Ceiling and their cache slots.
+    engine.getSmootherBank().bindLanes (parameters, parameterCache);
 }
 
 bool PluginProcessor::captureMatch()
 {
-    // STUB: filled in with the meters: the loudness meter captures the match difference. A
-    // failed capture zeroes the match gains and raises the meter's match-invalidated flag.
-    return false;
+    // A failed capture leaves the match gains at 0; parameterChanged reports it as gone.
+    return engine.getMeter().captureMatch();
 }
 
 void PluginProcessor::clearMatch()
 {
-    // STUB: filled in with the meters: match gains and drift reference to 0.
+    engine.getMeter().clearMatch();
 }
 
-// STUB: the audio path forwards these to the engine. Until then audio passes through.
-void PluginProcessor::prepareToPlay (double, int) {}
-void PluginProcessor::releaseResources() {}
-void PluginProcessor::reset() {}
-void PluginProcessor::processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) noexcept {}
-void PluginProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) noexcept {}
-void PluginProcessor::processBlockBypassed (juce::AudioBuffer<double>&, juce::MidiBuffer&) noexcept {}
-void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) noexcept {}
+void PluginProcessor::refreshParameterCache()
+{
+    // Match is left out: its cache value stands for a capture, which a prepare does not repeat.
+    for (const auto& id : parameterIds)
+        if (auto* slot = plainCacheSlotFor (id))
+            if (auto* value = parameters.getRawParameterValue (id))
+                slot->exchange (value->load());
+}
+
+void PluginProcessor::updateLatency()
+{
+    const int pendingLinkLatency = 0; // Key Link adds its lag here once instances link
+    const int latency = baseLatencySamples + pendingLinkLatency;
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
+}
+
+void PluginProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    // Only under VST3 does the audio thread drive the host's gain-reduction readout.
+    const bool vst3 = wrapperTypeName.equalsIgnoreCase ("VST3");
+    engine.setGainReductionParameter (vst3 ? parameters.getParameter (ids::gainReduction) : nullptr);
+
+    refreshParameterCache();
+
+    const auto layout = getBusCount (true) > 0 ? getChannelLayoutOfBus (true, 0) : juce::AudioChannelSet();
+    updateMeterRef51Allowed (layout);
+
+    // The latency first: the declick that ends the preparation lasts as long as it.
+    updateLatency();
+    engine.prepare (sampleRate, maximumBlockSize, layout, getTotalNumInputChannels());
+    lfeChannelCount = (int) engine.getChannelInfo().lfeChannels.size();
+
+    startTimer (linkTimerId, 50);
+}
+
+void PluginProcessor::releaseResources()
+{
+    engine.release();
+}
+
+void PluginProcessor::reset()
+{
+    engine.requestReset();
+}
+
+SignalEngine& PluginProcessor::engineForBlock() noexcept
+{
+    if (snapRequested.exchange (false))
+        engine.getSmootherBank().requestSnap();
+    if (gainReductionResendRequested.exchange (false))
+        engine.resendGainReduction();
+    // The meters measure the 5.1 fold-down only while it runs and the layout allows it.
+    engine.setFoldDownRequested (meterRef51.load (std::memory_order_relaxed)
+                                 && meterRef51Allowed.load (std::memory_order_relaxed));
+    return engine;
+}
+
+void PluginProcessor::publishBlockReadouts() noexcept
+{
+    const auto& meter = engine.getMeter();
+    sustainedGainReductionDb.store (meter.getSustainedGainReductionDb(), std::memory_order_relaxed);
+    peakGainReductionDb.store (meter.getPeakGainReductionDb(), std::memory_order_relaxed);
+    // A switch of the meters' reference dropped the match; timer 9 switches Match off.
+    if (meter.isMatchInvalidated())
+    {
+        engine.getMeter().clearMatchInvalidated();
+        matchGone.store (true);
+    }
+}
+
+void PluginProcessor::processBlock (juce::AudioBuffer<double>& b, juce::MidiBuffer& m) noexcept
+{
+    engineForBlock().processBlock (b, m);
+    publishBlockReadouts();
+}
+
+void PluginProcessor::processBlock (juce::AudioBuffer<float>& b, juce::MidiBuffer& m) noexcept
+{
+    engineForBlock().processBlock (b, m);
+    publishBlockReadouts();
+}
+
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<double>& b, juce::MidiBuffer& m) noexcept
+{
+    engineForBlock().processBlockBypassed (b, m);
+    publishBlockReadouts();
+}
+
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& b, juce::MidiBuffer& m) noexcept
+{
+    engineForBlock().processBlockBypassed (b, m);
+    publishBlockReadouts();
+}
 
 void PluginProcessor::timerCallback (int timerID)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/EngineHost.h"
+#include "engine/SignalEngine.h"
 #include "processor/ABSlotStore.h"
 #include "processor/BackPoint.h"
 #include "processor/ParameterCache.h"
@@ -74,6 +76,15 @@ public:
     // Timer 9 (50 ms, started by prepareToPlay): Key Link watchdog, latency, host gain reduction.
     void timerCallback (int timerID) override;
 
+    // Reports the engine's latency to the host when it changed: the oversampler's 3 samples
+    // plus what Key Link adds.
+    void updateLatency();
+
+    // The meters' readouts for the editor and the offline tool: loudness, peaks, true peak,
+    // correlation and the gain-reduction holds; and the limiter's own input levels and gain
+    // reductions. Any thread; the values are atomics that the audio thread writes.
+    const LoudnessMeter& getMeter() const noexcept { return engine.getMeter(); }
+    const LimiterReadouts& getLimiterReadouts() const noexcept { return engine.getReadouts(); }
     // Stores the gain reduction that VST3 hosts read: 0 while Bypass is on, else the sustained plus
     // the peak gain-reduction readout, 0..35 dB. Message thread (timer 9).
     void refreshHostGainReduction() noexcept;
@@ -257,6 +268,14 @@ public:
     //==============================================================================================
 
 private:
+    // Brings the cache up to the tree's values (host thread, while no audio runs).
+    void refreshParameterCache();
+    // Audio thread, around each block: the engine takes the requests raised for it and learns
+    // whether the meters measure the 5.1 fold-down; afterwards the gain-reduction readouts and
+    // a dropped match are published.
+    SignalEngine& engineForBlock() noexcept;
+    void publishBlockReadouts() noexcept;
+
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     void addFloatParameter (juce::AudioProcessorValueTreeState::ParameterLayout&, const juce::String& id,
                             const juce::String& name, std::atomic<float>* cacheSlot, float minimum, float maximum,
@@ -296,6 +315,9 @@ private:
     //==============================================================================================
 
     int lfeChannelCount = 0;  // LFE channels of the layout at the last prepare
+
+    ProcessorEngineHost engineHost { *this };
+    SignalEngine engine { parameterCache, engineHost };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 
 namespace
@@ -21,54 +20,9 @@ std::vector<std::vector<double>> testSignal (int channels, int length, uint32_t 
     return x;
 }
 
-// An engine with its own cache and host, lanes bound, prepared at 48 kHz.
-struct Rig
-{
-    ParameterCache cache;
-    testkit::FakeHost host;
-    testkit::ManualClock clock;
-    SignalEngine engine { cache, host, clock.function() };
-    juce::MidiBuffer midi;
+using Rig = testkit::EngineRig;
+using testkit::sameBits;
 
-    explicit Rig (bool bind = true)
-    {
-        if (bind)
-            testkit::bindAll (engine.getSmootherBank(), cache);
-    }
-
-    void prepare (int maximumBlock, int channels = 2) { engine.prepare (fs, maximumBlock, channels); }
-
-    // Runs a whole signal in host blocks of `block` samples; the clock keeps perfect time.
-    std::vector<std::vector<double>> run (const std::vector<std::vector<double>>& input, int block)
-    {
-        auto output = input;
-        const int channels = (int) input.size();
-        const int length = (int) input[0].size();
-        juce::AudioBuffer<double> buffer (channels, block);
-        for (int start = 0; start < length; start += block)
-        {
-            const int n = std::min (block, length - start);
-            buffer.setSize (channels, n, false, false, true);
-            for (int c = 0; c < channels; ++c)
-                std::memcpy (buffer.getWritePointer (c), input[(size_t) c].data() + start, sizeof (double) * (size_t) n);
-            engine.processBlock (buffer, midi);
-            for (int c = 0; c < channels; ++c)
-                std::memcpy (output[(size_t) c].data() + start, buffer.getReadPointer (c), sizeof (double) * (size_t) n);
-            clock.now += n * 1000.0 / fs;
-        }
-        return output;
-    }
-
-    std::vector<double> runMono (const std::vector<double>& input, int block) { return run ({ input }, block)[0]; }
-};
-
-bool sameBits (const std::vector<std::vector<double>>& a, const std::vector<std::vector<double>>& b)
-{
-    for (size_t c = 0; c < a.size(); ++c)
-        if (std::memcmp (a[c].data(), b[c].data(), a[c].size() * sizeof (double)) != 0)
-            return false;
-    return true;
-}
 } // namespace
 
 TEST (SignalEngine, BlocksBeforePrepareAreLeftAlone)
@@ -446,6 +400,8 @@ TEST (SignalEngine, GainRampContinuesFromTheLanesLastGain)
 {
     Rig rig;
     rig.cache.cachedGain = -12.0f;
+    rig.cache.cachedForesight = 0.0f; // neither the level rise nor the wander may reach
+    rig.cache.cachedEnergy = 0.0f;    // the sky gain
     rig.prepare (8192, 1);
     rig.cache.cachedGain = 12.0f; // a full-scale move: about 4450 samples
     bool changed = false;

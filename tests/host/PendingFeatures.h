@@ -6,7 +6,7 @@
 // The limiter limits: audio above the ceiling is reduced, the meters publish gain-reduction
 // readouts, prepareToPlay starts timer 9, and under VST3 the audio thread drives the
 // "Gain Reduction" readout parameter.
-constexpr bool limiterReportsGainReduction = false;
+constexpr bool limiterReportsGainReduction = true;
 
 // getStateInformation / setStateInformation save and restore the parameters.
 constexpr bool savedStateRestoresParameters = false;

@@ -82,7 +82,9 @@ TEST_F (Vst3GainReduction, ReportsNoReductionWhileNothingIsLimited)
     EXPECT_EQ (info->getGainReductionValueInDb(), 0.0);
 
     ASSERT_TRUE (host->startProcessing (builtPlugins::sampleRate, builtPlugins::blockSize)) << host->getError();
-    play (40, juce::Decibels::decibelsToGain (-20.0f));  // well under the ceiling
+    // Under the sky reference's -60 dB gate nothing acts at all; above it the default Energy
+    // and Foresight let the sky gain move by a fraction of a dB even well under the ceiling.
+    play (40, juce::Decibels::decibelsToGain (-70.0f));
 
     EXPECT_EQ (info->getGainReductionValueInDb(), 0.0);
     info->release();
@@ -116,7 +118,7 @@ TEST_F (Vst3GainReduction, ReadoutParameterIsReadOnlyAndStillWhileNothingIsLimit
     EXPECT_EQ (readout->flags & Steinberg::Vst::ParameterInfo::kCanAutomate, 0);
 
     ASSERT_TRUE (host->startProcessing (builtPlugins::sampleRate, builtPlugins::blockSize)) << host->getError();
-    play (40, juce::Decibels::decibelsToGain (-20.0f));
+    play (40, juce::Decibels::decibelsToGain (-70.0f));  // under the sky reference's gate
 
     EXPECT_EQ (host->lastSentValue (readout->id).value_or (0.0), 0.0);
 }

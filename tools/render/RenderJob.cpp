@@ -2,6 +2,7 @@
 
 #include "processor/ChannelLayouts.h"
 #include "processor/PluginProcessor.h"
+#include "tools/render/OfflinePlayHead.h"
 #include "tools/render/ReadoutJson.h"
 
 namespace render
@@ -9,21 +10,6 @@ namespace render
 namespace
 {
 constexpr int maximumBlockSize = 65536;
-
-// A play head that reports a rolling transport at the position the render has reached.
-class OfflinePlayHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setTimeInSamples (position);
-        info.setIsPlaying (true);
-        return info;
-    }
-
-    juce::int64 position = 0;
-};
 
 bool isWholeNumber (const juce::String& text)
 {
@@ -386,6 +372,8 @@ Result run (const Options& options)
         }
     }
 
+    // Read before releasing: a release clears the meters.
+    result.json = readoutJson (processor);
     processor.releaseResources();
     processor.setPlayHead (nullptr);
 
@@ -397,8 +385,6 @@ Result run (const Options& options)
     juce::String error;
     if (! writeOutputs (options, output, sampleRate, state, error))
         return { {}, error };
-
-    result.json = readoutJson (processor);
     return result;
 }
 } // namespace render

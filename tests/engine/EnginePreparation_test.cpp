@@ -1,0 +1,114 @@
+// Sizes, rates and coefficients that preparation sets, and what reset and release leave.
+#include "engine/SignalEngine.h"
+#include "tests/engine/support/EngineTestKit.h"
+#include "tests/engine/support/ReferenceTruePeak.h"
+#include "tools/render/OfflinePlayHead.h"
+
+#include <gtest/gtest.h>
+
+
+using testkit::EngineRig;
+using testkit::loudNoise;
+using testkit::sameBits;
+
+TEST (EnginePreparation, FiguresAt48kHzAnd512Samples)
+{
+    EngineRig rig;
+    rig.prepare (512);
+    const auto& e = rig.engine;
+    EXPECT_EQ (e.getSkyReference().stepSamples(), 48);
+    EXPECT_EQ (e.getSkyReference().stepLength, 384);
+    EXPECT_NEAR (e.getSkyReference().follower.getWindowCoefficient(), 1.0 - std::exp (-1.0 / 48000.0), 1e-18);
+    EXPECT_DOUBLE_EQ (rig.engine.getInputGainRamp().getRate(), 1.0 / 960.0);
+    EXPECT_DOUBLE_EQ (e.getCrossfadeStep(), 1.0 / 1440.0);
+    EXPECT_EQ (e.getGainReductionFeed().getPeriod(), 2400);
+    EXPECT_EQ (e.getLinkLagLine().getLength8x(), 8 * 16896);
+    EXPECT_EQ (e.getLinkLagLine().getCapacity(), 16896);
+    EXPECT_EQ (e.getDryDelay().getDelay(), 3);
+    EXPECT_EQ (e.getDryDelay().getCapacity(), 16896 + 3);
+    EXPECT_NEAR (e.getInputLevelMeter().getCoefficient(), 1.0 - std::exp (-1.0 / (0.3 * 48000.0)), 1e-18);
+    EXPECT_EQ (e.getSmootherBank().getRampLength(), 240);
+    EXPECT_TRUE (e.isFirstBlock());
+    EXPECT_TRUE (e.getDeclick().active);
+    EXPECT_FALSE (e.getDeclick().mute);
+    EXPECT_EQ (e.getReadouts().inputLevelLeftDb.load(), -140.0f);
+}
+
+TEST (EnginePreparation, FiguresAt44100Hz)
+{
+    ParameterCache cache;
+    testkit::FakeHost host;
+    SignalEngine engine (cache, host);
+    testkit::bindAll (engine.getSmootherBank(), cache);
+    engine.prepare (44100.0, 0, 2);
+    EXPECT_EQ (engine.getSkyReference().stepSamples(), 44);
+    EXPECT_EQ (engine.getSkyReference().stepLength, 352);
+    EXPECT_EQ (engine.getSmootherBank().getRampLength(), 220);
+    EXPECT_EQ (engine.getGainReductionFeed().getPeriod(), 2205);
+    EXPECT_EQ (engine.getPreparedBlockSize(), 1) << "a maximum block of 0 counts as 1";
+}
+
+// Whatever ran before, a reset leaves nothing behind that shapes the audio: the output from
+// there on is bit for bit that of an engine just prepared. In real time the reset comes from
+// the host's reset() at the next block; offline from a jump of the render position.
+TEST (EngineReset, AfterAResetTheOutputIsThatOfAFreshEngine)
+{
+    const auto history = loudNoise (2, 24000, 5);
+    const auto after = loudNoise (2, 9600, 9);
+    for (bool offline : { false, true })
+    {
+        SCOPED_TRACE (offline ? "offline jump" : "reset()");
+        render::OfflinePlayHead usedHead, freshHead;
+        EngineRig used, fresh;
+        for (auto* rig : { &used, &fresh })
+        {
+            rig->host.offline = offline;
+            rig->cache.cachedGain = 9.0f;
+            rig->cache.cachedComposure = 20.0f;
+        }
+        used.host.head = &usedHead;
+        fresh.host.head = &freshHead;
+        used.prepare (512);
+        used.run (history, 512, [&] (int end) { usedHead.position = end; });
+        ASSERT_LT (used.engine.getReadouts().skyGainReductionDb.load(), -3.0f) << "the history left state behind";
+
+        if (offline)
+            usedHead.position += 100000;
+        else
+            used.engine.requestReset();
+        freshHead.position = usedHead.position;
+        fresh.prepare (512);
+
+        const juce::int64 start = usedHead.position;
+        const auto a = used.run (after, 512, [&] (int end) { usedHead.position = start + end; });
+        const auto b = fresh.run (after, 512, [&] (int end) { freshHead.position = start + end; });
+        EXPECT_TRUE (sameBits (a, b));
+        EXPECT_EQ (used.engine.getDeclick().mute, offline);
+    }
+}
+
+// Release clears the state and every readout; the next preparation starts as a fresh one.
+TEST (EngineReset, ReleaseClearsTheReadoutsAndAPrepareStartsAfresh)
+{
+    EngineRig used, fresh;
+    used.cache.cachedGain = fresh.cache.cachedGain = 9.0f;
+    used.prepare (512);
+    used.run (loudNoise (2, 24000, 2), 512);
+    ASSERT_LT (used.engine.getReadouts().skyGainReductionDb.load(), -3.0f);
+    ASSERT_GT (used.engine.getMeter().getIntegratedLufs(), -140.0f);
+
+    used.engine.release();
+    const auto& meter = used.engine.getMeter();
+    EXPECT_EQ (meter.getIntegratedLufs(), -140.0f);
+    EXPECT_EQ (meter.getTruePeakMaxDb(), -140.0f);
+    EXPECT_EQ (meter.getSamplePeakDb(), -140.0f);
+    EXPECT_EQ (meter.getSustainedGainReductionDb(), 0.0f);
+    EXPECT_EQ (used.engine.getReadouts().skyGainReductionDb.load(), 0.0f);
+    EXPECT_EQ (used.engine.getReadouts().fastGainReductionMaxDb.load(), 0.0f);
+    EXPECT_EQ (used.engine.getSkyReference().own.getOutput(), 0.0f);
+
+    used.prepare (512);
+    fresh.prepare (512);
+    const auto x = loudNoise (2, 4800, 4);
+    EXPECT_TRUE (sameBits (used.run (x, 512), fresh.run (x, 512)));
+}
