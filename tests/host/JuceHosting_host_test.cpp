@@ -1,7 +1,6 @@
 // The built VST3 and LV2 bundles in JUCE's own hosting: they load, play audio, hand their
 // state to a second instance, and show the gain-reduction readout where the format has it.
 #include "tests/host/BuiltPlugins.h"
-#include "tests/host/PendingFeatures.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -186,10 +185,6 @@ TEST_P (JuceHosting, StateRestoredIntoASecondInstanceCarriesEveryParameter)
 
     const bool carried = builtPlugins::waitUntil (collectDifferences, [&] { playAndDispatch (*second, 0.25f); },
                                                   std::chrono::milliseconds (1500));
-
-    if (! carried && ! savedStateRestoresParameters)
-        GTEST_SKIP() << "waits for the saved state (savedStateRestoresParameters in tests/host/PendingFeatures.h); "
-                     << state.getSize() << "-byte state, not carried: " << differing.joinIntoString ("; ");
 
     EXPECT_TRUE (carried) << differing.joinIntoString ("\n");
 }

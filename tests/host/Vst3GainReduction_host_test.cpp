@@ -1,7 +1,6 @@
 // The built VST3 in a host of our own: the edit controller hands out the gain-reduction
 // interface, and both it and the "Gain Reduction" readout parameter follow what the limiter does.
 #include "tests/host/BuiltPlugins.h"
-#include "tests/host/PendingFeatures.h"
 #include "tests/host/Vst3TestHost.h"
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wnon-virtual-dtor", "-Wshadow")
@@ -92,9 +91,6 @@ TEST_F (Vst3GainReduction, ReportsNoReductionWhileNothingIsLimited)
 
 TEST_F (Vst3GainReduction, ReportsANegativeValueWhileAudioIsLimited)
 {
-    if (! limiterReportsGainReduction)
-        GTEST_SKIP() << "waits for the limiter: set limiterReportsGainReduction in tests/host/PendingFeatures.h";
-
     auto* info = queryGainReduction();
     ASSERT_NE (info, nullptr);
     ASSERT_TRUE (host->startProcessing (builtPlugins::sampleRate, builtPlugins::blockSize)) << host->getError();
@@ -125,9 +121,6 @@ TEST_F (Vst3GainReduction, ReadoutParameterIsReadOnlyAndStillWhileNothingIsLimit
 
 TEST_F (Vst3GainReduction, ReadoutParameterFollowsTheLimiting)
 {
-    if (! limiterReportsGainReduction)
-        GTEST_SKIP() << "waits for the limiter: set limiterReportsGainReduction in tests/host/PendingFeatures.h";
-
     const auto readout = host->findParameter ("Gain Reduction");
     ASSERT_TRUE (readout.has_value());
     ASSERT_TRUE (host->startProcessing (builtPlugins::sampleRate, builtPlugins::blockSize)) << host->getError();
