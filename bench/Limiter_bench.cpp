@@ -1,6 +1,6 @@
 // Throughput of the whole limiter as a host runs it: PluginProcessor::processBlock (double) in
-// blocks of 512 host samples, offline, on programme a few dB over the ceiling, for stated
-// layouts and rates. The counter audio_s_per_s is seconds of audio processed per second.
+// blocks of 64 or 512 host samples, offline, gain +6 dB and ceiling -1 dB on programme a few dB
+// over the ceiling, for stated layouts and rates. The counter audio_s_per_s is seconds of audio processed per second.
 #include "processor/ChannelLayouts.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StringIds.h"
@@ -13,9 +13,7 @@
 
 namespace
 {
-constexpr int block = 512;
-
-void wholeLimiter (benchmark::State& state, const char* layoutName, double sampleRate)
+void wholeLimiter (benchmark::State& state, const char* layoutName, double sampleRate, int block)
 {
     static juce::ScopedJuceInitialiser_GUI juce;
     PluginProcessor processor;
@@ -26,6 +24,8 @@ void wholeLimiter (benchmark::State& state, const char* layoutName, double sampl
     processor.setBusesLayout (buses);
     auto* gain = processor.parameters.getParameter (ids::gain);
     gain->setValueNotifyingHost (gain->convertTo0to1 (6.0f));
+    auto* ceiling = processor.parameters.getParameter (ids::ceiling);
+    ceiling->setValueNotifyingHost (ceiling->convertTo0to1 (-1.0f));
     render::OfflinePlayHead head;
     processor.setPlayHead (&head);
     processor.setNonRealtime (true);
@@ -60,6 +60,8 @@ void wholeLimiter (benchmark::State& state, const char* layoutName, double sampl
 }
 } // namespace
 
-BENCHMARK_CAPTURE (wholeLimiter, stereo_48k, "STEREO", 48000.0);
-BENCHMARK_CAPTURE (wholeLimiter, stereo_96k, "STEREO", 96000.0);
-BENCHMARK_CAPTURE (wholeLimiter, surround_7_1_4_48k, "7.1.4", 48000.0);
+BENCHMARK_CAPTURE (wholeLimiter, stereo_48k_block64, "STEREO", 48000.0, 64);
+BENCHMARK_CAPTURE (wholeLimiter, stereo_48k_block512, "STEREO", 48000.0, 512);
+BENCHMARK_CAPTURE (wholeLimiter, stereo_96k_block512, "STEREO", 96000.0, 512);
+BENCHMARK_CAPTURE (wholeLimiter, surround_7_1_4_48k_block64, "7.1.4", 48000.0, 64);
+BENCHMARK_CAPTURE (wholeLimiter, surround_7_1_4_48k_block512, "7.1.4", 48000.0, 512);
