@@ -46,13 +46,13 @@ void FolderListModel::listBoxItemClicked (int row, const juce::MouseEvent&)
         return;
 
     auto& browser = *owner;
-    browser.lastClickedFolderList = true;
+    browser.foldersClickedLast = true;
 
     if (row == 0)
         browser.showFavourites();
     else if (row == 1)
         browser.searchBox.grabKeyboardFocus();
-    else if (row >= 2 && (browser.viewMode != 0 || row != browser.currentFolder + 2))
+    else if (row >= 2 && (browser.viewMode != 0 || row != browser.currentFolderIndex + 2))
     {
         browser.showFolder (row - 2);
         browser.clearSearch();

@@ -1,5 +1,7 @@
 #include "browser/BrowserPanels.h"
 
+#include "presets/NamingRules.h"
+
 BrowserSavePanel::BrowserSavePanel()
 {
     descriptionEditor.setMultiLine (true, true);
@@ -24,6 +26,30 @@ BrowserSavePanel::BrowserSavePanel()
 
     for (auto* button : std::initializer_list<juce::Button*> { &modeToggle, &okButton, &cancelButton })
         button->setMouseClickGrabsKeyboardFocus (false);
+}
+
+void BrowserSavePanel::setNameLabel (const juce::String& text)
+{
+    if (text == heading)
+        return;
+    heading = text;
+    if (! getLocalBounds().isEmpty())
+        resized();
+    repaint();
+}
+
+void BrowserSavePanel::updateTagCounter()
+{
+    const auto count = splitTags (tagsEditor.getText()).size();
+    tagCounter.setText (juce::String (count) + " / " + juce::String (maxTagsPerPreset), juce::dontSendNotification);
+    tagCounter.setColour (juce::Label::textColourId, count > maxTagsPerPreset ? warningCounterColour : normalCounterColour);
+}
+
+void BrowserSavePanel::updateDescriptionCounter()
+{
+    const auto left = maxDescriptionCharacters - descriptionEditor.getText().trim().length();
+    descriptionCounter.setText (juce::String (left), juce::dontSendNotification);
+    descriptionCounter.setColour (juce::Label::textColourId, left < 0 ? warningCounterColour : normalCounterColour);
 }
 
 BrowserWarningPanel::BrowserWarningPanel()

@@ -36,8 +36,19 @@ public:
     juce::TextButton okButton { "OK" };
     juce::TextButton cancelButton { "CANCEL" };
 
+    // The heading line; re-lays out and repaints only when it changes.
+    void setNameLabel (const juce::String& text);
+    // "N / 12" tags in TAGS (warning colour above 12); description characters left of 200
+    // (warning colour below 0).
+    void updateTagCounter();
+    void updateDescriptionCounter();
+
     juce::String heading; // the line at the top of the panel
     juce::String hint;    // the panel's hint line: a field's help, or the browser's status
+
+    // Counter colours; the editor's theme may set them.
+    juce::Colour normalCounterColour { juce::Colours::lightgrey };
+    juce::Colour warningCounterColour { juce::Colours::orange };
 };
 
 // The warning panel: a question with OK and CANCEL.

@@ -10,8 +10,21 @@
 // Message thread.
 struct BrowserProcessorLink
 {
-    // PluginProcessor::getLoadedPresetPath (under the state lock): empty when none.
-    std::function<juce::String()> getLoadedPresetPath;
+    // The loaded-preset record (PluginProcessor, each under its state lock).
+    std::function<juce::String()> getLoadedPresetPath; // empty when none
+    std::function<juce::String()> getLoadedPresetName;
+    std::function<juce::int64()> getLoadedPresetTime;  // ms since 1970; 0 when none
+    std::function<void (const juce::String& path, const juce::String& name)> setLoadedPreset;
+    std::function<void (const juce::String& path, const juce::String& name, juce::int64 fileTimeMs)>
+        setLoadedPresetIdentity;
+    // PluginProcessor::presetPathGone and presetPathMoved: the Back point and the A/B slots
+    // follow a deleted, renamed or moved preset or folder.
+    std::function<void (const juce::String& path)> presetPathGone;
+    std::function<void (const juce::String& oldPath, const juce::String& newPath)> presetPathMoved;
+    // ABSlotStore::replacePresetPath, run under the processor's state lock.
+    std::function<void (const juce::String& oldPath, const juce::String& newPath, const juce::String& newName,
+                        juce::int64 oldTime, juce::int64 newTime)>
+        replaceSlotPresetPath;
     // PluginProcessor::clearLoadedPreset.
     std::function<void()> clearLoadedPreset;
     // PluginProcessor::setRememberedPreset.
@@ -21,6 +34,12 @@ struct BrowserProcessorLink
     std::function<bool()> showsFavourites;
     std::function<void (bool)> setShowsFavourites;
 };
+
+class PluginProcessor;
+
+// The hooks filled from a real processor (the slot update under its state lock). The
+// processor must outlive every copy.
+BrowserProcessorLink linkToProcessor (PluginProcessor& processor);
 
 // A component that shows whether a preset file is still there (the preset bar), and can
 // check at once instead of on its next tick.

@@ -39,7 +39,7 @@ QMBankBrowser::QMBankBrowser (BrowserProcessorLink processorLink, Clock clock)
 
     folderList.onRowChangedByKey = [this] (int row)
     {
-        lastClickedFolderList = true;
+        foldersClickedLast = true;
         if (row == 0)
             showFavourites();
         else if (row >= 2)
@@ -91,6 +91,14 @@ QMBankBrowser::QMBankBrowser (BrowserProcessorLink processorLink, Clock clock)
     savePanel.cancelButton.onClick = [this] { closeSavePanel(); };
     addChildComponent (savePanel);
     addChildComponent (warningPanel);
+
+    // When a panel closes, the focus goes back to where it was before the panel opened.
+    for (auto* panel : std::initializer_list<BrowserInlinePanel*> { &savePanel, &warningPanel })
+        panel->onVisibilityChanged = [this] (bool shown)
+        {
+            if (! shown && isShowing() && ! isPanelOpen() && focusBeforePanel != nullptr)
+                focusBeforePanel->grabKeyboardFocus();
+        };
 
     if (processor.showsFavourites && processor.showsFavourites())
         viewMode = 1;
@@ -152,7 +160,7 @@ void QMBankBrowser::setOpen (bool open)
     }
 
     presetList.grabKeyboardFocus();
-    lastClickedFolderList = false;
+    foldersClickedLast = false;
     describeRow (presetList.getSelectedRow());
 
     startTimer (pollIntervalMs);
@@ -162,7 +170,7 @@ void QMBankBrowser::setOpen (bool open)
 void QMBankBrowser::closeSavePanel()
 {
     savePanel.setVisible (false);
-    renamingPreset = editingDescriptionOnly = namingFolder = false;
+    renamePresetMode = editDescriptionMode = folderPanelMode = false;
 }
 
 bool QMBankBrowser::isPanelOpen() const { return savePanel.isVisible() || warningPanel.isVisible(); }
@@ -175,12 +183,12 @@ void QMBankBrowser::refreshAll()
     const auto root = getPresetRoot();
     const auto fingerprint = bankFingerprint (root);
 
-    const auto rememberedFolder = juce::isPositiveAndBelow (currentFolder, folderPaths.size()) ? folderPaths[currentFolder]
+    const auto rememberedFolder = juce::isPositiveAndBelow (currentFolderIndex, folderPaths.size()) ? folderPaths[currentFolderIndex]
                                                                                               : juce::String();
     const auto rememberedPreset = selectedPresetPath();
 
     folderPaths.clear();
-    shownPaths.clear();
+    shownPresetPaths.clear();
     hoverTextCache.clear();
 
     if (root.isNotEmpty() && pathKind (root) != PathKind::folder)
@@ -194,7 +202,7 @@ void QMBankBrowser::refreshAll()
 
     lastFolderFingerprint = folderFingerprint (folderPaths);
     bankOrderFingerprint = 0;
-    currentFolder = juce::jmax (0, indexIgnoringCase (folderPaths, rememberedFolder));
+    currentFolderIndex = juce::jmax (0, indexIgnoringCase (folderPaths, rememberedFolder));
 
     bankRootPresent = folderHoldsVisibleEntry (root);
     Favourites::pruneMissing (bankRootPresent);
@@ -205,15 +213,15 @@ void QMBankBrowser::refreshAll()
     else if (viewMode == 2)
         showSearchResults();
     else
-        showFolder (currentFolder);
+        showFolder (currentFolderIndex);
 
     folderList.updateContent();
-    folderList.selectRow (viewMode == 1 ? 0 : viewMode == 2 ? 1 : currentFolder + 2);
+    folderList.selectRow (viewMode == 1 ? 0 : viewMode == 2 ? 1 : currentFolderIndex + 2);
 
     if (rememberedPreset.isNotEmpty())
         selectPresetRowIgnoringCase (rememberedPreset, true);
 
-    lastBankFingerprint = fingerprint;
+    listedFingerprint = fingerprint;
     ++refreshGeneration;
 }
 
@@ -223,8 +231,8 @@ void QMBankBrowser::showFolder (int folderIndex)
         return;
 
     viewMode = 0;
-    currentFolder = folderIndex;
-    shownPaths = listPresetsInFolder (folderPaths[folderIndex]);
+    currentFolderIndex = folderIndex;
+    shownPresetPaths = listPresetsInFolder (folderPaths[folderIndex]);
     presetList.updateContent();
     presetList.deselectAllRows();
     presetList.repaint();
@@ -235,7 +243,7 @@ void QMBankBrowser::showFolder (int folderIndex)
 void QMBankBrowser::showFavourites()
 {
     viewMode = 1;
-    shownPaths = Favourites::listExisting();
+    shownPresetPaths = Favourites::listExisting();
     presetList.updateContent();
     presetList.deselectAllRows();
     presetList.repaint();
@@ -253,7 +261,7 @@ void QMBankBrowser::showSearchResults()
     }
 
     viewMode = 2;
-    shownPaths.clear();
+    shownPresetPaths.clear();
     searchMatchCount = 0;
 
     const auto isTombstoned = [this] (const juce::String& path)
@@ -285,11 +293,11 @@ void QMBankBrowser::showSearchResults()
                 continue;
 
             ++searchMatchCount;
-            if (shownPaths.size() < maxSearchRows)
-                shownPaths.add (entry.path);
+            if (shownPresetPaths.size() < maxSearchRows)
+                shownPresetPaths.add (entry.path);
         }
 
-    countLabel.setText (juce::String (shownPaths.size()) + " / " + juce::String (searchMatchCount),
+    countLabel.setText (juce::String (shownPresetPaths.size()) + " / " + juce::String (searchMatchCount),
                         juce::dontSendNotification);
     presetList.updateContent();
     presetList.deselectAllRows();
@@ -306,8 +314,8 @@ void QMBankBrowser::clearSearch()
 
     if (viewMode == 2)
     {
-        showFolder (currentFolder);
-        folderList.selectRow (currentFolder + 2);
+        showFolder (currentFolderIndex);
+        folderList.selectRow (currentFolderIndex + 2);
     }
 
     folderList.repaint();
@@ -349,7 +357,7 @@ bool QMBankBrowser::selectFolderOf (const juce::String& presetPath)
     if (i < 0)
         return false;
 
-    if (i != currentFolder)
+    if (i != currentFolderIndex)
         showFolder (i);
     folderList.selectRow (i + 2);
     return true;
@@ -357,20 +365,20 @@ bool QMBankBrowser::selectFolderOf (const juce::String& presetPath)
 
 bool QMBankBrowser::revealPath (const juce::String& presetPath)
 {
-    const auto row = indexIgnoringCase (shownPaths, presetPath);
+    const auto row = indexIgnoringCase (shownPresetPaths, presetPath);
     if (row < 0)
         return false;
 
     presetList.selectRow (row);
-    lastClickedFolderList = false;
+    foldersClickedLast = false;
     return true;
 }
 
 void QMBankBrowser::describeRow (int row)
 {
-    if (! juce::isPositiveAndBelow (row, shownPaths.size()))
+    if (! juce::isPositiveAndBelow (row, shownPresetPaths.size()))
         rowHint.clear();
-    else if (PresetSnapshot preset; PresetFile::read (shownPaths[row], preset))
+    else if (PresetSnapshot preset; PresetFile::read (shownPresetPaths[row], preset))
         rowHint = rowDescriptionLine (preset);
     else
         rowHint = unreadableRowText();
@@ -381,12 +389,12 @@ void QMBankBrowser::describeRow (int row)
 juce::String QMBankBrowser::selectedPresetPath() const
 {
     const auto row = presetList.getSelectedRow (0);
-    return juce::isPositiveAndBelow (row, shownPaths.size()) ? shownPaths[row] : juce::String();
+    return juce::isPositiveAndBelow (row, shownPresetPaths.size()) ? shownPresetPaths[row] : juce::String();
 }
 
 void QMBankBrowser::selectPresetRowIgnoringCase (const juce::String& path, bool scrollIntoView)
 {
-    const auto row = indexIgnoringCase (shownPaths, path);
+    const auto row = indexIgnoringCase (shownPresetPaths, path);
     if (row >= 0)
         presetList.selectRow (row, ! scrollIntoView, true);
 }
@@ -468,7 +476,7 @@ void QMBankBrowser::updateHoverHint()
     }
 
     if (row >= 0 && row < getNumRows())
-        hint = presetNameFromPath (shownPaths[row]) + presetHoverText (shownPaths[row]);
+        hint = presetNameFromPath (shownPresetPaths[row]) + presetHoverText (shownPresetPaths[row]);
     else if (! tooltipsEnabled || tooltipsEnabled())
         hint = hoverHintForControls();
 
@@ -503,12 +511,12 @@ juce::String QMBankBrowser::hoverHintForControls() const
     if (over (saveAsButton))
         return "Names a new preset.";
     if (over (renameButton))
-        return lastClickedFolderList ? "Renames the FOLDER highlighted on the left, because that is what you clicked "
+        return foldersClickedLast ? "Renames the FOLDER highlighted on the left, because that is what you clicked "
                                        "last. The presets inside keep their own names untouched."
                                      : "Renames the selected preset and re-edits its description. Click a folder on "
                                        "the left first if you mean to rename the folder.";
     if (over (deleteButton))
-        return lastClickedFolderList ? "Moves the selected folder and everything in it to the Trash."
+        return foldersClickedLast ? "Moves the selected folder and everything in it to the Trash."
                                      : "Moves the selected preset to the Trash.";
     if (over (closeButton))
         return "Closes the browser. Nothing is saved or discarded by closing.";
@@ -546,12 +554,12 @@ juce::String QMBankBrowser::savePanelFieldHint() const
 
     if (over (savePanel.nameEditor))
     {
-        if (namingFolder)
+        if (folderPanelMode)
             return folderBeingRenamed.isEmpty() ? "The folder is created inside whichever folder is selected on the left."
                                                 : "The new name of this folder. Its presets and stars move with it.";
-        if (editingDescriptionOnly)
+        if (editDescriptionMode)
             return "Edit the description and tags here. Use Rename to change the name.";
-        if (renamingPreset)
+        if (renamePresetMode)
             return "The new name of this preset. It is also its file name.";
         if (savePanel.nameEditor.isReadOnly() || ! savePanel.nameEditor.isEnabled())
             return "SAVE writes over the loaded preset. Use SAVE AS for a new name.";
@@ -595,7 +603,7 @@ void QMBankBrowser::handleAsyncRefresh()
 
     if (remembered.isNotEmpty())
     {
-        const auto row = indexIgnoringCase (shownPaths, remembered);
+        const auto row = indexIgnoringCase (shownPresetPaths, remembered);
         if (row >= 0)
         {
             presetList.selectRow (row, true, true);
@@ -644,7 +652,7 @@ void QMBankBrowser::timerCallback()
         repaint();
     }
 
-    if (++timerTicks % ticksPerPass != 0 || savePanel.isVisible())
+    if (++tickCount % ticksPerPass != 0 || savePanel.isVisible())
         return;
 
     if (viewMode == 1)
@@ -710,9 +718,9 @@ void QMBankBrowser::installIndex (std::uint64_t fingerprint, std::shared_ptr<con
     // A pass that started before the browser's own last refresh saw the disk before that
     // refresh: its fingerprint says nothing about changes behind the browser's back.
     if ((passRefreshGeneration < 0 || passRefreshGeneration == refreshGeneration) && isVisible()
-        && fingerprint != lastBankFingerprint && ! isPanelOpen())
+        && fingerprint != listedFingerprint && ! isPanelOpen())
     {
-        lastBankFingerprint = fingerprint;
+        listedFingerprint = fingerprint;
         refreshAll();
         showStatus (bankChangedText);
     }
@@ -726,18 +734,18 @@ std::vector<juce::TextButton*> QMBankBrowser::getActionButtons()
 //==============================================================================================
 // The preset list's model
 
-int QMBankBrowser::getNumRows() { return shownPaths.size(); }
+int QMBankBrowser::getNumRows() { return shownPresetPaths.size(); }
 
 void QMBankBrowser::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
 {
-    if (! juce::isPositiveAndBelow (row, shownPaths.size()))
+    if (! juce::isPositiveAndBelow (row, shownPresetPaths.size()))
         return;
 
     // Plain rows until the browser's own look is in place.
     if (selected)
         g.fillAll (findColour (juce::ListBox::outlineColourId));
     g.setColour (findColour (juce::ListBox::textColourId));
-    g.drawText (presetNameFromPath (shownPaths[row]), 4, 0, juce::jmax (0, width - 8), height,
+    g.drawText (presetNameFromPath (shownPresetPaths[row]), 4, 0, juce::jmax (0, width - 8), height,
                 juce::Justification::centredLeft, true);
 }
 
@@ -758,8 +766,8 @@ void QMBankBrowser::selectedRowsChanged (int)
 
 juce::var QMBankBrowser::getDragSourceDescription (const juce::SparseSet<int>& rows)
 {
-    if (rows.size() == 1 && juce::isPositiveAndBelow (rows[0], shownPaths.size()))
-        return shownPaths[rows[0]];
+    if (rows.size() == 1 && juce::isPositiveAndBelow (rows[0], shownPresetPaths.size()))
+        return shownPresetPaths[rows[0]];
     return {};
 }
 

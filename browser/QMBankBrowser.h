@@ -109,6 +109,21 @@ public:
     // "Could not read that file." when a file is at `path`; else "Moved or vanished; <what>.".
     juce::String loadFailureText (const juce::String& path, const juce::String& what) const;
 
+    // Panels ---------------------------------------------------------------------------------
+
+    // The save panel's base form, which every opener starts from: both panels hidden, no
+    // panel mode, NAME editable and titled "NAME", DESCRIPTION and TAGS shown (TAGS empty), the
+    // mode toggle hidden with no action, no heading and no OK action. NAME and DESCRIPTION keep
+    // their text.
+    void setSavePanelNameLabel();
+    // Shows `text` in the warning panel: OK hides it and runs onConfirm, CANCEL only hides it.
+    void askToConfirm (const juce::String& text, std::function<void()> onConfirm);
+    // Keeps the focused child (outside both panels) so the focus returns to it when a panel closes.
+    void rememberFocusedChild();
+    // Validation that reports its refusal through showStatus; true when the text is accepted.
+    bool checkTagsOrReport (const juce::String& tagsText);
+    bool checkDescriptionOrReport (const juce::String& text);
+
     // Refills the Favorites or Search view on a later turn of the message loop, if the browser
     // still exists then.
     void triggerAsyncRefresh();
@@ -117,7 +132,7 @@ public:
     // After the loaded preset was deleted: the processor forgets it (remembering the path and
     // name), and every preset bar in the window checks its file at once.
     void setLoadedPresetAndNotifyBars (const juce::String& path, const juce::String& name);
-    void setLoadedName (const juce::String& name) { loadedName = name; }
+    void setHeaderName (const juce::String& name) { headerName = name; }
 
     // Bank index -----------------------------------------------------------------------------
 
@@ -135,8 +150,8 @@ public:
     juce::var getDragSourceDescription (const juce::SparseSet<int>& rows) override;
 
     // Editor feeds (called only when set).
-    std::function<void (const juce::String&)> onPresetLoaded; // loading, SAVE and SAVE AS: loadedName
-    std::function<void (const juce::String&)> onNameChanged;  // RENAME of the loaded preset: loadedName
+    std::function<void (const juce::String&)> onPresetLoaded; // loading, SAVE and SAVE AS: headerName
+    std::function<void (const juce::String&)> onNameChanged;  // RENAME of the loaded preset: headerName
     std::function<void (const juce::String&)> onStatus;       // showStatus while hidden
     std::function<bool (const juce::String&)> fitsStatusLine;
     std::function<bool()> tooltipsEnabled;                     // help texts on; empty counts as on
@@ -163,8 +178,8 @@ public:
     juce::TextButton closeButton { "CLOSE" };
 
     juce::StringArray folderPaths;   // the bank root, then every sub-folder in natural order
-    juce::StringArray shownPaths;    // the preset list's rows
-    int currentFolder = 0;           // index into folderPaths shown in folder view
+    juce::StringArray shownPresetPaths;    // the preset list's rows
+    int currentFolderIndex = 0;           // index into folderPaths shown in folder view
     int viewMode = 0;                // 0 folder view, 1 Favorites, 2 Search
     juce::StringArray favouriteKeys; // bank keys, as last loaded
     bool bankRootPresent = false;    // the root held something at the last full refresh
@@ -174,7 +189,7 @@ public:
     std::uint64_t bankOrderFingerprint = 0;
     juce::StringArray* walkOrderOverride = nullptr; // not owned
 
-    juce::String loadedName { "INIT" };
+    juce::String headerName { "INIT" };
     juce::String rowHint;        // description line of the selected row
     juce::String statusText;
     juce::uint32 statusUntilMs = 0; // `now` value until which statusText shows; 0 = none
@@ -187,7 +202,7 @@ public:
     };
     std::map<juce::String, HoverCacheEntry> hoverTextCache; // emptied by every full refresh
 
-    int timerTicks = 0;
+    int tickCount = 0;
     std::shared_ptr<const BankIndex> bankIndex; // null until the first pass arrived
     std::unordered_set<juce::String> removedFiles;
     std::vector<juce::String> removedFolderPrefixes; // folder path + separator
@@ -205,16 +220,17 @@ public:
     SavePanel savePanel;
     juce::uint32 savePanelHintUntilMs = 0;
 
-    bool renamingPreset = false;         // the save panel is open for RENAME of a preset
-    bool editingDescriptionOnly = false; // ... for the description and tags only
-    bool namingFolder = false;           // ... for NEW FOLDER or RENAME FOLDER
+    bool renamePresetMode = false;         // the save panel is open for RENAME of a preset
+    bool editDescriptionMode = false; // ... for the description and tags only
+    bool folderPanelMode = false;           // ... for NEW FOLDER or RENAME FOLDER
     juce::String folderBeingRenamed;
     juce::String newFolderParent;
 
     WarningInlinePanel warningPanel;
-    bool lastClickedFolderList = false; // RENAME and DELETE then act on the folder
+    juce::Component::SafePointer<juce::Component> focusBeforePanel;
+    bool foldersClickedLast = false; // RENAME and DELETE then act on the folder
     int dropHighlightRow = -1;
-    std::uint64_t lastBankFingerprint = 0; // bank fingerprint as last listed
+    std::uint64_t listedFingerprint = 0; // bank fingerprint as last listed
     int pendingRefreshGeneration = -1;     // carried by the index message being delivered
 
     FingerprintThread pollThread; // last: destroyed first
@@ -229,6 +245,9 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QMBankBrowser)
 };
+
+// A file's last-write time in milliseconds since 1970; 0 when its attributes cannot be read.
+juce::int64 fileModificationTimeMs (const juce::String& path);
 
 // The browser a weak reference still points at; null when it is gone or no browser. Message
 // thread.

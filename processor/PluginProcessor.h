@@ -133,6 +133,7 @@ public:
     juce::CriticalSection stateLock;
     std::atomic<int> baselineGeneration { 0 };
     std::atomic<int> savedWindowWidth { 0 };  // editor width of the last restored state
+    std::atomic<bool> browserShowsFavourites { false }; // a browser closed in Favorites reopens there
     juce::String pendingMessage;               // under stateLock; taken by the first editor
     juce::String wrapperTypeName;
     juce::String osName;

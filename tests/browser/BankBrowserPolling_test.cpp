@@ -51,7 +51,7 @@ TEST_F (BrowserTest, AChangeBehindItsBackIsNoticedByTheNextPass)
     EXPECT_NE (browser->bankIndex, first);
 
     browser->showFolder (browser->folderIndexOf (bank.folder ("Drums")));
-    EXPECT_EQ (namesOf (browser->shownPaths), (juce::StringArray { "Kick Punch", "Snare Crack" }));
+    EXPECT_EQ (namesOf (browser->shownPresetPaths), (juce::StringArray { "Kick Punch", "Snare Crack" }));
 
     // The status goes once its 4000 ms have passed on the browser's clock.
     nowMs += 3999;
@@ -86,20 +86,20 @@ TEST_F (BrowserTest, TombstonesLastUntilAPassThatStartedAfterThem)
 {
     openAndInstallFirstPass();
     search ("kick");
-    EXPECT_EQ (browser->shownPaths, (juce::StringArray { bank.kick }));
+    EXPECT_EQ (browser->shownPresetPaths, (juce::StringArray { bank.kick }));
 
     tickToNextPass(); // a pass starts, then the preset is deleted from the browser
     ASSERT_TRUE (juce::File (bank.kick).deleteFile());
     browser->forgetFile (bank.kick);
     browser->forgetFolderPrefix (bank.folder ("Drums/Soft"));
     browser->refreshAll();
-    EXPECT_TRUE (browser->shownPaths.isEmpty());
+    EXPECT_TRUE (browser->shownPresetPaths.isEmpty());
 
     deliverIndex (finishedPass()); // it saw the file still there, or not: it started before
     EXPECT_EQ (browser->removedFiles.count (bank.kick), 1u);
     EXPECT_EQ (browser->removedFolderPrefixes.size(), 1u);
     browser->showSearchResults();
-    EXPECT_TRUE (browser->shownPaths.isEmpty());
+    EXPECT_TRUE (browser->shownPresetPaths.isEmpty());
 
     tickToNextPass();
     deliverIndex (finishedPass());

@@ -21,8 +21,8 @@ TEST_F (BrowserTest, ListsTheFoldersInNaturalOrderAndTheRootsPresetsDefaultFirst
                                                           bank.folder ("Drums"), bank.folder ("Drums/Soft") }));
     EXPECT_EQ (browser->catModel.getNumRows(), 6); // Favorites, Search, then the folders
     EXPECT_EQ (browser->viewMode, 0);
-    EXPECT_EQ (browser->currentFolder, 0);
-    EXPECT_EQ (namesOf (browser->shownPaths), (juce::StringArray { "Default", "Init Warm" }));
+    EXPECT_EQ (browser->currentFolderIndex, 0);
+    EXPECT_EQ (namesOf (browser->shownPresetPaths), (juce::StringArray { "Default", "Init Warm" }));
     EXPECT_EQ (browser->folderList.getSelectedRow(), 2);
     EXPECT_TRUE (browser->bankRootPresent);
     EXPECT_EQ (browser->refreshGeneration, 1);
@@ -34,13 +34,13 @@ TEST_F (BrowserTest, FolderViewsNamesAndIndexes)
     const auto drums = browser->folderIndexOf (bank.folder ("DRUMS")); // ignoring case
     ASSERT_EQ (drums, 2);
     browser->showFolder (drums);
-    EXPECT_EQ (browser->shownPaths, (juce::StringArray { bank.kick })); // no "._" litter
+    EXPECT_EQ (browser->shownPresetPaths, (juce::StringArray { bank.kick })); // no "._" litter
     browser->showFolder (1);
-    EXPECT_EQ (namesOf (browser->shownPaths), (juce::StringArray { "Broken", "Sub Glue" }));
+    EXPECT_EQ (namesOf (browser->shownPresetPaths), (juce::StringArray { "Broken", "Sub Glue" }));
 
     browser->showFolder (4); // outside the list: nothing changes
     browser->showFolder (-1);
-    EXPECT_EQ (browser->currentFolder, 1);
+    EXPECT_EQ (browser->currentFolderIndex, 1);
 
     EXPECT_EQ (browser->folderDisplayName (3), "Drums " + middleDot + " Soft");
     EXPECT_EQ (browser->folderDisplayName (0), "All / root");
@@ -55,7 +55,7 @@ TEST_F (BrowserTest, FolderViewsNamesAndIndexes)
 TEST_F (BrowserTest, DescribesTheRowFromThePresetFile)
 {
     browser->showFolder (browser->folderIndexOf (bank.folder ("Bass")));
-    ASSERT_EQ (namesOf (browser->shownPaths), (juce::StringArray { "Broken", "Sub Glue" }));
+    ASSERT_EQ (namesOf (browser->shownPresetPaths), (juce::StringArray { "Broken", "Sub Glue" }));
 
     const auto line = [this] (int row)
     {
@@ -108,11 +108,11 @@ TEST_F (BrowserTest, OpeningRevealsTheLoadedPresetInItsFolder)
     browser->setOpen (true);
 
     EXPECT_TRUE (browser->isVisible());
-    EXPECT_EQ (browser->currentFolder, browser->folderIndexOf (bank.folder ("Drums")));
-    EXPECT_EQ (browser->folderList.getSelectedRow(), browser->currentFolder + 2);
+    EXPECT_EQ (browser->currentFolderIndex, browser->folderIndexOf (bank.folder ("Drums")));
+    EXPECT_EQ (browser->folderList.getSelectedRow(), browser->currentFolderIndex + 2);
     EXPECT_EQ (browser->selectedPresetPath(), bank.kick);
     EXPECT_EQ (browser->rowHint, "drums, punchy  " + middleDot + "  tight kick");
-    EXPECT_FALSE (browser->lastClickedFolderList);
+    EXPECT_FALSE (browser->foldersClickedLast);
     EXPECT_TRUE (browser->isTimerRunning());
 
     browser->setOpen (false);
@@ -134,14 +134,14 @@ TEST_F (BrowserTest, RefreshKeepsTheFolderByPathAndFallsBackToTheRoot)
     browser->showFolder (browser->folderIndexOf (bank.folder ("Drums/Soft")));
     juce::File (bank.path ("Bass/Aaa")).createDirectory(); // shifts the indexes
     browser->refreshAll();
-    EXPECT_EQ (browser->folderPaths[browser->currentFolder], bank.folder ("Drums/Soft"));
-    EXPECT_EQ (browser->shownPaths, (juce::StringArray { bank.brush }));
+    EXPECT_EQ (browser->folderPaths[browser->currentFolderIndex], bank.folder ("Drums/Soft"));
+    EXPECT_EQ (browser->shownPresetPaths, (juce::StringArray { bank.brush }));
 
     ASSERT_TRUE (juce::File (bank.folder ("Drums/Soft")).deleteRecursively());
     browser->refreshAll();
-    EXPECT_EQ (browser->currentFolder, 0);
+    EXPECT_EQ (browser->currentFolderIndex, 0);
     EXPECT_EQ (browser->folderList.getSelectedRow(), 2);
-    EXPECT_EQ (namesOf (browser->shownPaths), (juce::StringArray { "Default", "Init Warm" }));
+    EXPECT_EQ (namesOf (browser->shownPresetPaths), (juce::StringArray { "Default", "Init Warm" }));
 }
 
 TEST_F (BrowserTest, RefreshPrunesVanishedFavouritesOnlyWhileTheBankHoldsSomething)
@@ -172,7 +172,7 @@ TEST_F (BrowserTest, TheFavouritesViewListsExistingStarsAndFollowsOtherInstances
     Favourites::toggleStarred (bank.brush, message);
 
     browser->showFavourites();
-    EXPECT_EQ (browser->shownPaths, (juce::StringArray { bank.subGlue, bank.brush }));
+    EXPECT_EQ (browser->shownPresetPaths, (juce::StringArray { bank.subGlue, bank.brush }));
     EXPECT_EQ (browser->categoryTitle(), "Favorites");
     browser->revealPath (bank.brush.toUpperCase()); // ignoring case
     EXPECT_EQ (browser->selectedPresetPath(), bank.brush);
@@ -181,9 +181,9 @@ TEST_F (BrowserTest, TheFavouritesViewListsExistingStarsAndFollowsOtherInstances
     Favourites::toggleStarred (bank.initWarm, message);
     for (int i = 1; i < QMBankBrowser::ticksPerPass; ++i)
         browser->timerCallback();
-    EXPECT_EQ (browser->shownPaths.size(), 2);
+    EXPECT_EQ (browser->shownPresetPaths.size(), 2);
     browser->timerCallback();
-    EXPECT_EQ (browser->shownPaths, (juce::StringArray { bank.subGlue, bank.brush, bank.initWarm }));
+    EXPECT_EQ (browser->shownPresetPaths, (juce::StringArray { bank.subGlue, bank.brush, bank.initWarm }));
     EXPECT_EQ (browser->selectedPresetPath(), bank.brush);
     EXPECT_EQ (browser->favouriteKeys.size(), 3);
 }
@@ -204,17 +204,17 @@ TEST_F (BrowserTest, SearchRunsOverTheInstalledIndexAndClearingReturnsToTheFolde
     browser->showFolder (browser->folderIndexOf (bank.folder ("Bass")));
     search ("warm");
     EXPECT_EQ (browser->viewMode, 2);
-    EXPECT_TRUE (browser->shownPaths.isEmpty()); // no index yet
+    EXPECT_TRUE (browser->shownPresetPaths.isEmpty()); // no index yet
     EXPECT_EQ (browser->countLabel.getText(), "0 / 0");
 
     openAndInstallFirstPass();
     browser->showFolder (browser->folderIndexOf (bank.folder ("Bass")));
     search ("warm");
-    EXPECT_EQ (browser->shownPaths, (juce::StringArray { bank.subGlue, bank.brush, bank.initWarm }));
+    EXPECT_EQ (browser->shownPresetPaths, (juce::StringArray { bank.subGlue, bank.brush, bank.initWarm }));
     search ("#warm");
-    EXPECT_EQ (browser->shownPaths, (juce::StringArray { bank.subGlue, bank.brush }));
+    EXPECT_EQ (browser->shownPresetPaths, (juce::StringArray { bank.subGlue, bank.brush }));
     search ("warm bass");
-    EXPECT_EQ (browser->shownPaths, (juce::StringArray { bank.subGlue }));
+    EXPECT_EQ (browser->shownPresetPaths, (juce::StringArray { bank.subGlue }));
     EXPECT_EQ (browser->countLabel.getText(), "1 / 1");
     EXPECT_EQ (browser->categoryTitle(), "Search");
 
@@ -224,12 +224,12 @@ TEST_F (BrowserTest, SearchRunsOverTheInstalledIndexAndClearingReturnsToTheFolde
     browser->starButton.setToggleState (true, juce::dontSendNotification);
     browser->starButton.onClick();
     search ("warm");
-    EXPECT_EQ (browser->shownPaths, (juce::StringArray { bank.brush }));
+    EXPECT_EQ (browser->shownPresetPaths, (juce::StringArray { bank.brush }));
 
     search ("   ");
     EXPECT_EQ (browser->viewMode, 0);
-    EXPECT_EQ (browser->folderPaths[browser->currentFolder], bank.folder ("Bass"));
-    EXPECT_EQ (browser->folderList.getSelectedRow(), browser->currentFolder + 2);
+    EXPECT_EQ (browser->folderPaths[browser->currentFolderIndex], bank.folder ("Bass"));
+    EXPECT_EQ (browser->folderList.getSelectedRow(), browser->currentFolderIndex + 2);
     EXPECT_TRUE (browser->searchBox.getText().isEmpty());
     EXPECT_TRUE (browser->countLabel.getText().isEmpty());
 }
@@ -286,13 +286,13 @@ TEST_F (BrowserTest, TheAsynchronousRefreshRefillsTheFavouritesViewOnALaterTurn)
 
     Favourites::toggleStarred (bank.subGlue, message);
     browser->triggerAsyncRefresh();
-    EXPECT_EQ (browser->shownPaths.size(), 2); // not yet
+    EXPECT_EQ (browser->shownPresetPaths.size(), 2); // not yet
 
     bool after = false;
     juce::MessageManager::callAsync ([&] { after = true; }); // queued behind the refresh
     ASSERT_TRUE (dispatchUntil ([&] { return after; }));
 
-    EXPECT_EQ (browser->shownPaths, (juce::StringArray { bank.brush }));
+    EXPECT_EQ (browser->shownPresetPaths, (juce::StringArray { bank.brush }));
     EXPECT_EQ (browser->selectedPresetPath(), bank.brush);
     EXPECT_EQ (browser->rowHint, "warm  " + middleDot + "  soft brushes");
 }
