@@ -70,9 +70,9 @@ TEST_F (PresetBankKeys, CreateFolders)
 
 TEST (PresetBankRoot, IsCreatedUnderTheDocumentsFolder)
 {
-    // Only in a test HOME: the computed root is created on disk.
+    // Only in a test HOME (the test main's own): the computed root is created on disk.
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName();
-    if (! home.startsWith ("/tmp/v19-test-home-"))
+    if (! home.startsWith ("/tmp/v19-test-run-"))
         GTEST_SKIP() << "needs the isolated HOME of the test runner";
 
     const auto expected = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
