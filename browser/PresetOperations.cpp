@@ -252,7 +252,7 @@ void QMBankBrowser::commitDescriptionAndTags (const juce::String& path)
     if (! PresetFile::rewrite (path, PresetFile::setNoteAndTagsVisitor (descriptionToWrite(), splitTags (tagsTextToWrite()))))
     {
         const auto locked = checkWritableTarget (path);
-        showStatus (locked.isNotEmpty() ? locked : "Could not update that preset's description and tags.");
+        showStatus (locked.isNotEmpty() ? sanitiseDisplayText (locked) : "Could not update that preset's description and tags.");
         return;
     }
 

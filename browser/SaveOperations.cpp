@@ -203,9 +203,10 @@ void QMBankBrowser::commitSave (const juce::String& name, const juce::String& de
     const auto loaded = loadedPreset();
     const auto plan = PresetBank::checkSaveOver (loaded.path, loaded.fileTime, shownFolder (folderPaths, currentFolderIndex),
                                                  isSaveAs, preset.name);
+    // Texts from the rules quote names taken from files: shown cleaned.
     if (plan.message.isNotEmpty())
     {
-        showStatus (plan.message);
+        showStatus (sanitiseDisplayText (plan.message));
         return;
     }
 
@@ -217,7 +218,7 @@ void QMBankBrowser::commitSave (const juce::String& name, const juce::String& de
         if (! PresetFile::write (plan.renameFrom, preset, nullptr, false))
         {
             const auto locked = checkWritableTarget (plan.renameFrom);
-            showStatus (locked.isNotEmpty() ? locked : "Could not write that file. Nothing was changed.");
+            showStatus (locked.isNotEmpty() ? sanitiseDisplayText (locked) : "Could not write that file. Nothing was changed.");
             return;
         }
 
@@ -231,7 +232,7 @@ void QMBankBrowser::commitSave (const juce::String& name, const juce::String& de
             refreshAll();
             if (onPresetLoaded)
                 onPresetLoaded (headerName);
-            showStatus ("Saved, but could not rename the file to \"" + preset.name
+            showStatus ("Saved, but could not rename the file to \"" + sanitiseDisplayText (preset.name)
                         + "\" (something took that name, or permissions). The name will follow on the next save.");
             return;
         }
@@ -252,13 +253,13 @@ void QMBankBrowser::commitSave (const juce::String& name, const juce::String& de
                                                             preset.name);
             if (recheck.message.isNotEmpty())
             {
-                showStatus (recheck.message);
+                showStatus (sanitiseDisplayText (recheck.message));
                 return;
             }
         }
 
         const auto locked = checkWritableTarget (plan.target);
-        showStatus (locked.isNotEmpty() ? locked : "Could not write that file.");
+        showStatus (locked.isNotEmpty() ? sanitiseDisplayText (locked) : "Could not write that file.");
         return;
     }
 
@@ -298,7 +299,7 @@ void QMBankBrowser::saveAsStartupDefault()
     if (! PresetFile::write (path, preset, processor.audioProcessor, false))
     {
         const auto locked = checkWritableTarget (path);
-        showStatus (locked.isNotEmpty() ? locked : "Could not write the startup default.");
+        showStatus (locked.isNotEmpty() ? sanitiseDisplayText (locked) : "Could not write the startup default.");
         return;
     }
 

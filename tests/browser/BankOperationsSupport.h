@@ -8,11 +8,13 @@
 #include "tests/browser/BrowserTestSupport.h"
 
 #include <map>
+#include <string>
 #include <sys/stat.h>
 
 // Every file under a folder (hidden ones too) with its bytes, so a test can see that an
 // operation left the disk exactly as it was: nothing changed, nothing added, nothing left over.
-using TreeBytes = std::map<juce::String, juce::MemoryBlock>;
+// The bytes are kept as std::string: an empty juce::MemoryBlock copies from a null pointer.
+using TreeBytes = std::map<juce::String, std::string>;
 
 inline TreeBytes treeBytes (const juce::File& folder)
 {
@@ -22,9 +24,13 @@ inline TreeBytes treeBytes (const juce::File& folder)
     {
         const auto relative = entry.getFile().getRelativePathFrom (folder);
         if (entry.isDirectory())
+        {
             tree[relative + "/"] = {};
-        else
-            entry.getFile().loadFileAsData (tree[relative]);
+            continue;
+        }
+        juce::MemoryBlock bytes;
+        entry.getFile().loadFileAsData (bytes);
+        tree[relative] = bytes.isEmpty() ? std::string() : std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
     }
     return tree;
 }
@@ -80,7 +86,25 @@ protected:
         browser->setHeaderName (processor->getLoadedPresetName());
     }
 
-    void pressOk() { browser->savePanel.okButton.onClick(); }
+    void pressOk()
+    {
+        if (browser->savePanel.okButton.onClick)
+            browser->savePanel.okButton.onClick();
+        else
+            ADD_FAILURE() << "the save panel has no OK action";
+    }
+
+    // OK on a commit that must be refused: its text shows, the panel stays open and the disk
+    // is as it was.
+    void pressOkExpectingRefusal (const juce::String& expected)
+    {
+        const auto before = diskNow();
+        pressOk();
+        EXPECT_EQ (status(), expected);
+        EXPECT_TRUE (browser->savePanel.isVisible());
+        const auto after = diskNow();
+        EXPECT_TRUE (after == before) << treeNames (after).joinIntoString (", ");
+    }
 
     void type (juce::TextEditor& field, const juce::String& text) { field.setText (text, false); }
 

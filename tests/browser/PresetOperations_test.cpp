@@ -158,29 +158,34 @@ TEST_F (PresetOperations, RefusedRenamesKeepThePanelOpenAndTheDiskUnchanged)
         if (c.arrange)
             c.arrange (freshBank);
 
-        const auto before = diskNow();
-        pressOk();
-        EXPECT_EQ (status(), c.expected);
-        EXPECT_TRUE (browser->savePanel.isVisible());
+        pressOkExpectingRefusal (c.expected);
         EXPECT_EQ (browser->savePanel.nameEditor.getText(), c.newName);
-        EXPECT_TRUE (diskNow() == before) << treeNames (diskNow()).joinIntoString (", ");
     }
 }
 
-// Opens RENAME for the preset and commits the given texts.
-#define RENAME_TO(path, newName, description, tags)                        \
-    do                                                                     \
-    {                                                                      \
-        select (path);                                                     \
-        browser->renameSelected();                                         \
-        ASSERT_TRUE (browser->savePanel.isVisible());                      \
-        type (browser->savePanel.nameEditor, newName);                     \
-        type (browser->savePanel.descriptionEditor, description);          \
-        type (browser->savePanel.tagsEditor, tags);                        \
-        pressOk();                                                         \
-    } while (false)
+namespace
+{
+class RenamePresets : public BankOperationsTest
+{
+protected:
+    // Opens RENAME for the preset and commits the given texts; false when the panel did not open.
+    bool renameTo (const juce::String& path, const juce::String& newName, const juce::String& description,
+                   const juce::String& tags)
+    {
+        select (path);
+        browser->renameSelected();
+        if (! browser->savePanel.isVisible())
+            return false;
+        type (browser->savePanel.nameEditor, newName);
+        type (browser->savePanel.descriptionEditor, description);
+        type (browser->savePanel.tagsEditor, tags);
+        pressOk();
+        return true;
+    }
+};
+} // namespace
 
-TEST_F (PresetOperations, RenameOfTheLoadedPresetBringsEveryRecordAlong)
+TEST_F (RenamePresets, RenameOfTheLoadedPresetBringsEveryRecordAlong)
 {
     juce::String message;
     ASSERT_TRUE (Favourites::toggleStarred (bank.kick, message));
@@ -190,7 +195,7 @@ TEST_F (PresetOperations, RenameOfTheLoadedPresetBringsEveryRecordAlong)
     processor->abSlots.resetBoth ("Kick Punch");
     ASSERT_EQ (processor->getBackPoint().path, bank.kick);
 
-    RENAME_TO (bank.kick, "Kick Hard", "harder", "drums, hard");
+    ASSERT_TRUE (renameTo (bank.kick, "Kick Hard", "harder", "drums, hard"));
 
     const auto renamed = bank.path ("Drums/Kick Hard.V19Preset");
     EXPECT_EQ (status(), "Renamed to Kick Hard");
@@ -219,9 +224,9 @@ TEST_F (PresetOperations, RenameOfTheLoadedPresetBringsEveryRecordAlong)
     EXPECT_EQ (browser->selectedPresetPath(), renamed);
 }
 
-TEST_F (PresetOperations, TheSameNameWithANewDescriptionRewritesOnly)
+TEST_F (RenamePresets, TheSameNameWithANewDescriptionRewritesOnly)
 {
-    RENAME_TO (bank.kick, "Kick Punch", "a new note", "drums");
+    ASSERT_TRUE (renameTo (bank.kick, "Kick Punch", "a new note", "drums"));
 
     EXPECT_EQ (status(), "Renamed to Kick Punch");
     EXPECT_EQ (readPreset (bank.kick).note, "a new note");
@@ -229,10 +234,10 @@ TEST_F (PresetOperations, TheSameNameWithANewDescriptionRewritesOnly)
     EXPECT_EQ (browser->tombstoneGeneration, 0);
 }
 
-TEST_F (PresetOperations, ACaseChangeRenamesInPlaceAndTombstonesTheOldSpelling)
+TEST_F (RenamePresets, ACaseChangeRenamesInPlaceAndTombstonesTheOldSpelling)
 {
     const auto before = treeNames (treeBytes (bank.root));
-    RENAME_TO (bank.kick, "KICK punch", "tight kick", "drums, punchy");
+    ASSERT_TRUE (renameTo (bank.kick, "KICK punch", "tight kick", "drums, punchy"));
 
     const auto renamed = bank.path ("Drums/KICK punch.V19Preset");
     EXPECT_EQ (status(), "Renamed to KICK punch");
@@ -245,13 +250,13 @@ TEST_F (PresetOperations, ACaseChangeRenamesInPlaceAndTombstonesTheOldSpelling)
     EXPECT_EQ (after, expected); // nothing else went
 }
 
-TEST_F (PresetOperations, ALoadedPresetChangedBehindTheSystemsBackKeepsItsOlderTime)
+TEST_F (RenamePresets, ALoadedPresetChangedBehindTheSystemsBackKeepsItsOlderTime)
 {
     load (bank.kick);
     const auto loadedTime = processor->getLoadedPresetTime();
     SmallBank::shiftTime (bank.kick, 5000); // another program rewrote it
 
-    RENAME_TO (bank.kick, "Kick Hard", "tight kick", "drums, punchy");
+    ASSERT_TRUE (renameTo (bank.kick, "Kick Hard", "tight kick", "drums, punchy"));
     EXPECT_EQ (processor->getLoadedPresetTime(), loadedTime);
 
     browser->openSavePanel (false);
@@ -259,24 +264,24 @@ TEST_F (PresetOperations, ALoadedPresetChangedBehindTheSystemsBackKeepsItsOlderT
     EXPECT_EQ (status(), "Changed on disk since you loaded it (another instance, or Explorer). Reload it, or use SAVE AS.");
 }
 
-TEST_F (PresetOperations, TheHeaderFollowsARenameOnlyWhenItShowsThatPreset)
+TEST_F (RenamePresets, TheHeaderFollowsARenameOnlyWhenItShowsThatPreset)
 {
     // Nothing loaded, the header shows the old name: it follows.
     browser->setHeaderName ("Brush");
-    RENAME_TO (bank.brush, "Brush Soft", "soft brushes", "warm");
+    ASSERT_TRUE (renameTo (bank.brush, "Brush Soft", "soft brushes", "warm"));
     EXPECT_EQ (browser->headerName, "Brush Soft");
 
     // Another preset loaded: the header stays.
     load (bank.initWarm);
-    RENAME_TO (bank.subGlue, "Sub Glue 2", "glue", "bass");
+    ASSERT_TRUE (renameTo (bank.subGlue, "Sub Glue 2", "glue", "bass"));
     EXPECT_EQ (browser->headerName, "Init Warm");
     EXPECT_EQ (processor->getLoadedPresetPath(), bank.initWarm);
     EXPECT_EQ (nameChangedCalls, juce::StringArray ({ "Brush Soft" }));
 }
 
-TEST_F (PresetOperations, ModeLabelsLeaveTheNameAndTheSavedModeSentenceTheNote)
+TEST_F (RenamePresets, ModeLabelsLeaveTheNameAndTheSavedModeSentenceTheNote)
 {
-    RENAME_TO (bank.kick, "Kick" + channelModeLabels()[2], "Saved in L mode. punchy", "drums");
+    ASSERT_TRUE (renameTo (bank.kick, "Kick" + channelModeLabels()[2], "Saved in L mode. punchy", "drums"));
 
     EXPECT_EQ (status(), "Renamed to Kick");
     EXPECT_EQ (readPreset (bank.path ("Drums/Kick.V19Preset")).note, "punchy");
@@ -300,12 +305,12 @@ TEST_F (PresetOperations, ARenameWhoseRewriteFailsStandsWithTheOldContents)
     EXPECT_FALSE (juce::File (bank.kick).exists());
 }
 
-TEST_F (PresetOperations, AStarThatCannotFollowARenameIsReported)
+TEST_F (RenamePresets, AStarThatCannotFollowARenameIsReported)
 {
     juce::String message;
     ASSERT_TRUE (Favourites::toggleStarred (bank.kick, message));
     const Favourites::ScopedSaveFailure noSave;
-    RENAME_TO (bank.kick, "Kick 2", "tight kick", "drums");
+    ASSERT_TRUE (renameTo (bank.kick, "Kick 2", "tight kick", "drums"));
 
     EXPECT_EQ (status(), "Renamed to Kick 2 Its star DID NOT FOLLOW: the favorites list could not be saved.");
     EXPECT_TRUE (juce::File (bank.path ("Drums/Kick 2.V19Preset")).existsAsFile());
@@ -444,11 +449,7 @@ TEST_F (PresetOperations, RefusedEditsKeepThePanelOpen)
         if (c.arrange)
             c.arrange (freshBank);
 
-        const auto before = diskNow();
-        pressOk();
-        EXPECT_EQ (status(), c.expected);
-        EXPECT_TRUE (browser->savePanel.isVisible());
-        EXPECT_TRUE (diskNow() == before);
+        pressOkExpectingRefusal (c.expected);
     }
 }
 

@@ -199,14 +199,9 @@ TEST_F (SavePresets, RefusedCommitsKeepThePanelOpenAndTheDiskUnchanged)
         if (c.arrange)
             c.arrange (bank);
 
-        const auto before = diskNow();
-        pressOk();
-
-        EXPECT_EQ (status(), c.expected);
-        EXPECT_TRUE (browser->savePanel.isVisible());
+        pressOkExpectingRefusal (c.expected);
         EXPECT_EQ (browser->savePanel.nameEditor.getText(), c.isSaveAs ? c.typedName : "Kick Punch");
         EXPECT_EQ (browser->savePanel.tagsEditor.getText(), c.tags);
-        EXPECT_TRUE (diskNow() == before) << treeNames (diskNow()).joinIntoString (", ");
         EXPECT_EQ (processor->getLoadedPresetPath(), bank.kick);
         juce::File (bank.kick).setReadOnly (false);
     }
