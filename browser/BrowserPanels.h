@@ -49,6 +49,8 @@ public:
     // Counter colours; the editor's theme may set them.
     juce::Colour normalCounterColour { juce::Colours::lightgrey };
     juce::Colour warningCounterColour { juce::Colours::orange };
+    // The text colour of a NAME field that cannot be edited in the panel's current mode.
+    juce::Colour dimmedTextColour { juce::Colours::grey };
 };
 
 // The warning panel: a question with OK and CANCEL.

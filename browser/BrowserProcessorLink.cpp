@@ -23,6 +23,10 @@ BrowserProcessorLink linkToProcessor (PluginProcessor& p)
         const juce::ScopedLock lock (p.stateLock);
         p.abSlots.replacePresetPath (oldPath, newPath, newName, oldTime, newTime);
     };
+    link.makePresetFromCurrentState = [&p] (const juce::String& name, const juce::String& note)
+    { return p.makePresetFromCurrentState (name, note); };
+    link.clearBackPoint = [&p] { p.clearBackPoint(); };
+    link.audioProcessor = &p;
     link.showsFavourites = [&p] { return p.browserShowsFavourites.load(); };
     link.setShowsFavourites = [&p] (bool shows) { p.browserShowsFavourites = shows; };
     return link;

@@ -4,6 +4,13 @@
 
 #include <functional>
 
+#include "processor/PresetSnapshot.h"
+
+namespace juce
+{
+class AudioProcessor;
+}
+
 // What the preset browser asks of its processor. The editor fills the hooks from its
 // PluginProcessor (the loaded-preset record and the favourites-view flag live there); tests
 // fill what they need. An empty hook does nothing, and an empty query answers empty or false.
@@ -29,6 +36,12 @@ struct BrowserProcessorLink
     std::function<void()> clearLoadedPreset;
     // PluginProcessor::setRememberedPreset.
     std::function<void (const juce::String& path, const juce::String& name)> setRememberedPreset;
+    // PluginProcessor::makePresetFromCurrentState and clearBackPoint, for saving.
+    std::function<PresetSnapshot (const juce::String& name, const juce::String& note)> makePresetFromCurrentState;
+    std::function<void()> clearBackPoint;
+    // The processor itself, so that the start-up Default is written with each parameter's
+    // decimals; null writes plain values.
+    const juce::AudioProcessor* audioProcessor = nullptr;
     // PluginProcessor::browserShowsFavourites: read by the browser's constructor, written by
     // its destructor, so a browser closed in Favorites reopens in Favorites.
     std::function<bool()> showsFavourites;

@@ -134,6 +134,75 @@ public:
     void setLoadedPresetAndNotifyBars (const juce::String& path, const juce::String& name);
     void setHeaderName (const juce::String& name) { headerName = name; }
 
+    // Saving ---------------------------------------------------------------------------------
+    // SAVE, SAVE AS and the start-up Default. Each ends with at most one showStatus; a refused
+    // or failed save changes nothing on disk and leaves the panel open.
+
+    // SAVE (false: over the loaded preset) or SAVE AS (true: a new preset in the shown folder):
+    // fills and shows the save panel, or shows why it cannot.
+    void openSavePanel (bool isSaveAs);
+    // NAME shows the loaded preset's name without its channel-mode label.
+    void fillSaveNameFromLoaded();
+    // The panel's OK for SAVE and SAVE AS: checks the name and the fields, then commitSave.
+    void saveOverLoaded (bool isSaveAs);
+    // Checks the disk again, writes the current settings and brings every record that names
+    // the preset up to date. `tagsText` is comma separated, as typed.
+    void commitSave (const juce::String& name, const juce::String& description, const juce::String& tagsText,
+                     bool isSaveAs);
+    // Writes the current settings over the bank root's Default, keeping its description and tags.
+    void saveAsStartupDefault();
+
+    // The loaded-preset record as the processor holds it now (empty hooks answer empty).
+    PresetRef loadedPreset() const;
+    // A preset's name for messages: its file name without the extension, cleaned for display.
+    static juce::String shownNameOf (const juce::String& path);
+
+    // What the DESCRIPTION and TAGS fields were filled with from a file: the stored texts and
+    // the cleaned form the fields show. A field left as shown writes the stored text back, so
+    // cleaning for display never changes a file.
+    struct FieldsFromFile
+    {
+        juce::String note, shownNote;
+        juce::StringArray tags;
+        juce::String shownTags;
+    };
+    FieldsFromFile fieldsFromFile;
+    // Fills DESCRIPTION and TAGS from a preset read from disk (the note without its saved-mode
+    // sentence); empty ones when `preset` is null.
+    void fillFieldsFromFile (const PresetSnapshot* preset);
+    // The field texts to write: the stored ones while a field still shows them.
+    juce::String descriptionToWrite() const;
+    juce::String tagsTextToWrite() const;
+    // NAME cannot be edited in this mode: read-only, dimmed, with this title.
+    void fixNameField (const juce::String& title);
+    // Updates both counters, shows the panel in front and focuses `field`.
+    void showSavePanelFocusing (juce::Component& field);
+
+    // Preset operations ----------------------------------------------------------------------
+    // RENAME, the description and tags, and DELETE of one preset. A refused commit leaves the
+    // panel open and the disk as it was.
+
+    // What RENAME read when it opened, which its commit checks the disk against.
+    struct RenameOpening
+    {
+        PresetSnapshot snapshot;
+        juce::String path;
+        juce::String oldName;     // the file's name, as stored
+        juce::String shownName;   // ... as the NAME field showed it
+        juce::int64 fileTime = 0; // ms since 1970; 0: unknown, never counted as a change
+    };
+
+    // RENAME: opens the panel for the selected preset (folders: the folder operations).
+    void renameSelected();
+    void commitRenamePreset (const RenameOpening& opening);
+    // Opens the panel for the selected preset's description and tags only.
+    void editDescriptionAndTags();
+    void commitDescriptionAndTags (const juce::String& path);
+    // DELETE: asks about the selected preset (folders: the folder operations).
+    void deleteSelected();
+    // Moves the preset to the Trash and forgets it everywhere.
+    void deletePresetConfirmed (const juce::String& path);
+
     // Bank index -----------------------------------------------------------------------------
 
     // The 250 ms tick while open; tests call it directly.
