@@ -1,0 +1,60 @@
+#pragma once
+
+#include "tests/browser/BankTreeSnapshot.h"
+#include "tests/browser/BrowserTestSupport.h"
+#include "tests/support/CaseName.h"
+
+#include "presets/Favourites.h"
+
+// The browser on the small bank, closed, so every status line goes to the editor's status
+// callback (editorStatus). Members are public for the case tables' actions.
+class BankOperationTest : public BrowserTest
+{
+public:
+    using BrowserTest::bank;
+    using BrowserTest::browser;
+    using BrowserTest::editorStatus;
+    using BrowserTest::processor;
+
+    juce::String lastStatus() const { return editorStatus.isEmpty() ? juce::String() : editorStatus[editorStatus.size() - 1]; }
+
+    int folderIndex (const juce::String& relative) const
+    {
+        return browser->folderIndexOf (relative.isEmpty() ? bank.root.getFullPathName() : bank.folder (relative));
+    }
+
+    BankTreeSnapshot tree() const { return BankTreeSnapshot::of (bank.root); }
+
+    // The bank and the stars as a table case's check compares them; a case that prepares the
+    // disk first takes it again afterwards.
+    void takeBaseline()
+    {
+        baseline = tree();
+        baselineStars = Favourites::load();
+    }
+
+    BankTreeSnapshot baseline;
+    juce::StringArray baselineStars;
+
+    // The index a pass of the poll thread would deliver, installed at once.
+    void installIndexNow()
+    {
+        auto index = std::make_shared<BankIndex>();
+        ASSERT_TRUE (buildBankIndex (bank.root.getFullPathName(), nullptr, *index, nullptr));
+        const auto fingerprint = index->fingerprint;
+        browser->installIndex (fingerprint, std::move (index), browser->tombstoneGeneration);
+    }
+
+    void star (const juce::String& path)
+    {
+        juce::String message;
+        ASSERT_TRUE (Favourites::toggleStarred (path, message)) << message;
+    }
+};
+
+#define EXPECT_TREE_UNCHANGED(before)                                                  \
+    do                                                                                 \
+    {                                                                                  \
+        const auto after = tree();                                                     \
+        EXPECT_TRUE (before == after) << (before).differencesFrom (after);             \
+    } while (false)
