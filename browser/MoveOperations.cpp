@@ -14,6 +14,17 @@ const juce::String bankTopLabel { "the top of the bank" };
 const juce::String destinationGoneText { "That folder is no longer in the bank. Nothing was moved." };
 
 juce::String parentOf (const juce::String& path) { return juce::File (path).getParentDirectory().getFullPathName(); }
+
+// False, reported and with the lists re-read, when the drop's folder row is gone meanwhile.
+bool destinationStillListed (QMBankBrowser& browser, int destIndex)
+{
+    if (juce::isPositiveAndBelow (destIndex, browser.folderPaths.size()))
+        return true;
+
+    browser.showStatus (destinationGoneText);
+    browser.refreshAll();
+    return false;
+}
 } // namespace
 
 void QMBankBrowser::handleDrop (const juce::String& description, int row)
@@ -83,12 +94,8 @@ void QMBankBrowser::moveFolder (const juce::String& folderPath, int destIndex)
         return;
     }
 
-    if (! juce::isPositiveAndBelow (destIndex, folderPaths.size()))
-    {
-        showStatus (destinationGoneText);
-        refreshAll();
+    if (! destinationStillListed (*this, destIndex))
         return;
-    }
 
     const auto destination = folderPaths[destIndex];
     const auto label = destIndex == 0 ? bankTopLabel : inQuotes (folderDisplayName (destIndex));
@@ -158,12 +165,8 @@ void QMBankBrowser::movePreset (const juce::String& presetPath, int destIndex)
         return;
     }
 
-    if (! juce::isPositiveAndBelow (destIndex, folderPaths.size()))
-    {
-        showStatus (destinationGoneText);
-        refreshAll();
+    if (! destinationStillListed (*this, destIndex))
         return;
-    }
 
     const auto destination = folderPaths[destIndex];
     const auto label = destIndex == 0 ? bankTopLabel : inQuotes (shownFolderName (destination));

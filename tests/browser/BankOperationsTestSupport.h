@@ -4,7 +4,10 @@
 #include "tests/browser/BrowserTestSupport.h"
 #include "tests/support/CaseName.h"
 
+#include "browser/BrowserProcessorLink.h"
+#include "platform/FileFaults.h"
 #include "presets/Favourites.h"
+#include "processor/PluginProcessor.h"
 
 // The browser on the small bank, closed, so every status line goes to the editor's status
 // callback (editorStatus). Members are public for the case tables' actions.
@@ -43,6 +46,31 @@ public:
         ASSERT_TRUE (buildBankIndex (bank.root.getFullPathName(), nullptr, *index, nullptr));
         const auto fingerprint = index->fingerprint;
         browser->installIndex (fingerprint, std::move (index), browser->tombstoneGeneration);
+    }
+
+    // The browser on a real processor, for what the loaded-preset record and the slots do.
+    void useProcessor (PluginProcessor& plugin)
+    {
+        browser.reset();
+        browser = std::make_unique<QMBankBrowser> (linkToProcessor (plugin), [this] { return nowMs; });
+        browser->onStatus = [this] (const juce::String& text) { editorStatus.add (text); };
+    }
+
+    // Runs `act` with every call of `op` failing, then checks that it failed, reported
+    // `expected` and left the bank and the stars exactly as they were.
+    void expectFailureLeavesEverything (platform::FileOp op, const platform::ScopedFileFault::PathMatch& where,
+                                        const std::function<void (BankOperationTest&)>& act, const juce::String& expected)
+    {
+        takeBaseline();
+        {
+            const platform::ScopedFileFault fault (op, where);
+            act (*this);
+            EXPECT_GT (fault.failures(), 0);
+        }
+        EXPECT_EQ (lastStatus(), expected);
+        const auto after = tree();
+        EXPECT_TRUE (baseline == after) << baseline.differencesFrom (after);
+        EXPECT_EQ (Favourites::load(), baselineStars);
     }
 
     void star (const juce::String& path)

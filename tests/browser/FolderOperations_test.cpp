@@ -298,9 +298,7 @@ TEST_F (FolderOperations, ACaseOnlyRenameNeverReplacesAFolderOfThatName)
 TEST_F (FolderOperations, RenameCarriesTheLoadedPresetStarsSlotsAndSelection)
 {
     PluginProcessor plugin;
-    browser.reset();
-    browser = std::make_unique<QMBankBrowser> (linkToProcessor (plugin), [this] { return nowMs; });
-    browser->onStatus = [this] (const juce::String& text) { editorStatus.add (text); };
+    useProcessor (plugin);
 
     const auto deep = bank.preset ("Drums/Soft/Deeper/Pad", "two levels down");
     ASSERT_TRUE (plugin.loadPresetFile (deep));
@@ -338,9 +336,7 @@ TEST_F (FolderOperations, RenameReselectsAPresetShownInTheRenamedFolder)
 TEST_F (FolderOperations, DeleteGoesToTheTrashWithItsPresetsAndPrunesTheirStars)
 {
     PluginProcessor plugin;
-    browser.reset();
-    browser = std::make_unique<QMBankBrowser> (linkToProcessor (plugin), [this] { return nowMs; });
-    browser->onStatus = [this] (const juce::String& text) { editorStatus.add (text); };
+    useProcessor (plugin);
 
     ASSERT_TRUE (plugin.loadPresetFile (bank.brush));
     star (bank.kick);
@@ -411,18 +407,7 @@ class FolderWriteFaults : public BankOperationTest, public testing::WithParamInt
 TEST_P (FolderWriteFaults, ReportsAndLeavesTheBankAsItWas)
 {
     star (bank.subGlue);
-    const auto before = tree();
-    const auto starsBefore = Favourites::load();
-
-    {
-        const platform::ScopedFileFault fault (GetParam().op, platform::ScopedFileFault::anyPath());
-        GetParam().act (*this);
-        EXPECT_GT (fault.failures(), 0);
-    }
-
-    EXPECT_EQ (lastStatus(), GetParam().expected);
-    EXPECT_TREE_UNCHANGED (before);
-    EXPECT_EQ (Favourites::load(), starsBefore);
+    expectFailureLeavesEverything (GetParam().op, platform::ScopedFileFault::anyPath(), GetParam().act, GetParam().expected);
     EXPECT_GE (browser->folderIndexOf (bank.folder ("Bass")), 0);
 }
 

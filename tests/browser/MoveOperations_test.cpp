@@ -264,9 +264,7 @@ TEST_F (Moves, APresetGoneOutsideV19VanishesFromTheList)
 TEST_F (Moves, AFolderMoveCarriesTheLoadedPresetSlotsBackPointAndStars)
 {
     PluginProcessor plugin;
-    browser.reset();
-    browser = std::make_unique<QMBankBrowser> (linkToProcessor (plugin), [this] { return nowMs; });
-    browser->onStatus = [this] (const juce::String& text) { editorStatus.add (text); };
+    useProcessor (plugin);
 
     const auto deep = bank.preset ("Drums/Soft/Deeper/Pad", "two levels down");
     ASSERT_TRUE (plugin.loadPresetFile (bank.brush));
@@ -293,9 +291,7 @@ TEST_F (Moves, AFolderMoveCarriesTheLoadedPresetSlotsBackPointAndStars)
 TEST_F (Moves, APresetMoveKeepsTheLoadedRecordOnTheFile)
 {
     PluginProcessor plugin;
-    browser.reset();
-    browser = std::make_unique<QMBankBrowser> (linkToProcessor (plugin), [this] { return nowMs; });
-    browser->onStatus = [this] (const juce::String& text) { editorStatus.add (text); };
+    useProcessor (plugin);
 
     ASSERT_TRUE (plugin.loadPresetFile (bank.kick));
     const auto loadedTime = plugin.getLoadedPresetTime();
@@ -325,18 +321,7 @@ class MoveWriteFaults : public BankOperationTest, public testing::WithParamInter
 TEST_P (MoveWriteFaults, ReportsAndMovesNothing)
 {
     star (bank.kick);
-    const auto before = tree();
-    const auto starsBefore = Favourites::load();
-
-    {
-        const platform::ScopedFileFault fault (GetParam().op, platform::ScopedFileFault::anyPath());
-        GetParam().act (*this);
-        EXPECT_GT (fault.failures(), 0);
-    }
-
-    EXPECT_EQ (lastStatus(), GetParam().expected);
-    EXPECT_TREE_UNCHANGED (before);
-    EXPECT_EQ (Favourites::load(), starsBefore);
+    expectFailureLeavesEverything (GetParam().op, platform::ScopedFileFault::anyPath(), GetParam().act, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P (

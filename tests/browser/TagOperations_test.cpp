@@ -318,9 +318,7 @@ TEST_F (TagToggling, KeepsALongNoteFromAnotherToolAsStored)
 TEST_F (TagToggling, TheLoadedPresetStaysSaveableAndSlotsTakeTheNewTime)
 {
     PluginProcessor plugin;
-    browser.reset();
-    browser = std::make_unique<QMBankBrowser> (linkToProcessor (plugin), [this] { return nowMs; });
-    browser->onStatus = [this] (const juce::String& text) { editorStatus.add (text); };
+    useProcessor (plugin);
 
     ASSERT_TRUE (plugin.loadPresetFile (bank.kick));
     plugin.abSlots.ref[0] = plugin.getLoadedPresetInfo();
@@ -341,8 +339,7 @@ TEST_F (TagToggling, TheLoadedPresetStaysSaveableAndSlotsTakeTheNewTime)
 TEST_F (TagToggling, ALoadedRecordThatWasAlreadyStaleStaysStale)
 {
     PluginProcessor plugin;
-    browser.reset();
-    browser = std::make_unique<QMBankBrowser> (linkToProcessor (plugin), [this] { return nowMs; });
+    useProcessor (plugin);
 
     ASSERT_TRUE (plugin.loadPresetFile (bank.kick));
     SmallBank::shiftTime (bank.kick, -5000); // changed on disk since the load
@@ -361,15 +358,9 @@ class TagWriteFaults : public BankOperationTest, public testing::WithParamInterf
 
 TEST_P (TagWriteFaults, ReportsAndLeavesThePresetAsItWas)
 {
-    const auto before = tree();
-    {
-        const platform::ScopedFileFault fault (GetParam(), platform::ScopedFileFault::folderAndChildren (
-                                                               juce::File (bank.folder ("Drums"))));
-        browser->toggleTag (bank.kick, "loud");
-        EXPECT_GT (fault.failures(), 0);
-    }
-    EXPECT_EQ (lastStatus(), "Could not update that preset's tags.");
-    EXPECT_TREE_UNCHANGED (before);
+    expectFailureLeavesEverything (GetParam(), platform::ScopedFileFault::folderAndChildren (juce::File (bank.folder ("Drums"))),
+                                   [] (BankOperationTest& t) { t.browser->toggleTag (t.bank.kick, "loud"); },
+                                   "Could not update that preset's tags.");
 }
 
 INSTANTIATE_TEST_SUITE_P (TagsMenu, TagWriteFaults,
