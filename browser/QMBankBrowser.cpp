@@ -37,6 +37,11 @@ QMBankBrowser::QMBankBrowser (BrowserProcessorLink processorLink, Clock clock)
     presetList.setModel (this);
     folderList.setModel (&catModel);
 
+    // Folder operations, moves and tags.
+    folderList.onItemDropped = [this] (const juce::String& description, int row) { handleDrop (description, row); };
+    newFolderButton.onClick = [this] { newFolder(); };
+    tagsButton.onClick = [this] { onTagsButton(); };
+
     folderList.onRowChangedByKey = [this] (int row)
     {
         foldersClickedLast = true;

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -13,7 +14,18 @@
 #include "browser/BrowserListBoxes.h"
 #include "browser/BrowserPanels.h"
 #include "browser/BrowserProcessorLink.h"
+#include "editor/widgets/InlineMenuItem.h"
 #include "presets/BankIndex.h"
+
+// Folder operations, moves and tags: types ------------------------------------------------
+
+// One distinct tag of the bank: its search key and how many tag entries of the index carry
+// it (a preset that carries the same tag twice counts twice).
+struct BankTagCount
+{
+    juce::String key;
+    int count = 0;
+};
 
 // The in-editor browser of the preset bank: a folder list (Favorites, Search, then every
 // folder of the bank) beside a preset list, a search box, and the state every bank operation
@@ -210,6 +222,56 @@ public:
     // Installs a finished pass (message thread; IndexDeliveryMessage calls it).
     void installIndex (std::uint64_t fingerprint, std::shared_ptr<const BankIndex> index, int passTombstoneGeneration);
 
+    // Folder operations, moves and tags ----------------------------------------------------
+    // Each re-checks the disk, changes it with one operation, brings every record naming the
+    // old path up to date and ends with at most one status line. Message thread.
+
+    // NEW FOLDER: the save panel with the name field only, for a folder inside the one shown.
+    // Refused (panel untouched) in the Favorites and Search views.
+    void newFolder();
+    // RENAME FOLDER of `folderPath`: the same panel holding its name.
+    void openRenameFolderPanel (juce::String folderPath);
+    // The panel's OK in both modes; a refusal leaves the panel open with the typed name.
+    void commitFolderName();
+    // Counts what the folder holds and asks in the warning panel before deleteFolderConfirmed.
+    void confirmDeleteFolder (juce::String folderPath);
+    // Moves the folder with everything in it to the Trash; its stars go, the parent is shown.
+    void deleteFolderConfirmed (juce::String folderPath);
+
+    // A drop on row `row` of the folder list: 0 Favorites (a preset is starred), 1 Search
+    // (refused), 2 and up the folder folderPaths[row - 2]; a negative row is refused.
+    void handleDrop (const juce::String& description, int row);
+    // Move by one never-replacing rename into folderPaths[destIndex]; the destination is shown.
+    void moveFolder (const juce::String& folderPath, int destIndex);
+    void movePreset (const juce::String& presetPath, int destIndex);
+
+    // The in-window menu of the editor this browser sits in; with no InlineMenuHost among its
+    // parents the items and the callback are dropped. `position` is in the host's coordinates.
+    void showEditorInlineMenu (juce::Point<int> position, std::vector<InlineMenuItem> items,
+                               std::function<void (int)> onResult);
+    // The TAGS button: the menu of the selected preset just below the button.
+    void onTagsButton();
+    // The TAGS menu of one preset at `position` (host coordinates; the origin when none).
+    void showTagsMenu (const juce::String& presetPath, juce::Point<int> position);
+    // The preset's own tags (ticked), then the bank's most used ones, "New tag..." and, when
+    // the bank holds more, "More tags...". Both outputs are cleared first.
+    void buildTagsMenu (const juce::String& presetPath, std::vector<InlineMenuItem>& items, juce::StringArray& menuTags);
+    // One tag item of the menu buildTagsMenu is building.
+    void addTagItems (const juce::String& tag, bool ticked);
+    // Every tag of the installed index by key, most used first; empty without an index.
+    void collectBankTags (std::vector<BankTagCount>& tags, juce::StringArray& displayTexts) const;
+    // Id 1: the description-and-tags editor; 100 + i: toggle menuTags[i]; anything else: nothing.
+    void tagsMenuResult (const juce::String& presetPath, const juce::StringArray& menuTags, int id);
+    // Adds the tag (or removes it, ignoring case) and rewrites only the tags of the file.
+    void toggleTag (const juce::String& presetPath, const juce::String& tag);
+    // The description-and-tags editor of the selected preset (with the preset operations).
+    void editDescriptionAndTags();
+
+    static constexpr int maxTagMenuItems = std::clamp ((643 - 51) / 32 - 2, 1, 12); // 12
+
+    struct TagsMenuBuild; // the menu being built, while buildTagsMenu runs
+    TagsMenuBuild* tagsMenuBuild = nullptr;
+
     std::vector<juce::TextButton*> getActionButtons();
 
     // The preset list's model.
@@ -317,6 +379,16 @@ private:
 
 // A file's last-write time in milliseconds since 1970; 0 when its attributes cannot be read.
 juce::int64 fileModificationTimeMs (const juce::String& path);
+
+// Folder operations, moves and tags: free functions -------------------------------------
+
+// Files below `folder` at any depth (hidden files and folders left out, links to folders not
+// followed): presets (names ending ".V19Preset", any case) and the rest. Both 0 when
+// `folder` is not an existing folder.
+void countFolderContents (const juce::String& folder, int& presetCount, int& otherFileCount);
+
+// The order of the bank's tags: higher count first, equal counts by key ignoring case.
+bool tagCountGreater (const BankTagCount& a, const BankTagCount& b);
 
 // The browser a weak reference still points at; null when it is gone or no browser. Message
 // thread.

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/FolderCreation.h"
 #include "platform/UserFolders.h"
 #include "presets/NamingRules.h"
 #include "presets/PresetPaths.h"
@@ -95,8 +96,8 @@ juce::String createFolders (const juce::String& folder)
     if (folder.isEmpty() || ! folder.startsWithChar ('/'))
         return "Cannot create a folder without an absolute path.";
 
-    const auto result = juce::File (folder).createDirectory();
-    return result.wasOk() ? juce::String() : result.getErrorMessage();
+    const auto result = platform::createFolderWithParents (juce::File (folder));
+    return result ? juce::String() : result.describe();
 }
 
 ScopedRootOverride::ScopedRootOverride (const juce::String& root)

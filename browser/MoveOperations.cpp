@@ -1,0 +1,215 @@
+#include "browser/QMBankBrowser.h"
+
+#include "browser/OperationTexts.h"
+#include "presets/AtomicXmlFile.h"
+#include "presets/DefaultPreset.h"
+#include "presets/Favourites.h"
+
+// Drops on the folder list, and moving a preset or a folder into another folder.
+
+namespace
+{
+const juce::String nothingMovedEnding { "Nothing was moved." };
+const juce::String bankTopLabel { "the top of the bank" };
+const juce::String destinationGoneText { "That folder is no longer in the bank. Nothing was moved." };
+
+juce::String parentOf (const juce::String& path) { return juce::File (path).getParentDirectory().getFullPathName(); }
+
+// False, reported and with the lists re-read, when the drop's folder row is gone meanwhile.
+bool destinationStillListed (QMBankBrowser& browser, int destIndex)
+{
+    if (juce::isPositiveAndBelow (destIndex, browser.folderPaths.size()))
+        return true;
+
+    browser.showStatus (destinationGoneText);
+    browser.refreshAll();
+    return false;
+}
+} // namespace
+
+void QMBankBrowser::handleDrop (const juce::String& description, int row)
+{
+    const bool isFolder = description.startsWith (folderDragPrefix);
+    const auto path = isFolder ? description.substring (folderDragPrefix.length()) : description;
+
+    if (row < 0)
+    {
+        showStatus ("Drop it on a folder. " + nothingMovedEnding);
+        return;
+    }
+
+    if (row == 1)
+    {
+        showStatus ("Search is a view, not a place. Drop it on a folder, or on Favorites to star it.");
+        return;
+    }
+
+    if (row >= 2)
+    {
+        if (isFolder)
+            moveFolder (path, row - 2);
+        else
+            movePreset (path, row - 2);
+        return;
+    }
+
+    if (isFolder)
+    {
+        showStatus ("Folders cannot be favorites. Star the presets inside it instead.");
+        return;
+    }
+
+    // The Favorites row stars the preset; one already starred stays starred.
+    const auto name = inQuotes (shownPresetName (path));
+    if (pathKind (path) != PathKind::file)
+    {
+        showStatus (name + " is gone (deleted or moved outside V19). Nothing was starred.");
+        forgetFile (path);
+        refreshAll();
+        return;
+    }
+
+    juce::String message;
+    const bool starred = Favourites::isStarred (path) || Favourites::toggleStarred (path, message);
+    reloadFavourites();
+    if (viewMode == 1)
+        showFavourites();
+    folderList.repaint();
+
+    showStatus (message.isNotEmpty() ? message
+                : starred            ? name + " is starred; nothing was moved."
+                                     : name + " could not be starred.");
+}
+
+void QMBankBrowser::moveFolder (const juce::String& folderPath, int destIndex)
+{
+    const auto name = juce::File (folderPath).getFileName();
+    const auto shownName = inQuotes (shownFolderName (folderPath));
+
+    if (pathKind (folderPath) != PathKind::folder)
+    {
+        showStatus ("The folder " + shownName + " is gone (renamed, moved or deleted outside V19). " + nothingMovedEnding);
+        forgetFolderPrefix (folderPath);
+        refreshAll();
+        return;
+    }
+
+    if (! destinationStillListed (*this, destIndex))
+        return;
+
+    const auto destination = folderPaths[destIndex];
+    const auto label = destIndex == 0 ? bankTopLabel : inQuotes (folderDisplayName (destIndex));
+
+    if (isSameOrInside (destination, folderPath))
+    {
+        showStatus ("Cannot move " + shownName + " inside itself.");
+        return;
+    }
+    if (parentOf (folderPath) == destination)
+    {
+        showStatus (shownName + " is already in " + label + ".");
+        return;
+    }
+
+    const auto newPath = joinBankPath (destination, name);
+    if (newPath.isNotEmpty() && pathKind (newPath) != PathKind::nothing)
+    {
+        showStatus (label + " already has a folder called " + shownName + ". Rename one of them first; nothing was moved.");
+        return;
+    }
+    if (newPath.isEmpty() || ! renameFileSafely (folderPath, newPath))
+    {
+        showStatus ("Could not move folder " + shownName + " to " + label
+                    + ". Something took that name just now, or the folder refused the write. " + nothingMovedEnding);
+        return;
+    }
+
+    if (const auto loaded = readLoadedRecord (processor); liesInside (loaded.path, folderPath))
+        if (processor.setLoadedPresetIdentity)
+            processor.setLoadedPresetIdentity (repointedPath (loaded.path, folderPath, newPath), loaded.name, loaded.time);
+    if (processor.presetPathMoved)
+        processor.presetPathMoved (folderPath, newPath);
+
+    juce::String saveError;
+    const auto followed = Favourites::rePoint (folderPath, newPath, saveError);
+    forgetFolderPrefix (folderPath);
+
+    currentFolderIndex = destIndex;
+    refreshAll();
+
+    auto status = "Moved folder " + shownName + " to " + label + ", with everything in it.";
+    if (followed < 0)
+        status << " " << juce::String (-followed)
+               << " star(s) inside DID NOT FOLLOW: the destination folder's name holds a character the favorites list "
+                  "cannot store. Rename it and star them again.";
+    if (saveError.isNotEmpty())
+        status << " The stars inside DID NOT FOLLOW: the favorites list could not be saved.";
+    showStatus (status);
+}
+
+void QMBankBrowser::movePreset (const juce::String& presetPath, int destIndex)
+{
+    const auto shownName = inQuotes (shownPresetName (presetPath));
+
+    if (presetPath.isEmpty() || pathKind (presetPath) != PathKind::file)
+    {
+        showStatus (shownName + " is gone (deleted or moved outside V19). " + nothingMovedEnding);
+        forgetFile (presetPath);
+        refreshAll();
+        return;
+    }
+
+    if (presetPath.equalsIgnoreCase (DefaultPreset::path()))
+    {
+        showStatus ("\"Default\" is the startup preset and stays in the bank root. " + nothingMovedEnding);
+        return;
+    }
+
+    if (! destinationStillListed (*this, destIndex))
+        return;
+
+    const auto destination = folderPaths[destIndex];
+    const auto label = destIndex == 0 ? bankTopLabel : inQuotes (shownFolderName (destination));
+
+    if (parentOf (presetPath) == destination)
+    {
+        showStatus (shownName + " is already in " + label + ".");
+        return;
+    }
+
+    const auto newPath = joinBankPath (destination, juce::File (presetPath).getFileName());
+    if (newPath.isNotEmpty() && pathKind (newPath) == PathKind::file)
+    {
+        showStatus (label + " already has a " + shownName + ". Rename one of them first; nothing was moved.");
+        return;
+    }
+    // A folder of that name in the way makes the rename fail: it never replaces anything.
+    if (newPath.isEmpty() || ! renameFileSafely (presetPath, newPath))
+    {
+        showStatus ("Could not move " + shownName + " to " + label
+                    + ". Something took that name just now, or the folder refused the write. " + nothingMovedEnding);
+        return;
+    }
+
+    if (const auto loaded = readLoadedRecord (processor); loaded.path.equalsIgnoreCase (presetPath))
+        if (processor.setLoadedPresetIdentity)
+            processor.setLoadedPresetIdentity (newPath, presetNameFromPath (newPath), loaded.time);
+    if (processor.presetPathMoved)
+        processor.presetPathMoved (presetPath, newPath);
+
+    juce::String saveError;
+    const auto followed = Favourites::rePoint (presetPath, newPath, saveError);
+    forgetFile (presetPath);
+
+    currentFolderIndex = destIndex;
+    refreshAll();
+    revealPath (newPath);
+
+    auto status = "Moved " + shownName + " to " + label + ".";
+    if (followed < 0)
+        status << " ITS STAR DID NOT FOLLOW: that folder's name holds a character the favorites list cannot store. "
+                  "Rename the folder and star it again.";
+    if (saveError.isNotEmpty())
+        status << " ITS STAR DID NOT FOLLOW: the favorites list could not be saved.";
+    showStatus (status);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+// One item of the editor's in-window menu, as the code that builds a menu fills it. Plain
+// data; message thread.
+
+// One of an item's inline choices (a small row of options inside the item).
+struct InlineMenuChoice
+{
+    int id = 0;
+    juce::String text;
+    bool ticked = false;
+};
+
+struct InlineMenuItem
+{
+    InlineMenuItem() = default;
+
+    // A pickable (or greyed) item; not a separator or header, no inline choices.
+    InlineMenuItem (int itemId, juce::String itemText, bool isEnabled, bool isTicked, juce::String help)
+        : id (itemId), text (std::move (itemText)), enabled (isEnabled), ticked (isTicked), helpText (std::move (help))
+    {
+    }
+
+    int id = 0; // what the menu's result callback receives; 0 for items that cannot be picked
+    juce::String text;
+    bool enabled = true;
+    bool ticked = false;
+    bool isSeparator = false;
+    bool isHeader = false;
+    juce::String helpText;
+    std::vector<InlineMenuChoice> choices;
+};
