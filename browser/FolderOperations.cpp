@@ -163,9 +163,9 @@ void QMBankBrowser::commitFolderName()
     Favourites::rePoint (oldFolder, target, saveError);
     forgetFolderPrefix (oldFolder);
 
-    if (const auto loaded = readLoadedRecord (processor); liesInside (loaded.path, oldFolder))
+    if (const auto loaded = loadedPreset(); liesInside (loaded.path, oldFolder))
         if (processor.setLoadedPresetIdentity)
-            processor.setLoadedPresetIdentity (repointedPath (loaded.path, oldFolder, target), loaded.name, loaded.time);
+            processor.setLoadedPresetIdentity (repointedPath (loaded.path, oldFolder, target), loaded.name, loaded.fileTime);
     if (processor.presetPathMoved)
         processor.presetPathMoved (oldFolder, target);
 
@@ -258,7 +258,7 @@ void QMBankBrowser::deleteFolderConfirmed (juce::String folderPath)
         return;
     }
 
-    if (const auto loaded = readLoadedRecord (processor); liesInside (loaded.path, folderPath))
+    if (const auto loaded = loadedPreset(); liesInside (loaded.path, folderPath))
         setLoadedPresetAndNotifyBars (loaded.path, loaded.name);
     if (processor.presetPathGone)
         processor.presetPathGone (folderPath);

@@ -60,7 +60,7 @@ void QMBankBrowser::handleDrop (const juce::String& description, int row)
     }
 
     // The Favorites row stars the preset; one already starred stays starred.
-    const auto name = inQuotes (shownPresetName (path));
+    const auto name = inQuotes (shownNameOf (path));
     if (pathKind (path) != PathKind::file)
     {
         showStatus (name + " is gone (deleted or moved outside V19). Nothing was starred.");
@@ -124,9 +124,9 @@ void QMBankBrowser::moveFolder (const juce::String& folderPath, int destIndex)
         return;
     }
 
-    if (const auto loaded = readLoadedRecord (processor); liesInside (loaded.path, folderPath))
+    if (const auto loaded = loadedPreset(); liesInside (loaded.path, folderPath))
         if (processor.setLoadedPresetIdentity)
-            processor.setLoadedPresetIdentity (repointedPath (loaded.path, folderPath, newPath), loaded.name, loaded.time);
+            processor.setLoadedPresetIdentity (repointedPath (loaded.path, folderPath, newPath), loaded.name, loaded.fileTime);
     if (processor.presetPathMoved)
         processor.presetPathMoved (folderPath, newPath);
 
@@ -149,7 +149,7 @@ void QMBankBrowser::moveFolder (const juce::String& folderPath, int destIndex)
 
 void QMBankBrowser::movePreset (const juce::String& presetPath, int destIndex)
 {
-    const auto shownName = inQuotes (shownPresetName (presetPath));
+    const auto shownName = inQuotes (shownNameOf (presetPath));
 
     if (presetPath.isEmpty() || pathKind (presetPath) != PathKind::file)
     {
@@ -191,9 +191,9 @@ void QMBankBrowser::movePreset (const juce::String& presetPath, int destIndex)
         return;
     }
 
-    if (const auto loaded = readLoadedRecord (processor); loaded.path.equalsIgnoreCase (presetPath))
+    if (const auto loaded = loadedPreset(); loaded.path.equalsIgnoreCase (presetPath))
         if (processor.setLoadedPresetIdentity)
-            processor.setLoadedPresetIdentity (newPath, presetNameFromPath (newPath), loaded.time);
+            processor.setLoadedPresetIdentity (newPath, presetNameFromPath (newPath), loaded.fileTime);
     if (processor.presetPathMoved)
         processor.presetPathMoved (presetPath, newPath);
 

@@ -1,5 +1,6 @@
 #include "browser/QMBankBrowser.h"
 
+#include "browser/OperationTexts.h"
 #include "platform/Trash.h"
 #include "presets/AtomicXmlFile.h"
 #include "presets/DefaultPreset.h"
@@ -15,8 +16,6 @@
 namespace
 {
 bool isStartupDefault (const juce::String& path) { return juce::File (path) == juce::File (DefaultPreset::path()); }
-
-juce::String quoted (const juce::String& name) { return "\"" + name + "\""; }
 
 // Another file in the target's folder already has the target's name, ignoring case (so the
 // bank stays usable where names ignore case). `self`, the file being renamed, does not count:
@@ -50,7 +49,8 @@ void QMBankBrowser::renameSelected()
             showStatus (categoryTitle() + " is a view, not a folder. Click a preset to rename it, or pick a folder on the left.");
         else if (currentFolderIndex < 1 || currentFolderIndex >= folderPaths.size())
             showStatus ("That is the preset bank itself, not a folder. Select a folder to rename it.");
-        // folder operations hand over here
+        else
+            openRenameFolderPanel (folderPaths[currentFolderIndex]);
         return;
     }
 
@@ -93,7 +93,7 @@ void QMBankBrowser::renameSelected()
 void QMBankBrowser::commitRenamePreset (const RenameOpening& opening)
 {
     const auto& path = opening.path;
-    const auto oldName = quoted (sanitiseDisplayText (opening.oldName));
+    const auto oldName = inQuotes (sanitiseDisplayText (opening.oldName));
 
     // A NAME left as shown means the stored name, never its cleaned form.
     const auto field = savePanel.nameEditor.getText();
@@ -148,7 +148,7 @@ void QMBankBrowser::commitRenamePreset (const RenameOpening& opening)
 
     if (nameTakenByAnotherFile (target, path))
     {
-        showStatus (quoted (shownNewName) + " already exists there. Nothing was renamed.");
+        showStatus (inQuotes (shownNewName) + " already exists there. Nothing was renamed.");
         return;
     }
 
@@ -157,7 +157,7 @@ void QMBankBrowser::commitRenamePreset (const RenameOpening& opening)
 
     if (! renameFileSafely (path, target))
     {
-        showStatus ("Could not rename that file to " + quoted (shownNewName)
+        showStatus ("Could not rename that file to " + inQuotes (shownNewName)
                     + ". Something took that name just now, or the folder refused the write. Nothing was renamed.");
         return;
     }
@@ -239,7 +239,7 @@ void QMBankBrowser::commitDescriptionAndTags (const juce::String& path)
         || ! checkTagsOrReport (savePanel.tagsEditor.getText()))
         return;
 
-    const auto name = quoted (shownNameOf (path));
+    const auto name = inQuotes (shownNameOf (path));
 
     if (path.isEmpty() || pathKind (path) != PathKind::file)
     {
@@ -279,7 +279,8 @@ void QMBankBrowser::deleteSelected()
             showStatus (categoryTitle() + " is a view, not a folder. Click a preset to delete it, or pick a folder on the left.");
         else if (currentFolderIndex < 1 || currentFolderIndex >= folderPaths.size())
             showStatus ("That is the preset bank itself, not a folder. Select a folder to delete it.");
-        // folder operations hand over here
+        else
+            confirmDeleteFolder (folderPaths[currentFolderIndex]);
         return;
     }
 
@@ -297,7 +298,7 @@ void QMBankBrowser::deleteSelected()
         return;
     }
 
-    askToConfirm ("Delete " + quoted (shownNameOf (path)) + "?", [this, path] { deletePresetConfirmed (path); });
+    askToConfirm ("Delete " + inQuotes (shownNameOf (path)) + "?", [this, path] { deletePresetConfirmed (path); });
 }
 
 void QMBankBrowser::deletePresetConfirmed (const juce::String& path)
@@ -306,7 +307,7 @@ void QMBankBrowser::deletePresetConfirmed (const juce::String& path)
     {
         forgetFile (path);
         refreshAll();
-        showStatus (quoted (shownNameOf (path)) + " is already gone (deleted or moved outside V19). It was NOT moved to the Trash.");
+        showStatus (inQuotes (shownNameOf (path)) + " is already gone (deleted or moved outside V19). It was NOT moved to the Trash.");
         return;
     }
 

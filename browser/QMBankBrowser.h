@@ -264,8 +264,6 @@ public:
     void tagsMenuResult (const juce::String& presetPath, const juce::StringArray& menuTags, int id);
     // Adds the tag (or removes it, ignoring case) and rewrites only the tags of the file.
     void toggleTag (const juce::String& presetPath, const juce::String& tag);
-    // The description-and-tags editor of the selected preset (with the preset operations).
-    void editDescriptionAndTags();
 
     static constexpr int maxTagMenuItems = std::clamp ((643 - 51) / 32 - 2, 1, 12); // 12
 

@@ -154,7 +154,7 @@ void QMBankBrowser::buildTagsMenu (const juce::String& presetPath, std::vector<I
     PresetSnapshot preset;
     const bool readable = PresetFile::read (presetPath, preset);
 
-    items.push_back (headerItem (shownPresetName (presetPath) + " - tags"));
+    items.push_back (headerItem (shownNameOf (presetPath) + " - tags"));
     if (! readable)
     {
         items.push_back ({ 0, "(could not read that preset)", false, false, {} });
@@ -260,8 +260,8 @@ void QMBankBrowser::toggleTag (const juce::String& presetPath, const juce::Strin
     }
 
     // The tag change must not make a later SAVE see the loaded file as changed on disk.
-    if (const auto loaded = readLoadedRecord (processor);
-        loaded.path.equalsIgnoreCase (presetPath) && loaded.time == timeBefore && processor.setLoadedPreset)
+    if (const auto loaded = loadedPreset();
+        loaded.path.equalsIgnoreCase (presetPath) && loaded.fileTime == timeBefore && processor.setLoadedPreset)
         processor.setLoadedPreset (presetPath, loaded.name);
 
     const auto timeAfter = fileModificationTimeMs (presetPath);
@@ -273,7 +273,7 @@ void QMBankBrowser::toggleTag (const juce::String& presetPath, const juce::Strin
 
     describeRow (presetList.getSelectedRow());
 
-    const auto name = inQuotes (shownPresetName (presetPath));
+    const auto name = inQuotes (shownNameOf (presetPath));
     const auto shownTag = inQuotes (sanitiseDisplayText (tag));
     showStatus (added ? shownTag + " added to " + name + "." : shownTag + " removed from " + name + ".");
 }

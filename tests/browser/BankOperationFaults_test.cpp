@@ -140,8 +140,7 @@ TEST_P (BankOperationFaults, AFailedWriteIsReportedAndChangesNothing)
 
     EXPECT_EQ (status(), c.operation->expected);
     const auto after = diskNow();
-    EXPECT_TRUE (after == before) << "before: " << treeNames (before).joinIntoString (", ")
-                                  << "\nafter: " << treeNames (after).joinIntoString (", ");
+    EXPECT_TRUE (after == before) << before.differencesFrom (after);
     EXPECT_EQ (processor->getLoadedPresetInfo().path, loadedBefore.path);
     EXPECT_EQ (processor->getLoadedPresetInfo().name, loadedBefore.name);
     EXPECT_EQ (processor->getLoadedPresetInfo().fileTime, loadedBefore.fileTime);

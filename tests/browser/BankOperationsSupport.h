@@ -5,43 +5,10 @@
 #include "platform/Trash.h"
 #include "presets/Favourites.h"
 #include "processor/PluginProcessor.h"
+#include "tests/browser/BankTreeSnapshot.h"
 #include "tests/browser/BrowserTestSupport.h"
 
-#include <map>
-#include <string>
 #include <sys/stat.h>
-
-// Every file under a folder (hidden ones too) with its bytes, so a test can see that an
-// operation left the disk exactly as it was: nothing changed, nothing added, nothing left over.
-// The bytes are kept as std::string: an empty juce::MemoryBlock copies from a null pointer.
-using TreeBytes = std::map<juce::String, std::string>;
-
-inline TreeBytes treeBytes (const juce::File& folder)
-{
-    TreeBytes tree;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories,
-                                                             juce::File::FollowSymlinks::no))
-    {
-        const auto relative = entry.getFile().getRelativePathFrom (folder);
-        if (entry.isDirectory())
-        {
-            tree[relative + "/"] = {};
-            continue;
-        }
-        juce::MemoryBlock bytes;
-        entry.getFile().loadFileAsData (bytes);
-        tree[relative] = bytes.isEmpty() ? std::string() : std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
-    }
-    return tree;
-}
-
-inline juce::StringArray treeNames (const TreeBytes& tree)
-{
-    juce::StringArray names;
-    for (const auto& [name, bytes] : tree)
-        names.add (name);
-    return names;
-}
 
 inline void lockFile (const juce::String& path) { ::chmod (path.toRawUTF8(), 0444); }
 
@@ -103,7 +70,7 @@ protected:
         EXPECT_EQ (status(), expected);
         EXPECT_TRUE (browser->savePanel.isVisible());
         const auto after = diskNow();
-        EXPECT_TRUE (after == before) << treeNames (after).joinIntoString (", ");
+        EXPECT_TRUE (after == before) << before.differencesFrom (after);
     }
 
     void type (juce::TextEditor& field, const juce::String& text) { field.setText (text, false); }
@@ -126,13 +93,11 @@ protected:
     }
 
     // The bank, the Trash and the settings (the favourites), byte for byte.
-    TreeBytes diskNow() const
+    BankTreeSnapshot diskNow() const
     {
-        auto tree = treeBytes (bank.root);
-        for (const auto& [name, bytes] : treeBytes (platform::homeTrashFolder()))
-            tree["Trash/" + name] = bytes;
-        for (const auto& [name, bytes] : treeBytes (testfiles::settingsFolder()))
-            tree["Settings/" + name] = bytes;
+        auto tree = BankTreeSnapshot::of (bank.root);
+        tree.add (platform::homeTrashFolder(), "Trash/");
+        tree.add (testfiles::settingsFolder(), "Settings/");
         return tree;
     }
 

@@ -3,30 +3,53 @@
 #include <juce_core/juce_core.h>
 
 #include <map>
+#include <string>
 
 #include "platform/FolderWalk.h"
 
-// Every folder and every file's bytes below a root, to show that a refused or failed operation
-// left the bank exactly as it was.
+// Every folder and every file's bytes below a root (hidden ones too, links not followed), to
+// show that a refused or failed operation left the disk exactly as it was: nothing changed,
+// nothing added, nothing left over. Bytes are kept as std::string: copying an empty
+// juce::MemoryBlock reads from a null pointer.
 struct BankTreeSnapshot
 {
-    std::map<juce::String, juce::MemoryBlock> files; // relative path -> bytes
-    juce::StringArray folders;                       // relative paths
+    std::map<juce::String, std::string> files; // relative path -> bytes
+    juce::StringArray folders;                 // relative paths
 
     static BankTreeSnapshot of (const juce::File& root)
     {
         BankTreeSnapshot snapshot;
+        snapshot.add (root, {});
+        return snapshot;
+    }
+
+    // Adds everything below `root`, each relative path preceded by `prefix`.
+    void add (const juce::File& root, const juce::String& prefix)
+    {
         platform::walkFolder (root, [&] (const platform::FolderEntry& entry)
         {
-            const auto relative = entry.file.getRelativePathFrom (root);
+            const auto relative = prefix + entry.file.getRelativePathFrom (root);
             if (entry.isFolder)
-                snapshot.folders.add (relative);
+                folders.add (relative);
             else
-                entry.file.loadFileAsData (snapshot.files[relative]);
+            {
+                juce::MemoryBlock bytes;
+                entry.file.loadFileAsData (bytes);
+                files[relative] = bytes.isEmpty() ? std::string()
+                                                  : std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
+            }
             return platform::WalkStep::carryOn;
         });
-        snapshot.folders.sort (false);
-        return snapshot;
+        folders.sort (false);
+    }
+
+    // Every file's relative path, in order.
+    juce::StringArray fileNames() const
+    {
+        juce::StringArray names;
+        for (const auto& [name, bytes] : files)
+            names.add (name);
+        return names;
     }
 
     bool operator== (const BankTreeSnapshot& other) const { return files == other.files && folders == other.folders; }

@@ -273,6 +273,30 @@ TEST_F (FolderOperations, RenamePanelHoldsTheFolderName)
     EXPECT_EQ (browser->savePanel.heading, "Rename the folder. The presets inside keep their own names untouched.");
 }
 
+// With the folder list clicked last, RENAME and DELETE act on the folder shown; DELETE even
+// while a preset row is still selected, RENAME only when none is.
+TEST_F (FolderOperations, RenameAndDeleteHandOverToTheFolderShown)
+{
+    browser->showFolder (folderIndex ("Drums/Soft"));
+    browser->foldersClickedLast = true;
+
+    browser->renameSelected();
+    EXPECT_EQ (browser->folderBeingRenamed, bank.folder ("Drums/Soft"));
+    EXPECT_TRUE (browser->folderPanelMode);
+
+    browser->closeSavePanel();
+    ASSERT_TRUE (browser->revealPath (bank.path ("Drums/Soft/Brush.V19Preset")));
+    browser->foldersClickedLast = true;
+    browser->deleteSelected();
+    EXPECT_TRUE (browser->warningPanel.isVisible());
+    EXPECT_TRUE (browser->warningPanel.text.contains ("\"Soft\"")) << browser->warningPanel.text;
+
+    browser->warningPanel.cancelButton.onClick();
+    browser->renameSelected(); // a preset row is selected: RENAME takes the preset
+    EXPECT_TRUE (browser->renamePresetMode);
+    EXPECT_FALSE (browser->folderPanelMode);
+}
+
 TEST_F (FolderOperations, ACaseOnlyRenameRenamesInPlace)
 {
     renameFolder (*this, "Bass", "bass");

@@ -236,14 +236,14 @@ TEST_F (RenamePresets, TheSameNameWithANewDescriptionRewritesOnly)
 
 TEST_F (RenamePresets, ACaseChangeRenamesInPlaceAndTombstonesTheOldSpelling)
 {
-    const auto before = treeNames (treeBytes (bank.root));
+    const auto before = BankTreeSnapshot::of (bank.root).fileNames();
     ASSERT_TRUE (renameTo (bank.kick, "KICK punch", "tight kick", "drums, punchy"));
 
     const auto renamed = bank.path ("Drums/KICK punch.V19Preset");
     EXPECT_EQ (status(), "Renamed to KICK punch");
     EXPECT_TRUE (juce::File (renamed).existsAsFile());
     EXPECT_EQ (browser->removedFiles.count (bank.kick), 1u);
-    auto after = treeNames (treeBytes (bank.root));
+    auto after = BankTreeSnapshot::of (bank.root).fileNames();
     after.removeString ("Drums/KICK punch.V19Preset");
     auto expected = before;
     expected.removeString ("Drums/Kick Punch.V19Preset");

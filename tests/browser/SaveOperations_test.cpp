@@ -266,7 +266,7 @@ TEST_F (SavePresets, AFileThatAppearsBetweenThePlanAndTheWriteIsNeverOverwritten
     EXPECT_EQ (juce::File (target).loadFileAsString().toStdString(), theirs);
     EXPECT_TRUE (browser->savePanel.isVisible());
     EXPECT_TRUE (processor->getLoadedPresetPath().isEmpty());
-    for (const auto& name : treeNames (treeBytes (bank.root)))
+    for (const auto& name : BankTreeSnapshot::of (bank.root).fileNames())
         EXPECT_FALSE (name.contains ("_temp")) << name;
 }
 
