@@ -104,7 +104,7 @@ void QMBankBrowser::commitFolderName()
 
     if (! renaming)
     {
-        if (! newFolderParent.equalsIgnoreCase (getPresetRoot()) && pathKind (newFolderParent) != PathKind::folder)
+        if (newFolderParent != getPresetRoot() && pathKind (newFolderParent) != PathKind::folder)
         {
             showStatus (inQuotes (shownFolderName (newFolderParent)) + " is no longer in the bank. Nothing was created.");
             return;
@@ -147,7 +147,7 @@ void QMBankBrowser::commitFolderName()
         return;
     }
     // A change of letter case alone is an ordinary rename; the rename itself never replaces.
-    if (! target.equalsIgnoreCase (oldFolder) && target.isNotEmpty() && juce::File (target).exists())
+    if (target != oldFolder && target.isNotEmpty() && juce::File (target).exists())
     {
         showStatus (inQuotes (name) + " already exists.");
         return;

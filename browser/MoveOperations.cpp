@@ -159,7 +159,7 @@ void QMBankBrowser::movePreset (const juce::String& presetPath, int destIndex)
         return;
     }
 
-    if (presetPath.equalsIgnoreCase (DefaultPreset::path()))
+    if (juce::File (presetPath) == juce::File (DefaultPreset::path()))
     {
         showStatus ("\"Default\" is the startup preset and stays in the bank root. " + nothingMovedEnding);
         return;
@@ -191,7 +191,7 @@ void QMBankBrowser::movePreset (const juce::String& presetPath, int destIndex)
         return;
     }
 
-    if (const auto loaded = loadedPreset(); loaded.path.equalsIgnoreCase (presetPath))
+    if (const auto loaded = loadedPreset(); loaded.path == presetPath)
         if (processor.setLoadedPresetIdentity)
             processor.setLoadedPresetIdentity (newPath, presetNameFromPath (newPath), loaded.fileTime);
     if (processor.presetPathMoved)

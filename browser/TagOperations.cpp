@@ -261,7 +261,7 @@ void QMBankBrowser::toggleTag (const juce::String& presetPath, const juce::Strin
 
     // The tag change must not make a later SAVE see the loaded file as changed on disk.
     if (const auto loaded = loadedPreset();
-        loaded.path.equalsIgnoreCase (presetPath) && loaded.fileTime == timeBefore && processor.setLoadedPreset)
+        loaded.path == presetPath && loaded.fileTime == timeBefore && processor.setLoadedPreset)
         processor.setLoadedPreset (presetPath, loaded.name);
 
     const auto timeAfter = fileModificationTimeMs (presetPath);

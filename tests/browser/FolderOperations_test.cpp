@@ -314,8 +314,7 @@ TEST_F (FolderOperations, ACaseOnlyRenameNeverReplacesAFolderOfThatName)
 
     renameFolder (*this, "Bass", "bass");
 
-    EXPECT_EQ (lastStatus(), "Could not rename that folder to \"bass\". Something took that name just now, or the bank "
-                             "refused the write.");
+    EXPECT_EQ (lastStatus(), "\"bass\" already exists.");
     EXPECT_TREE_UNCHANGED (before);
 }
 
