@@ -67,13 +67,25 @@ void forgetPublishedRecords (LinkSlot& slot) noexcept
     }
 }
 
-// A read attempt is good when the counter was even before and unchanged after the fields.
-constexpr int readAttempts = 4;
-
-bool readIsConsistent (const std::atomic<std::uint32_t>& sequence, std::uint32_t before) noexcept
+// Runs readFields on a record that describes `block` until one attempt saw the counter even
+// before and unchanged after the fields; gives up after a few attempts (a writer is busy).
+template <typename Record, typename ReadFields>
+bool readConsistently (const Record& record, std::int64_t block, ReadFields readFields) noexcept
 {
-    std::atomic_thread_fence (std::memory_order_acquire);
-    return sequence.load (std::memory_order_relaxed) == before;
+    constexpr int attempts = 4;
+    for (int attempt = 0; attempt < attempts; ++attempt)
+    {
+        const auto before = record.sequence.load (std::memory_order_acquire);
+        if ((before & 1u) != 0)
+            continue;
+        if (record.block.load (std::memory_order_acquire) != block)
+            return false;
+        readFields();
+        std::atomic_thread_fence (std::memory_order_acquire);
+        if (record.sequence.load (std::memory_order_relaxed) == before)
+            return true;
+    }
+    return false;
 }
 
 // The owner-visible fields as a new owner finds them; `used` is left to the caller.
@@ -231,15 +243,9 @@ void InstanceLinkBus::withdrawGroupState (LinkBlockRecord& record) noexcept
 
 bool InstanceLinkBus::readBlockRecord (const LinkBlockRecord& record, std::int64_t block, LinkBlockValues& v) noexcept
 {
-    constexpr auto relaxed = std::memory_order_relaxed;
-    for (int attempt = 0; attempt < readAttempts; ++attempt)
+    return readConsistently (record, block, [&record, &v]
     {
-        const auto before = record.sequence.load (std::memory_order_acquire);
-        if ((before & 1u) != 0)
-            continue;
-        if (record.block.load (std::memory_order_acquire) != block)
-            return false;
-        v.block = block;
+        constexpr auto relaxed = std::memory_order_relaxed;
         v.loudnessPower = record.loudnessPower.load (relaxed);
         v.fastGrDb = record.fastGrDb.load (relaxed);
         v.slopeTerm = record.slopeTerm.load (relaxed);
@@ -257,29 +263,17 @@ bool InstanceLinkBus::readBlockRecord (const LinkBlockRecord& record, std::int64
         v.stateBlock = record.stateBlock.load (relaxed);
         v.outputTruePeakDb = record.outputTruePeakDb.load (relaxed);
         v.firstBlock = record.firstBlock.load (relaxed);
-        if (readIsConsistent (record.sequence, before))
-            return true;
-    }
-    return false;
+        v.block = record.block.load (relaxed);
+    });
 }
 
 bool InstanceLinkBus::readLoudnessRecord (const LinkLoudnessRecord& record, std::int64_t block, float& power) noexcept
 {
-    for (int attempt = 0; attempt < readAttempts; ++attempt)
-    {
-        const auto before = record.sequence.load (std::memory_order_acquire);
-        if ((before & 1u) != 0)
-            continue;
-        if (record.block.load (std::memory_order_acquire) != block)
-            return false;
-        const float value = record.power.load (std::memory_order_relaxed);
-        if (readIsConsistent (record.sequence, before))
-        {
-            power = value;
-            return true;
-        }
-    }
-    return false;
+    float value = 0.0f;
+    if (! readConsistently (record, block, [&record, &value] { value = record.power.load (std::memory_order_relaxed); }))
+        return false;
+    power = value;
+    return true;
 }
 
 LinkBlockRecord& InstanceLinkBus::blockRecordFor (LinkSlot& slot, std::int64_t block) noexcept

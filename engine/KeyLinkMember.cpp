@@ -153,21 +153,27 @@ bool KeyLinkMember::watchdogTick (bool offline, bool meterActive, std::atomic<bo
         due = true;
     }
 
-    if (bus != nullptr)
-    {
-        const int counter = bus->joinCounter.load();
-        if (! joinSeenValid.load())
-        {
-            joinSeen.store (counter);
-            joinSeenValid.store (true);
-        }
-        else if (counter != joinSeen.load())
-        {
-            joinSeen.store (counter);
-            due = due || linkedPeers;
-        }
-    }
+    if (takeJoinCounterChange() && linkedPeers)
+        due = true;
     return due;
+}
+
+bool KeyLinkMember::takeJoinCounterChange() noexcept
+{
+    if (bus == nullptr)
+        return false;
+    const int counter = bus->joinCounter.load();
+    if (! joinSeenValid.load())
+    {
+        // The first look only learns the counter.
+        joinSeen.store (counter);
+        joinSeenValid.store (true);
+        return false;
+    }
+    if (counter == joinSeen.load())
+        return false;
+    joinSeen.store (counter);
+    return true;
 }
 
 //==============================================================================================
@@ -199,24 +205,11 @@ KeyLinkMember::Outcome KeyLinkMember::decide (const Chunk& c, std::atomic<bool>&
     const double rate = c.sampleRate;
     decision.active = hasSlot() && switchOn.load() && c.timelineValid && n > 0 && rate > 0.0;
 
-    if (bus != nullptr)
+    // A member reset all while the group stood still: everyone resets now.
+    if (takeJoinCounterChange() && decision.active)
     {
-        const int counter = bus->joinCounter.load();
-        if (! joinSeenValid.load())
-        {
-            joinSeen.store (counter);
-            joinSeenValid.store (true);
-        }
-        else if (counter != joinSeen.load())
-        {
-            // A member reset all while the group stood still: everyone resets now.
-            joinSeen.store (counter);
-            if (decision.active)
-            {
-                out.resetMeters = true;
-                resetGroupReadouts();
-            }
-        }
+        out.resetMeters = true;
+        resetGroupReadouts();
     }
 
     if (c.meterActive && ! meterWasActive)

@@ -188,6 +188,9 @@ private:
     LinkGroupStats statsFor (std::int64_t block, double rate) const noexcept;
 
     void clearDecisionState() noexcept;
+    // True when the bus's join counter moved since this member last looked (learnt on the
+    // first look).
+    bool takeJoinCounterChange() noexcept;
     void forgetOwnRecords() noexcept;
     void clearPendingPeers() noexcept;
     int computeLinkLag (std::int64_t t, int n, double rate) noexcept;

@@ -73,6 +73,24 @@ std::pair<std::int64_t, std::int64_t> commonSteps (const std::vector<const Signa
     }
     return { from, to };
 }
+
+// Two members with their own material that have decided together for three seconds.
+Group runningPair (size_t length)
+{
+    Group group;
+    group.add (memberSignal (0, length));
+    group.add (memberSignal (1, length));
+    group.run (48000 * 3 / block, { 0, 1 });
+    return group;
+}
+
+// Both engines hold bit-identical group references over more than `minimumSteps` common steps.
+void expectSameReferences (const SignalEngine& a, const SignalEngine& b, std::int64_t minimumSteps = 400)
+{
+    const auto [from, to] = commonSteps ({ &a, &b });
+    ASSERT_GT (to - from, minimumSteps);
+    EXPECT_TRUE (sameFloats (groupReferences (a, from, to), groupReferences (b, from, to)));
+}
 } // namespace
 
 TEST (KeyLinkGroup, ALoneLinkedMemberNeverDecides)
@@ -164,21 +182,15 @@ TEST (KeyLinkGroup, TheOrderOfStepsDoesNotChangeTheReference)
     forward.run (48000 * 3 / block, { 0, 1, 2 });
     backward.run (48000 * 3 / block, { 2, 1, 0 });
 
-    const auto [from, to] = commonSteps ({ &forward.members[0]->engine, &backward.members[0]->engine });
-    ASSERT_GT (to - from, 400);
-    EXPECT_TRUE (sameFloats (groupReferences (forward.members[0]->engine, from, to),
-                             groupReferences (backward.members[2]->engine, from, to)));
+    expectSameReferences (forward.members[0]->engine, backward.members[2]->engine);
 }
 
 // A member that links into a running group continues the group's smoother from a record
 // instead of starting at 0, and from then on renders exactly what the others render.
 TEST (KeyLinkGroup, ALateJoinerAdoptsTheGroupState)
 {
-    Group group;
     const size_t length = 48000 * 6;
-    group.add (memberSignal (0, length));
-    group.add (memberSignal (1, length));
-    group.run (48000 * 3 / block, { 0, 1 });
+    auto group = runningPair (length);
     ASSERT_TRUE (group.members[0]->link().statusDeciding.load());
 
     const auto joinedAt = group.members[0]->head.position;
@@ -200,21 +212,16 @@ TEST (KeyLinkGroup, ALateJoinerAdoptsTheGroupState)
     // newcomer published anything itself (starting from 0 it would start at a block it
     // published).
     EXPECT_LT (firstDecidedStep * 48, joinedAt);
-    const auto [from, to] = commonSteps ({ &group.members[0]->engine, &late.engine });
-    ASSERT_GT (to - from, 400);
-    EXPECT_TRUE (sameFloats (groupReferences (late.engine, from, to), groupReferences (group.members[0]->engine, from, to)));
-    EXPECT_TRUE (sameFloats (groupReferences (group.members[1]->engine, from, to), groupReferences (group.members[0]->engine, from, to)));
+    expectSameReferences (late.engine, group.members[0]->engine);
+    expectSameReferences (late.engine, group.members[1]->engine);
 }
 
 // The control for the test above: when no record offers a state, the newcomer starts the
 // group smoother from 0 and does not meet the group's values.
 TEST (KeyLinkGroup, WithoutARecordedStateANewcomerStartsFromZero)
 {
-    Group group;
     const size_t length = 48000 * 6;
-    group.add (memberSignal (0, length));
-    group.add (memberSignal (1, length));
-    group.run (48000 * 3 / block, { 0, 1 });
+    auto group = runningPair (length);
 
     auto& late = group.add (memberSignal (2, length), 48000.0, group.members[0]->head.position);
     for (int b = 0; b < 48000 / block && ! late.link().statusDeciding.load(); ++b)
@@ -254,10 +261,7 @@ TEST (KeyLinkGroup, AMemberAtAnotherRateIsIgnoredAndFlagged)
     EXPECT_TRUE (withStranger.members[0]->link().rateMismatch.load());
     EXPECT_FALSE (without.members[0]->link().rateMismatch.load());
 
-    const auto [from, to] = commonSteps ({ &withStranger.members[0]->engine, &without.members[0]->engine });
-    ASSERT_GT (to - from, 400);
-    EXPECT_TRUE (sameFloats (groupReferences (withStranger.members[1]->engine, from, to),
-                             groupReferences (without.members[1]->engine, from, to)));
+    expectSameReferences (withStranger.members[1]->engine, without.members[1]->engine);
 }
 
 // A group that starts in pre-roll (negative positions) publishes into the right ring entries,
@@ -293,14 +297,9 @@ TEST (KeyLinkGroup, PreRollAndALocateKeepTheGroupTogether)
     EXPECT_EQ (slot0.generation.load(), generationBefore + 1);
     EXPECT_TRUE (group.members[0]->link().statusDeciding.load());
 
-    std::vector<const SignalEngine*> engines;
-    for (auto& m : group.members)
-        engines.push_back (&m->engine);
-    const auto [from, to] = commonSteps (engines);
-    EXPECT_GE (from, 1000000 / 48);
-    ASSERT_GT (to - from, 300);
-    for (size_t i = 1; i < engines.size(); ++i)
-        EXPECT_TRUE (sameFloats (groupReferences (*engines[i], from, to), groupReferences (*engines[0], from, to)));
+    EXPECT_GE (group.members[0]->link().getRing().firstStep(), 1000000 / 48); // rendered anew
+    for (size_t i = 1; i < group.members.size(); ++i)
+        expectSameReferences (group.members[i]->engine, group.members[0]->engine, 300);
 }
 
 // A member that locates alone leaves the group: its old records are gone and the others carry
