@@ -3,6 +3,8 @@
 #include "engine/TimelineMath.h"
 #include "tests/engine/support/LinkedEngineRig.h"
 
+#include "tests/support/CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -170,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P (Orders, KeyLinkGroupOrder,
                                              GroupCase { "TwoBackward", 2, { 1, 0 } },
                                              GroupCase { "FiveForward", 5, { 0, 1, 2, 3, 4 } },
                                              GroupCase { "FiveShuffled", 5, { 3, 0, 4, 1, 2 } }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          CaseName());
 
 // The same group reference comes out whatever order the members take within a block.
 TEST (KeyLinkGroup, TheOrderOfStepsDoesNotChangeTheReference)

@@ -1,5 +1,7 @@
 #include "engine/LinkLatency.h"
 
+#include "tests/support/CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P (
         LatencyCase { "Aax192kCapsFixedLagAt32", 192000.0, 512, 8, true, true, 512 + 32 * 512 },
         LatencyCase { "AaxBlockTooLargeForAnyLag", 48000.0, 16384, 8, false, true, 0 },
         LatencyCase { "Aax50kIsNotAbove50k", 50000.0, 1024, 16, false, true, 7680 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    CaseName());
 
 TEST (LinkLatency, NothingWithoutSlotSwitchOrBlockSize)
 {

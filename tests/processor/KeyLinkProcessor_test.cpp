@@ -5,6 +5,8 @@
 #include "processor/StringIds.h"
 #include "tests/support/ScopedWrapperType.h"
 
+#include "tests/support/CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -56,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P (
         ReportedLatencyCase { "Aax48k", Wrapper::wrapperType_AAX, 48000.0, 1024, 16, 7683 },
         ReportedLatencyCase { "Aax96k", Wrapper::wrapperType_AAX, 96000.0, 1024, 16, 9219 },
         ReportedLatencyCase { "Aax44k1", Wrapper::wrapperType_AAX, 44100.0, 4096, 8, 7683 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    CaseName());
 
 TEST (KeyLinkProcessor, SwitchingOffOrHavingNoSlotLeavesTheBaseLatency)
 {
@@ -185,4 +187,4 @@ INSTANTIATE_TEST_SUITE_P (
         HostGainCase { "AaxBypassed", Wrapper::wrapperType_AAX, true, 5.0f, 2.0f, 0.0f, 0.0f },
         HostGainCase { "Lv2HasOnlyTheExtension", Wrapper::wrapperType_LV2, false, 5.0f, 2.0f, 7.0f, -1.0f, false },
         HostGainCase { "Vst3LeavesTheParameterToTheAudioThread", Wrapper::wrapperType_VST3, false, 5.0f, 2.0f, 7.0f, -1.0f }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    CaseName());
