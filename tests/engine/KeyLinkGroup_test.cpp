@@ -2,6 +2,7 @@
 // every member of a group renders the same group reference.
 #include "engine/TimelineMath.h"
 #include "tests/engine/support/LinkedEngineRig.h"
+#include "tests/support/AllocationCounter.h"
 
 #include "tests/support/CaseName.h"
 
@@ -351,4 +352,39 @@ TEST (KeyLinkGroup, ResetAllWhilePlayingReachesEveryMemberAtTheMarkedBlock)
     EXPECT_EQ (other.engine.getMeter().getIntegratedLufs(), -140.0f);
     EXPECT_EQ (group.members[1]->engine.getMeter().getIntegratedLufs(), -140.0f);
     EXPECT_EQ (other.link().groupIntegratedLufs.load(), -140.0f);
+}
+
+// Deciding, publishing, a reset of all and a locate take no allocation on the audio thread.
+TEST (KeyLinkGroup, LinkedChunksAllocateNothing)
+{
+    Group group;
+    for (int i = 0; i < 3; ++i)
+        group.add (memberSignal (i, 48000 * 3));
+    group.run (48000 * 2 / block, { 0, 1, 2 });
+    ASSERT_TRUE (group.members[0]->link().statusDeciding.load());
+
+    juce::AudioBuffer<double> buffer (2, block);
+    long allocations = 0;
+    for (int b = 0; b < 100; ++b)
+    {
+        if (b == 30)
+            group.members[1]->engine.requestResetAll();
+        for (auto& m : group.members)
+        {
+            if (b == 60)
+                m->head.position += 96000;
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < block; ++i)
+                    buffer.setSample (c, i, group.inputs[0][(size_t) c][(size_t) (b * block + i)]);
+            {
+                const testing_support::ScopedAllocationCount count;
+                m->engine.processBlock (buffer, m->midi);
+                allocations += count.count();
+            }
+            m->head.position += block;
+            m->clock.now += block * 1000.0 / 48000.0;
+        }
+    }
+    EXPECT_EQ (allocations, 0);
+    EXPECT_TRUE (group.members[0]->link().statusDeciding.load());
 }
