@@ -30,4 +30,10 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 echo "== thread sanitizer: Key Link stress test =="
 cmake -S tests/tsan -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-tsan --parallel "$jobs"
-TSAN_OPTIONS=halt_on_error=1 build-tsan/v19_tsan_stress
+tsan_run=(build-tsan/v19_tsan_stress)
+# Kernels with high mmap randomisation break this sanitizer's fixed memory layout; run the
+# test without address randomisation where that is allowed.
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+    tsan_run=(setarch "$(uname -m)" -R "${tsan_run[@]}")
+fi
+TSAN_OPTIONS=halt_on_error=1 "${tsan_run[@]}"
