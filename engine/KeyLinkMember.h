@@ -101,7 +101,6 @@ public:
 
     bool hasSlot() const noexcept { return bus != nullptr && slot >= 0 && slot < InstanceLinkBus::numSlots; }
     int getSlot() const noexcept { return slot; }
-    InstanceLinkBus* getBus() const noexcept { return bus.get(); }
 
     // The switch and its slot byte. Switching on from off first raises the lag to the peers'.
     void setSwitch (bool on, double sampleRate) noexcept;
@@ -112,7 +111,7 @@ public:
     int maxPeerLag (int start, double sampleRate) const noexcept;
     // The caller holds its link lock: recomputes the pending link latency and returns it.
     int refreshPendingLatency (bool aax, double sampleRate) noexcept;
-    // 0 .. max block + 16384.
+    // Samples of lag the delay lines hold: max block + 16384.
     int linkDelayCapacity() const noexcept { return std::max (1, maxBlock.load (std::memory_order_relaxed)) + linkLatency::delayRoom; }
 
     // The processor's 50 ms watchdog, which sees resets while no audio callback arrives. True
@@ -167,10 +166,7 @@ public:
     void storeEmptyGroupReadouts() noexcept;
 
     bool isGroupStateValid() const noexcept { return groupStateValid; }
-    std::int64_t getLastRenderedBlock() const noexcept { return lastRendered; }
     float getGroupOutput() const noexcept { return groupOutput; }
-    bool isJoining() const noexcept { return joining; }
-    int getFixedLag() const noexcept { return fixedLag; }
     const GroupReferenceRing& getRing() const noexcept { return ring; }
 
 private:
