@@ -2,6 +2,7 @@
 // in a group of 2, 5 and 16 linked members at 48 kHz, chunks of 512 samples. The counter
 // audio_s_per_s is seconds of one member's audio served per second of run time.
 #include "engine/KeyLinkMember.h"
+#include "tests/support/LinkMemberDriver.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,33 +15,14 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int block = 512;
 
-struct BenchMember
+struct BenchMember : testing_support::LinkMemberDriver
 {
-    SkyReferenceSmoother smoother;
-    KeyLinkMember link { smoother };
-    std::atomic<bool> resetAll { false };
-    std::array<float, 256> slopeRing {};
-
-    explicit BenchMember (const std::shared_ptr<InstanceLinkBus>& bus)
-    {
-        smoother.prepare (sampleRate, 1000.0);
-        link.attach (bus, bus->claimKeyLinkSlot());
-        link.setSwitch (true, sampleRate);
-        link.maxBlock.store (block);
-        link.refreshPendingLatency (false, sampleRate);
-        link.prepare (block, 48);
-    }
+    explicit BenchMember (const std::shared_ptr<InstanceLinkBus>& bus) { join (bus); }
 
     void step (std::int64_t position)
     {
-        KeyLinkMember::Chunk c;
-        c.position = position;
-        c.timelineValid = true;
-        c.numSamples = block;
-        c.sampleRate = sampleRate;
-        c.meterActive = true;
-        c.meterBlockLength = 4800;
-        const auto outcome = link.decide (c, resetAll);
+        const auto c = chunkAt (position);
+        const auto outcome = link.decide (c, resetAllRequest);
         KeyLinkMember::Measurements m;
         m.loudnessDb = (float) (-12.0 + 3.0 * std::sin ((double) position / sampleRate));
         m.fastGrDb = 1.0f;

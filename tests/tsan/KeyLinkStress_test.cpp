@@ -4,6 +4,7 @@
 // ThreadSanitizer: any unsynchronised access to shared state is a report and fails the run.
 #include "engine/KeyLinkMember.h"
 #include "engine/TimelineMath.h"
+#include "tests/support/LinkMemberDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,10 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int block = 512;
-constexpr int loudnessBlock = 4800;
+using testing_support::LinkMemberDriver;
+constexpr double rate = LinkMemberDriver::rate;
+constexpr int block = LinkMemberDriver::block;
+constexpr int loudnessBlock = LinkMemberDriver::loudnessBlock;
 constexpr int members = 5;
 constexpr int chunksPerMember = 2500;
 
@@ -39,31 +41,15 @@ KeyLinkMember::Measurements measurementsAt (std::int64_t position, int member, c
     return m;
 }
 
-struct Member
+struct Member : LinkMemberDriver
 {
-    SkyReferenceSmoother smoother;
-    KeyLinkMember link { smoother };
-    std::atomic<bool> resetAllRequest { false };
-    std::array<float, 256> slopeRing {};
     std::int64_t position = 0;
     int decidedChunks = 0;
 
     void join (const std::shared_ptr<InstanceLinkBus>& bus, std::int64_t start)
     {
-        smoother.prepare (rate, 1000.0);
-        link.attach (bus, bus->claimKeyLinkSlot());
-        link.setSwitch (true, rate);
-        link.maxBlock.store (block);
-        link.refreshPendingLatency (false, rate);
-        link.prepare (block, 48);
+        LinkMemberDriver::join (bus);
         position = start;
-    }
-
-    void leave (InstanceLinkBus& bus)
-    {
-        const int slot = link.getSlot();
-        link.detach();
-        bus.releaseKeyLinkSlot (slot);
     }
 
     // One chunk as the engine runs it: decision, publication, peers.
@@ -76,15 +62,7 @@ struct Member
         if (k != timeline::floorDiv (position, loudnessBlock))
             completed[completedCount++] = { k - 1, 1e-2f };
 
-        KeyLinkMember::Chunk c;
-        c.position = position;
-        c.timelineValid = true;
-        c.numSamples = n;
-        c.sampleRate = rate;
-        c.meterActive = true;
-        c.meterBlockLength = loudnessBlock;
-        c.loudness = completed;
-        c.loudnessCount = completedCount;
+        const auto c = chunkAt (position, completed, completedCount);
 
         if (chunkIndex % 400 == 399)
         {
