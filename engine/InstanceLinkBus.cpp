@@ -1,4 +1,5 @@
 #include "engine/InstanceLinkBus.h"
+#include "engine/TimelineMath.h"
 
 #include <thread>
 
@@ -44,13 +45,47 @@ private:
     std::atomic<std::int32_t>& lockWord;
 };
 
+// Opens a record for writing: its counter becomes odd before any field changes.
+std::uint32_t beginWrite (std::atomic<std::uint32_t>& sequence) noexcept
+{
+    const auto s = sequence.load (std::memory_order_relaxed);
+    sequence.store (s + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence (std::memory_order_release);
+    return s + 2;
+}
+
 void forgetPublishedRecords (LinkSlot& slot) noexcept
 {
     for (auto& record : slot.blocks)
-        record.block.store (noLinkPosition, std::memory_order_relaxed);
+        InstanceLinkBus::forgetBlockRecord (record);
 
     for (auto& record : slot.loudness)
+    {
+        const auto done = beginWrite (record.sequence);
         record.block.store (noLinkPosition, std::memory_order_relaxed);
+        record.sequence.store (done, std::memory_order_release);
+    }
+}
+
+// Runs readFields on a record that describes `block` until one attempt saw the counter even
+// before and unchanged after the fields; gives up after a few attempts (a writer is busy).
+template <typename Record, typename ReadFields>
+bool readConsistently (const Record& record, std::int64_t block, ReadFields readFields) noexcept
+{
+    constexpr int attempts = 4;
+    for (int attempt = 0; attempt < attempts; ++attempt)
+    {
+        const auto before = record.sequence.load (std::memory_order_acquire);
+        if ((before & 1u) != 0)
+            continue;
+        if (record.block.load (std::memory_order_acquire) != block)
+            return false;
+        readFields();
+        std::atomic_thread_fence (std::memory_order_acquire);
+        if (record.sequence.load (std::memory_order_relaxed) == before)
+            return true;
+    }
+    return false;
 }
 
 // The owner-visible fields as a new owner finds them; `used` is left to the caller.
@@ -97,6 +132,7 @@ std::shared_ptr<InstanceLinkBus> InstanceLinkBus::acquire()
 
 void InstanceLinkBus::initBlockRecord (LinkBlockRecord& record) noexcept
 {
+    record.sequence.store (0, std::memory_order_relaxed);
     record.block.store (noLinkPosition, std::memory_order_relaxed);
     record.loudnessPower.store (0.0f, std::memory_order_relaxed);
     record.fastGrDb.store (0.0f, std::memory_order_relaxed);
@@ -119,6 +155,7 @@ void InstanceLinkBus::initBlockRecord (LinkBlockRecord& record) noexcept
 
 void InstanceLinkBus::initLoudnessRecord (LinkLoudnessRecord& record) noexcept
 {
+    record.sequence.store (0, std::memory_order_relaxed);
     record.block.store (noLinkPosition, std::memory_order_relaxed);
     record.power.store (0.0f, std::memory_order_relaxed);
 }
@@ -153,4 +190,121 @@ void InstanceLinkBus::releaseKeyLinkSlot (int index) noexcept
 
     // Last, so that the next owner finds the slot already cleared.
     slot.used.store (0, std::memory_order_release);
+}
+
+void InstanceLinkBus::writeBlockRecord (LinkBlockRecord& record, const LinkBlockValues& v) noexcept
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
+    const auto done = beginWrite (record.sequence);
+    record.block.store (noLinkPosition, relaxed);
+    record.loudnessPower.store (v.loudnessPower, relaxed);
+    record.fastGrDb.store (v.fastGrDb, relaxed);
+    record.slopeTerm.store (v.slopeTerm, relaxed);
+    record.composure.store (v.composure, relaxed);
+    record.energy.store (v.energy, relaxed);
+    record.ceilingDb.store (v.ceilingDb, relaxed);
+    record.gate.store (v.gate, relaxed);
+    record.groupOutput.store (v.groupOutput, relaxed);
+    record.groupVelocity.store (v.groupVelocity, relaxed);
+    record.groupResync.store (v.groupResync, relaxed);
+    record.groupResyncStart.store (v.groupResyncStart, relaxed);
+    record.groupResyncEnd.store (v.groupResyncEnd, relaxed);
+    record.groupResyncCount.store (v.groupResyncCount, relaxed);
+    record.stateValid.store (v.stateValid, relaxed);
+    record.stateBlock.store (v.stateBlock, relaxed);
+    record.outputTruePeakDb.store (v.outputTruePeakDb, relaxed);
+    record.firstBlock.store (v.firstBlock, relaxed);
+    record.block.store (v.block, std::memory_order_release);
+    record.sequence.store (done, std::memory_order_release);
+}
+
+void InstanceLinkBus::writeLoudnessRecord (LinkLoudnessRecord& record, std::int64_t block, float power) noexcept
+{
+    const auto done = beginWrite (record.sequence);
+    record.block.store (noLinkPosition, std::memory_order_relaxed);
+    record.power.store (power, std::memory_order_relaxed);
+    record.block.store (block, std::memory_order_release);
+    record.sequence.store (done, std::memory_order_release);
+}
+
+void InstanceLinkBus::forgetBlockRecord (LinkBlockRecord& record) noexcept
+{
+    const auto done = beginWrite (record.sequence);
+    record.block.store (noLinkPosition, std::memory_order_relaxed);
+    record.sequence.store (done, std::memory_order_release);
+}
+
+void InstanceLinkBus::withdrawGroupState (LinkBlockRecord& record) noexcept
+{
+    const auto done = beginWrite (record.sequence);
+    record.stateValid.store (false, std::memory_order_relaxed);
+    record.sequence.store (done, std::memory_order_release);
+}
+
+bool InstanceLinkBus::readBlockRecord (const LinkBlockRecord& record, std::int64_t block, LinkBlockValues& v) noexcept
+{
+    return readConsistently (record, block, [&record, &v]
+    {
+        constexpr auto relaxed = std::memory_order_relaxed;
+        v.loudnessPower = record.loudnessPower.load (relaxed);
+        v.fastGrDb = record.fastGrDb.load (relaxed);
+        v.slopeTerm = record.slopeTerm.load (relaxed);
+        v.composure = record.composure.load (relaxed);
+        v.energy = record.energy.load (relaxed);
+        v.ceilingDb = record.ceilingDb.load (relaxed);
+        v.gate = record.gate.load (relaxed);
+        v.groupOutput = record.groupOutput.load (relaxed);
+        v.groupVelocity = record.groupVelocity.load (relaxed);
+        v.groupResync = record.groupResync.load (relaxed);
+        v.groupResyncStart = record.groupResyncStart.load (relaxed);
+        v.groupResyncEnd = record.groupResyncEnd.load (relaxed);
+        v.groupResyncCount = record.groupResyncCount.load (relaxed);
+        v.stateValid = record.stateValid.load (relaxed);
+        v.stateBlock = record.stateBlock.load (relaxed);
+        v.outputTruePeakDb = record.outputTruePeakDb.load (relaxed);
+        v.firstBlock = record.firstBlock.load (relaxed);
+        v.block = record.block.load (relaxed);
+    });
+}
+
+bool InstanceLinkBus::readLoudnessRecord (const LinkLoudnessRecord& record, std::int64_t block, float& power) noexcept
+{
+    float value = 0.0f;
+    if (! readConsistently (record, block, [&record, &value] { value = record.power.load (std::memory_order_relaxed); }))
+        return false;
+    power = value;
+    return true;
+}
+
+LinkBlockRecord& InstanceLinkBus::blockRecordFor (LinkSlot& slot, std::int64_t block) noexcept
+{
+    return slot.blocks[(size_t) timeline::positiveModulo (block, LinkSlot::numBlockRecords)];
+}
+
+const LinkBlockRecord& InstanceLinkBus::blockRecordFor (const LinkSlot& slot, std::int64_t block) noexcept
+{
+    return slot.blocks[(size_t) timeline::positiveModulo (block, LinkSlot::numBlockRecords)];
+}
+
+LinkLoudnessRecord& InstanceLinkBus::loudnessRecordFor (LinkSlot& slot, std::int64_t block) noexcept
+{
+    return slot.loudness[(size_t) timeline::positiveModulo (block, LinkSlot::numLoudnessRecords)];
+}
+
+const LinkLoudnessRecord& InstanceLinkBus::loudnessRecordFor (const LinkSlot& slot, std::int64_t block) noexcept
+{
+    return slot.loudness[(size_t) timeline::positiveModulo (block, LinkSlot::numLoudnessRecords)];
+}
+
+int InstanceLinkBus::countLinkedPeers (int ownIndex) const noexcept
+{
+    int count = 0;
+    for (int i = 0; i < numSlots; ++i)
+    {
+        const auto& slot = slots[(size_t) i];
+        if (i != ownIndex && slot.used.load (std::memory_order_acquire) != 0
+            && slot.linked.load (std::memory_order_relaxed) != 0)
+            ++count;
+    }
+    return count;
 }

@@ -11,10 +11,11 @@
 //
 // Lock-free scheme: a slot is owned by whoever turns its `used` byte from 0 to 1 by
 // compare-and-swap, and given back by a release store of 0 after its other fields were
-// cleared. Only the owner writes its slot; other instances read it. A record is published by
-// storing its block number last (release); a reader takes a record only when that number
-// (loaded with acquire) is the block it wants. Every field is atomic, so a reader that races a
-// writer sees old or new values, never torn ones.
+// cleared. Only the owner writes its slot; other instances read it. Every field is atomic.
+// A record is guarded by its sequence counter (odd while the owner rewrites it): a reader
+// takes a record only when the counter was even and unchanged across its read and the block
+// number is the block it wants. The block number alone cannot tell: after a timeline jump a
+// record goes from block B to none and back to B with other contents.
 //
 // The bus itself is created by the first `acquire` of the process and freed when the last
 // instance drops its pointer; the process-wide holder that finds it is guarded by a spin lock.
@@ -24,8 +25,32 @@
 // "No block" / "no position": the lowest 64-bit integer.
 inline constexpr std::int64_t noLinkPosition = std::numeric_limits<std::int64_t>::min();
 
+// One record's contents as a plain copy.
+struct LinkBlockValues
+{
+    std::int64_t block = noLinkPosition;
+    float loudnessPower = 0.0f;
+    float fastGrDb = 0.0f;
+    float slopeTerm = 0.0f;
+    float composure = 0.5f;
+    float energy = 0.3f;
+    float ceilingDb = -1.0f;
+    bool gate = false;
+    float groupOutput = 0.0f;
+    float groupVelocity = 0.0f;
+    bool groupResync = false;
+    float groupResyncStart = 0.0f;
+    float groupResyncEnd = 0.0f;
+    std::int32_t groupResyncCount = 0;
+    bool stateValid = false;
+    std::int64_t stateBlock = noLinkPosition;
+    float outputTruePeakDb = -140.0f;
+    bool firstBlock = false;
+};
+
 struct LinkBlockRecord
 {
+    std::atomic<std::uint32_t> sequence;  // odd while the owner writes the record
     std::atomic<std::int64_t> block; // timeline block described; written last
     std::atomic<float> loudnessPower;   // 10^(L/10) of the owner's sky loudness L
     std::atomic<float> fastGrDb;        // largest fast-stage reduction of the chunk
@@ -48,6 +73,7 @@ struct LinkBlockRecord
 
 struct LinkLoudnessRecord
 {
+    std::atomic<std::uint32_t> sequence;  // odd while the owner writes the record
     std::atomic<std::int64_t> block; // loudness block index; written last
     std::atomic<float> power;        // mean K-weighted, channel-summed square
 };
@@ -91,6 +117,27 @@ public:
     // Clears the owner's published state and frees the slot (the used byte last). Ignores an
     // index outside 0..63.
     void releaseKeyLinkSlot (int index) noexcept;
+
+    // Owner only: writes a whole record under its sequence counter, the block number last.
+    static void writeBlockRecord (LinkBlockRecord&, const LinkBlockValues&) noexcept;
+    static void writeLoudnessRecord (LinkLoudnessRecord&, std::int64_t block, float power) noexcept;
+    // Owner only: the record describes no block any more / no longer offers its group state.
+    static void forgetBlockRecord (LinkBlockRecord&) noexcept;
+    static void withdrawGroupState (LinkBlockRecord&) noexcept;
+
+    // Any thread: a consistent copy of the record when it describes `block`; false when it
+    // describes another block or was being rewritten while read.
+    static bool readBlockRecord (const LinkBlockRecord&, std::int64_t block, LinkBlockValues& out) noexcept;
+    static bool readLoudnessRecord (const LinkLoudnessRecord&, std::int64_t block, float& power) noexcept;
+
+    // The ring entries of a block (which may be negative): block mod ring size, never negative.
+    static LinkBlockRecord& blockRecordFor (LinkSlot&, std::int64_t block) noexcept;
+    static const LinkBlockRecord& blockRecordFor (const LinkSlot&, std::int64_t block) noexcept;
+    static LinkLoudnessRecord& loudnessRecordFor (LinkSlot&, std::int64_t block) noexcept;
+    static const LinkLoudnessRecord& loudnessRecordFor (const LinkSlot&, std::int64_t block) noexcept;
+
+    // Slots other than `ownIndex` whose used and linked bytes are both set.
+    int countLinkedPeers (int ownIndex) const noexcept;
 
     std::array<LinkSlot, numSlots> slots;
     std::atomic<std::int32_t> joinCounter { 0 };

@@ -7,6 +7,7 @@
 #include "engine/FoldDown51.h"
 #include "engine/GainReductionParameterFeed.h"
 #include "engine/InputLevelMeter.h"
+#include "engine/KeyLinkMember.h"
 #include "engine/LimiterReadouts.h"
 #include "engine/LinearGainRamp.h"
 #include "engine/LinkDecision.h"
@@ -149,6 +150,10 @@ public:
     // The group loudness readouts back to empty.
     void resetGroupMeter() noexcept;
 
+    // Timer thread (the processor's 50 ms timer): Key Link's watchdog. From the fourth tick
+    // without audio it serves a reset of all meters at once and across a stopped group.
+    void checkKeyLinkHeartbeat (bool offline) noexcept;
+
     // The smoothed value of a lane (the cache value before the bank is prepared).
     float smoothedValue (int lane) const noexcept;
 
@@ -171,6 +176,10 @@ public:
     const SkyReference& getSkyReference() const noexcept { return sky; }
     const LinkLagLine& getLinkLagLine() const noexcept { return linkLag; }
     const GainReductionParameterFeed& getGainReductionFeed() const noexcept { return grParameter; }
+    GainReductionParameterFeed& getGainReductionFeed() noexcept { return grParameter; }
+    // Key Link: the bus and slot (attach before prepare), switch, lag, latency and readouts.
+    KeyLinkMember& getKeyLink() noexcept { return keyLink; }
+    const KeyLinkMember& getKeyLink() const noexcept { return keyLink; }
     const InputLevelMeter& getInputLevelMeter() const noexcept { return inputLevels; }
     const TransportTracker& getTransport() const noexcept { return transport; }
     int getNumChannels() const noexcept { return numChannels; }
@@ -199,6 +208,7 @@ private:
     bool beginBypassedBlock (int numSamples) noexcept;
     void holdWetForLag (int lag) noexcept;
     void noteBypassedBlockForLink() noexcept;
+    KeyLinkMember::Chunk linkChunk (int n, const KeyLinkMember::LoudnessBlock* blocks, int count) const noexcept;
 
     // Parts of processChunk (engine/LimiterChunk.cpp).
     void meterInput (const juce::AudioBuffer<double>& chunk, int n, bool fold) noexcept;
@@ -270,4 +280,6 @@ private:
     std::atomic<bool> resetAllRequest { false };
 
     std::function<void (int, int)> chunkObserver;
+
+    KeyLinkMember keyLink { sky.group };
 };

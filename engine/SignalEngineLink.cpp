@@ -1,35 +1,113 @@
-// The chunk's calls into Key Link. Until instances can link, every instance runs alone: it
-// adds no lag, never decides with a group and publishes nothing; only the requests that a
-// lone instance serves itself are taken here.
+// The chunk's calls into Key Link: the engine's side of the lag (its delay lines) and the
+// measurements it hands the link member; the member does the rest.
 #include "engine/SignalEngine.h"
+#include "engine/TimelineMath.h"
+
+#include <algorithm>
 
 int SignalEngine::pollLinkLag() noexcept
 {
-    return 0;
-}
+    auto& state = keyLink.lagState;
+    const int pending = keyLink.pendingLatency.load (std::memory_order_relaxed);
+    const int r = pending < 0 ? 0 : std::min (pending, linkLag.getLength8x() / 8);
 
-LinkDecision SignalEngine::computeLinkedDecision (int) noexcept
-{
-    // Alone, the reset-all request clears this instance's meters at once.
-    if (resetAllRequest.exchange (false))
+    if (lagResetRequest.exchange (false))
     {
-        meter.resetAll();
-        resetGroupMeter();
+        linkLag.fadeCounter = 0;
+        linkLag.fadeActive = false;
+        state.skipFade = true;
+        linkLag.wetHold = 0;
+        if (r > 0)
+            dryDelay.restartFill();
     }
-    return {};
+
+    if (r == state.appliedLatency)
+    {
+        state.skipFade = false;
+        return r;
+    }
+
+    if (state.appliedLatency == 0)
+    {
+        linkLag.fadeCounter = 0;
+        linkLag.fadeActive = ! state.skipFade;
+    }
+    if (r == 0)
+        linkLag.wetHold = 0;
+    else if (r > state.appliedLatency && linkLag.wetHold > 0)
+        linkLag.wetHold += r - state.appliedLatency;
+
+    dryDelay.setDelay (oversampler.latencySamples() + r);
+    state.appliedLatency = r;
+    state.skipFade = false;
+    state.hold = (int) sampleRate; // a second before the lag may move again
+    return r;
 }
 
-void SignalEngine::publishLinkBlock (int, float, float, float, float, bool, const LinkDecision&) noexcept {}
-
-void SignalEngine::updateLinkPeers() noexcept {}
-
-void SignalEngine::clearLinkSlot() noexcept {}
-
-void SignalEngine::noteBypassedBlockForLink() noexcept {}
-
-float SignalEngine::readGroupReference (std::int64_t) const noexcept
+LinkDecision SignalEngine::computeLinkedDecision (int n) noexcept
 {
-    return 0.0f;
+    constexpr int maxBlocks = 4;
+    KeyLinkMember::LoudnessBlock blocks[maxBlocks];
+    const int count = std::min (meter.pendingGroupRecordCount(), maxBlocks);
+    for (int i = 0; i < count; ++i)
+        blocks[i] = { meter.pendingGroupRecord (i).blockIndex, (float) meter.pendingGroupRecord (i).meanPower };
+
+    const auto outcome = keyLink.decide (linkChunk (n, blocks, count), resetAllRequest);
+    if (outcome.resetMeters)
+        meter.resetAll();
+    if (outcome.restartFade)
+    {
+        sky.fadeStartGr = sky.lastAppliedGr;
+        sky.fadePosition = 0.0f;
+    }
+    return outcome.decision;
 }
 
-void SignalEngine::resetGroupMeter() noexcept {}
+KeyLinkMember::Chunk SignalEngine::linkChunk (int n, const KeyLinkMember::LoudnessBlock* blocks, int count) const noexcept
+{
+    KeyLinkMember::Chunk c;
+    c.position = timelinePosition;
+    c.timelineValid = timelineValid;
+    c.numSamples = n;
+    c.sampleRate = sampleRate;
+    c.meterActive = meter.isActive();
+    c.offline = host.isNonRealtime();
+    c.meterBlockLength = meter.getBlockLength();
+    c.loudness = blocks;
+    c.loudnessCount = count;
+    return c;
+}
+
+void SignalEngine::publishLinkBlock (int n, float loudness, float fastGainReductionDb, float composure, float ceilingDb,
+                                     bool gateOpen, const LinkDecision& decision) noexcept
+{
+    KeyLinkMember::Measurements m;
+    m.loudnessDb = loudness;
+    m.fastGrDb = fastGainReductionDb;
+    m.composure = composure;
+    m.energy = std::clamp (smoothedValue (SmootherBank::energyLane) / 100.0f, 0.0f, 1.0f);
+    m.ceilingDb = ceilingDb;
+    m.gate = gateOpen;
+    m.outputTruePeak = meter.getTruePeakAfterTrim();
+    m.slopeRing = slopeRing.data();
+    keyLink.publish (linkChunk (n, nullptr, 0), m, decision);
+}
+
+void SignalEngine::updateLinkPeers() noexcept { keyLink.updatePeers (sampleRate); }
+
+void SignalEngine::clearLinkSlot() noexcept { keyLink.clearSlot(); }
+
+void SignalEngine::noteBypassedBlockForLink() noexcept { keyLink.noteBypassedBlock(); }
+
+float SignalEngine::readGroupReference (std::int64_t step) const noexcept { return keyLink.readGroupReference (step); }
+
+void SignalEngine::resetGroupMeter() noexcept { keyLink.resetGroupReadouts(); }
+
+void SignalEngine::checkKeyLinkHeartbeat (bool offline) noexcept
+{
+    if (! keyLink.watchdogTick (offline, meter.isActive(), resetAllRequest))
+        return;
+    meter.storeEmptyReadouts();
+    keyLink.storeEmptyGroupReadouts();
+    requestMeterReset();
+}

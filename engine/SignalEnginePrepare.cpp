@@ -42,6 +42,9 @@ void SignalEngine::prepare (double newSampleRate, int maximumBlock, const juce::
 
     linkLag.prepare (std::max (1, oversampler.getNumChannels()), maximumBlock);
     slopeRing.fill (0.0f);
+    lagResetRequest.store (false);
+    // Publishes the largest block and takes the latency that the processor computed for it.
+    keyLink.prepare (block, sky.stepSamples());
 
     ceilingStage.updateKnee();
     ceilingStage.resetMaxGain();
@@ -64,9 +67,10 @@ void SignalEngine::prepare (double newSampleRate, int maximumBlock, const juce::
     readouts.skyGainReductionDb.store (0.0f);
     readouts.fastGainReductionMaxDb.store (0.0f);
 
-    // Key Link adds no latency yet: the dry path waits for the oversampler only.
+    // The dry path waits for the oversampler and for Key Link's lag.
     const int latency = oversampler.latencySamples();
-    dryDelay.prepare (std::max (1, numChannels), linkLag.getCapacity() + latency, latency);
+    dryDelay.prepare (std::max (1, numChannels), linkLag.getCapacity() + latency,
+                      keyLink.lagState.appliedLatency + latency);
 
     for (auto* ramp : { &inputGainRamp, &trimRamp, &matchWetRamp, &matchDryRamp })
         ramp->setRate (1.0 / (0.02 * sampleRate));
@@ -105,9 +109,8 @@ void SignalEngine::resetEngine() noexcept
         smoothers.prepare (sampleRate);
         engineResetFlag = true;
     }
-    sky.group.reset();
     sky.resetFade();
-    resetGroupMeter();
+    keyLink.reset();
     meter.clearGroupBlock();
     meter.resetTruePeakRings();
 }
@@ -120,9 +123,8 @@ void SignalEngine::release() noexcept
     ceilingStage.resetMaxGain();
     linkLag.restart();
     groupReadValid = false;
-    sky.group.reset();
     sky.resetFade();
-    resetGroupMeter();
+    keyLink.release();
     meter.reset();
     readouts.skyGainReductionDb.store (0.0f);
     readouts.fastGainReductionMaxDb.store (0.0f);

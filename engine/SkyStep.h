@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SkyTargetRules.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 class SkyLevelFollower;
@@ -15,9 +17,6 @@ class SkyReferenceSmoother;
 // Thread: audio thread.
 namespace SkyStep
 {
-constexpr float loudnessCeilingBelowPeakDb = 16.0f;
-constexpr float maxSlopeTermDb = 2.0f;
-
 struct Input
 {
     const juce::AudioBuffer<double>& gainedInput;   // the host-rate input after the input gain

@@ -1,42 +1,39 @@
+// The processor's side of Key Link's lag: the switch, the lag agreed with the peers and the
+// latency it adds.
 #include "engine/InstanceLinkBus.h"
 #include "processor/PluginProcessor.h"
-
-#include <algorithm>
-
-namespace
-{
-constexpr int linkBlockSamples = 512;
-constexpr int minimumLinkLag = 8;
-constexpr int maximumDefaultLinkLag = 32;
-constexpr int maximumPeerLag = 64;
-} // namespace
+#include "processor/StringIds.h"
 
 int PluginProcessor::defaultLinkLag() const noexcept
 {
-    const auto maxBlock = std::max (0, getBlockSize());
-    const auto blocks = (2 * maxBlock + linkBlockSamples - 1) / linkBlockSamples; // ceil, non-negative
-    return std::clamp (blocks, minimumLinkLag, maximumDefaultLinkLag);
+    return engine.getKeyLink().defaultLag();
 }
 
 int PluginProcessor::maxPeerLag (int start) const noexcept
 {
-    const auto rate = getSampleRate();
-    if (keyLinkSlot < 0 || keyLinkSlot >= InstanceLinkBus::numSlots || ! (rate > 0.0))
-        return start;
+    return engine.getKeyLink().maxPeerLag (start, getSampleRate());
+}
 
-    auto lag = start;
+void PluginProcessor::setKeyLink (bool on)
+{
+    engine.getKeyLink().setSwitch (on, getSampleRate());
+    setExtra (on, ids::linkState, ids::extra);
 
-    for (int i = 0; i < InstanceLinkBus::numSlots; ++i)
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        updateLatency();
+    else
+        latencyUpdateRequested.store (true);
+}
+
+void PluginProcessor::updateLatency()
+{
+    int pending = 0;
     {
-        const auto& slot = linkBus->slots[(size_t) i];
-        if (i == keyLinkSlot || slot.used.load() == 0 || slot.linked.load() == 0)
-            continue;
-
-        if (slot.sampleRate.load() != rate || slot.endPosition.load() == noLinkPosition)
-            continue;
-
-        lag = std::max (lag, std::min ((int) slot.lag.load(), maximumPeerLag));
+        const juce::ScopedLock lock (linkLock);
+        pending = engine.getKeyLink().refreshPendingLatency (wrapperType == wrapperType_AAX, getSampleRate());
     }
 
-    return lag;
+    const int latency = baseLatencySamples + pending;
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
 }

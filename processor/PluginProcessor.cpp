@@ -38,6 +38,7 @@ PluginProcessor::PluginProcessor()
     setLatencySamples (baseLatencySamples);
 
     keyLinkSlot = linkBus->claimKeyLinkSlot();
+    engine.getKeyLink().attach (linkBus, keyLinkSlot);
 }
 
 PluginProcessor::~PluginProcessor()
@@ -46,6 +47,7 @@ PluginProcessor::~PluginProcessor()
     stopTimer (linkTimerId);
     slotSeeder.cancelPendingUpdate();
 
+    engine.getKeyLink().detach();
     linkBus->releaseKeyLinkSlot (keyLinkSlot);
     keyLinkSlot = -1;
 
@@ -131,14 +133,6 @@ void PluginProcessor::refreshParameterCache()
                 slot->exchange (value->load());
 }
 
-void PluginProcessor::updateLatency()
-{
-    const int pendingLinkLatency = 0; // Key Link adds its lag here once instances link
-    const int latency = baseLatencySamples + pendingLinkLatency;
-    if (latency != getLatencySamples())
-        setLatencySamples (latency);
-}
-
 void PluginProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
     // Only under VST3 does the audio thread drive the host's gain-reduction readout.
@@ -150,7 +144,16 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     const auto layout = getBusCount (true) > 0 ? getChannelLayoutOfBus (true, 0) : juce::AudioChannelSet();
     updateMeterRef51Allowed (layout);
 
-    // The latency first: the declick that ends the preparation lasts as long as it.
+    // Key Link's lag and latency first: the engine's delay lines take the latency, and the
+    // declick that ends the preparation lasts as long as it.
+    auto& link = engine.getKeyLink();
+    link.maxBlock.store (std::max (1, maximumBlockSize));
+    {
+        const juce::ScopedLock lock (linkLock);
+        link.fixedLagMode.store (fixedLagHost && isNonRealtime());
+    }
+    if (keyLinkOn.load())
+        linkLag.store (maxPeerLag (std::max (linkLag.load(), defaultLinkLag())));
     updateLatency();
     engine.prepare (sampleRate, maximumBlockSize, layout, getTotalNumInputChannels());
     lfeChannelCount = (int) engine.getChannelInfo().lfeChannels.size();
@@ -215,23 +218,6 @@ void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& b, juce::M
 {
     engineForBlock().processBlockBypassed (b, m);
     publishBlockReadouts();
-}
-
-void PluginProcessor::timerCallback (int timerID)
-{
-    if (timerID != linkTimerId)
-        return;
-
-    // STUB: filled in with Key Link: the watchdog and the latency update come first.
-    refreshHostGainReduction();
-}
-
-void PluginProcessor::refreshHostGainReduction() noexcept
-{
-    const bool bypassed = ParameterCache::load (parameterCache.cachedBypass) > 0.5f;
-    const auto readouts = getGainReductionReadouts();
-    gainReductionExtension.setGainReductionDb (
-        VUDGainReductionExtension::hostValueDb (bypassed, readouts.sustainedDb, readouts.peakDb));
 }
 
 PluginProcessor::GainReductionReadouts PluginProcessor::getGainReductionReadouts() const noexcept

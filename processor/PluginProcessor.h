@@ -77,8 +77,10 @@ public:
     void timerCallback (int timerID) override;
 
     // Reports the engine's latency to the host when it changed: the oversampler's 3 samples
-    // plus what Key Link adds.
+    // plus what Key Link adds. Takes linkLock; any thread but the audio thread.
     void updateLatency();
+    // Guards the link lag's latency and the fixed-lag mode (never taken by the audio thread).
+    juce::CriticalSection linkLock;
 
     // The meters' readouts for the editor and the offline tool: loudness, peaks, true peak,
     // correlation and the gain-reduction holds; and the limiter's own input levels and gain
@@ -244,14 +246,19 @@ public:
     // prepareToPlay's step: whether the main input layout can fold down to 5.1, then the request.
     void updateMeterRef51Allowed (const juce::AudioChannelSet& mainInputLayout);
 
-    // Key Link values that the saved state carries. The Key Link code drives them.
-    std::atomic<bool> keyLinkOn { false };
-    std::atomic<int> linkLag { 8 };  // blocks of 512 samples
+    // Key Link (the switch and the lag themselves are the engine's, below).
     std::atomic<bool> latencyUpdateRequested { false };  // served by timer 9
     // Blocks of 512 samples that cover twice the max block size, 8..32.
     int defaultLinkLag() const noexcept;
     // The largest of `start` and the lags (each capped at 64) of the linked peers at our rate.
     int maxPeerLag (int start) const noexcept;
+    // The Key Link switch as the editor and the saved state set it: the lag, the slot, the
+    // EXTRA entry and the latency (at once on the message thread, else by timer 9).
+    void setKeyLink (bool on);
+    // Timer 9's first step: the watchdog that serves resets while no audio arrives.
+    void checkKeyLinkHeartbeat() noexcept;
+    // The engine's Key Link state: peers, status flags, group readouts.
+    const KeyLinkMember& getKeyLink() const noexcept { return engine.getKeyLink(); }
 
     // Requests to the engine, raised here and taken by exchange where the engine serves them:
     // snap the smoother bank to the parameter values (every preset application and restore);
@@ -319,6 +326,13 @@ private:
 
     ProcessorEngineHost engineHost { *this };
     SignalEngine engine { parameterCache, engineHost };
+
+public:
+    // Key Link values that the saved state carries; the engine's link member owns them.
+    std::atomic<bool>& keyLinkOn { engine.getKeyLink().switchOn };
+    std::atomic<int>& linkLag { engine.getKeyLink().lag };  // blocks of 512 samples
+
+private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

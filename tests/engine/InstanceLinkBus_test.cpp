@@ -136,3 +136,64 @@ TEST (InstanceLinkBus, ConcurrentAcquiresAndClaimsShareOneBusAndNeverOneSlot)
     for (int index = 0; index < InstanceLinkBus::numSlots; ++index)
         EXPECT_EQ (all.count (index), 1u) << index;
 }
+
+// Ring entries of negative blocks (pre-roll) and negative loudness blocks stay inside the slot.
+TEST (InstanceLinkBus, NegativeBlocksMapToRingEntriesFromTheTop)
+{
+    auto bus = std::make_unique<InstanceLinkBus>();
+    auto& slot = bus->slots[3];
+    EXPECT_EQ (&InstanceLinkBus::blockRecordFor (slot, -1), &slot.blocks[255]);
+    EXPECT_EQ (&InstanceLinkBus::blockRecordFor (slot, -256), &slot.blocks[0]);
+    EXPECT_EQ (&InstanceLinkBus::blockRecordFor (slot, -257), &slot.blocks[255]);
+    EXPECT_EQ (&InstanceLinkBus::blockRecordFor (slot, 256 + 7), &slot.blocks[7]);
+    EXPECT_EQ (&InstanceLinkBus::loudnessRecordFor (slot, -1), &slot.loudness[31]);
+    EXPECT_EQ (&InstanceLinkBus::loudnessRecordFor (slot, -33), &slot.loudness[31]);
+}
+
+// A record counts only when it was complete while read: its sequence counter was even and did
+// not move. A rewrite that gives the record back its old block number still shows.
+TEST (InstanceLinkBus, RecordsAreReadOnlyWhenComplete)
+{
+    auto bus = std::make_unique<InstanceLinkBus>();
+    auto& record = bus->slots[0].blocks[5];
+
+    LinkBlockValues v;
+    v.block = 5;
+    v.loudnessPower = 0.25f;
+    v.stateValid = true;
+    v.stateBlock = 2;
+    InstanceLinkBus::writeBlockRecord (record, v);
+
+    LinkBlockValues out;
+    ASSERT_TRUE (InstanceLinkBus::readBlockRecord (record, 5, out));
+    EXPECT_EQ (out.loudnessPower, 0.25f);
+    EXPECT_EQ (out.stateBlock, 2);
+    EXPECT_FALSE (InstanceLinkBus::readBlockRecord (record, 261, out));
+
+    const auto before = record.sequence.load();
+    InstanceLinkBus::forgetBlockRecord (record);
+    EXPECT_FALSE (InstanceLinkBus::readBlockRecord (record, 5, out));
+    v.loudnessPower = 0.5f;
+    InstanceLinkBus::writeBlockRecord (record, v);
+    EXPECT_EQ (record.sequence.load(), before + 4); // block 5 again, but a reader sees the change
+    ASSERT_TRUE (InstanceLinkBus::readBlockRecord (record, 5, out));
+    EXPECT_EQ (out.loudnessPower, 0.5f);
+
+    // A writer in the middle of a record (odd counter): not taken, even with the right block.
+    record.sequence.store (before + 5);
+    EXPECT_FALSE (InstanceLinkBus::readBlockRecord (record, 5, out));
+    record.sequence.store (before + 6);
+
+    InstanceLinkBus::withdrawGroupState (record);
+    ASSERT_TRUE (InstanceLinkBus::readBlockRecord (record, 5, out));
+    EXPECT_FALSE (out.stateValid);
+
+    auto& loudness = bus->slots[0].loudness[4];
+    InstanceLinkBus::writeLoudnessRecord (loudness, 36, 0.125f);
+    float power = 0.0f;
+    EXPECT_TRUE (InstanceLinkBus::readLoudnessRecord (loudness, 36, power));
+    EXPECT_EQ (power, 0.125f);
+    EXPECT_FALSE (InstanceLinkBus::readLoudnessRecord (loudness, 4, power));
+    loudness.sequence.fetch_add (1);
+    EXPECT_FALSE (InstanceLinkBus::readLoudnessRecord (loudness, 36, power));
+}

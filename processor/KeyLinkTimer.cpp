@@ -1,0 +1,58 @@
+// Timer 9 (50 ms): Key Link's watchdog, the latency the lag adds, and the host's gain
+// reduction readouts outside the audio thread.
+#include "processor/PluginProcessor.h"
+#include "processor/StringIds.h"
+
+#include <cmath>
+
+void PluginProcessor::timerCallback (int timerID)
+{
+    if (timerID != linkTimerId)
+        return;
+
+    checkKeyLinkHeartbeat();
+
+    bool leftFixedLag = false;
+    {
+        const juce::ScopedLock lock (linkLock);
+        auto& mode = engine.getKeyLink().fixedLagMode;
+        // The fixed lag holds for offline renders only.
+        if (! isNonRealtime() && mode.load())
+        {
+            mode.store (false);
+            leftFixedLag = true;
+        }
+    }
+
+    if (latencyUpdateRequested.exchange (false) || leftFixedLag || ! isNonRealtime())
+        updateLatency();
+
+    refreshHostGainReduction();
+}
+
+void PluginProcessor::checkKeyLinkHeartbeat() noexcept
+{
+    engine.checkKeyLinkHeartbeat (isNonRealtime());
+}
+
+void PluginProcessor::refreshHostGainReduction() noexcept
+{
+    const bool bypassed = ParameterCache::load (parameterCache.cachedBypass) > 0.5f;
+    const auto readouts = getGainReductionReadouts();
+    const float g = VUDGainReductionExtension::hostValueDb (bypassed, readouts.sustainedDb, readouts.peakDb);
+    gainReductionExtension.setGainReductionDb (g);
+
+    // Under VST3 the audio thread drives the parameter; elsewhere this timer does.
+    auto* parameter = parameters.getParameter (ids::gainReduction);
+    if (parameter == nullptr || wrapperTypeName == "VST3")
+        return;
+
+    static const juce::NormalisableRange<float> hostRange (0.0f, 1.0f, 1e-5f, 0.43f);
+    const float value = hostRange.convertTo0to1 (g / 35.0f);
+    auto& lastSent = engine.getGainReductionFeed().lastValueSent();
+    if (std::abs (value - lastSent.load()) > 1e-5f)
+    {
+        parameter->setValueNotifyingHost (value);
+        lastSent.store (value);
+    }
+}
