@@ -1,5 +1,5 @@
-// Timer 9 (50 ms): Key Link's watchdog, the latency the lag adds, and the host's gain
-// reduction readouts outside the audio thread.
+// Timer 9 (50 ms): Key Link's watchdog, the latency the lag adds, Match switched off when its
+// held measurement is gone, and the host's gain reduction readouts outside the audio thread.
 #include "processor/PluginProcessor.h"
 #include "processor/StringIds.h"
 
@@ -27,6 +27,7 @@ void PluginProcessor::timerCallback (int timerID)
     if (latencyUpdateRequested.exchange (false) || leftFixedLag || ! isNonRealtime())
         updateLatency();
 
+    turnMatchOffWhenGone();
     refreshHostGainReduction();
 }
 

@@ -199,6 +199,6 @@ TEST (MatchOff, AFailedCaptureIsSwitchedOffByTimerNine)
     EXPECT_FLOAT_EQ (ParameterCache::load (processor.parameterCache.cachedMatch), 0.0f);
     EXPECT_TRUE (processor.matchGone.load());
 
-    processor.turnMatchOffWhenGone();
+    processor.timerCallback (PluginProcessor::linkTimerId);
     EXPECT_FLOAT_EQ (valueOf (processor, ids::match), 0.0f);
 }
