@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SimdLevel.h"
+
 #include <vector>
 
 // How fast the detector level is rising, in dB/s, at the 8x rate. A fast envelope (0.1 ms
@@ -20,6 +22,11 @@ public:
 
     // One 8x sample; detector: the largest |sample| over the measured channels (linear).
     void processSample (double detector) noexcept;
+    // processSample on each of n samples in turn, with the levels and rates computed in
+    // vectors; the same results but for the rounding of the logarithm (about 1e-15 dB).
+    void processBlock (const double* detector, int n) noexcept;
+    // The widest kernels processBlock runs, unless lowered (tests run the plain path).
+    void setSimdLevel (SimdLevel wanted) noexcept;
 
     // clamp((0.5 * max(short, 0) + 0.3 * max(long, 0)) / 1000, 0, 6)
     double combinedRate() const noexcept;
@@ -64,4 +71,5 @@ private:
     double longRate = 0.0;
     Accumulator accumulatorA;
     Accumulator accumulatorB;
+    SimdLevel simdLevel = supportedSimdLevel();
 };

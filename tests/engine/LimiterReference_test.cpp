@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ struct ReferenceCase
     Programme programme;
     std::vector<Setting> settings;
     std::vector<Setting> laterSettings; // applied half-way through (the smoothers then move)
+
+    friend void PrintTo (const ReferenceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 // A small generator of its own, so that the programme never changes under the stored files.
@@ -265,6 +268,8 @@ TEST_P (LimiterReference, StaysWithinItsStoredOutput)
     EXPECT_LE (sums.difference, sumTolerance)
         << "channel " << sums.index / perChannel << ", samples from " << keepEvery * (sums.index % perChannel);
     const auto readouts = largestDifference (got.readouts, want.readouts);
+    RecordProperty ("largest_sample_difference", juce::String (samples.difference, 3, true).toStdString());
+    RecordProperty ("largest_readout_difference_db", juce::String (readouts.difference, 3, true).toStdString());
     EXPECT_LE (readouts.difference, readoutToleranceDb)
         << "readout " << readouts.index % 12 << " at host sample " << readoutEvery * (readouts.index / 12 + 1);
 }
