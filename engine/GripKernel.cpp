@@ -46,7 +46,12 @@ V19_ALWAYS_INLINE void limitWith (GripRun& run, int start, int length, float* gr
     }
 
     for (i = 0; i < padded; i += width)
-        store (work + i, kneeCurve<V> (decibelsFloor150<V> (load<V> (work + i)), run.threshold, run.width));
+    {
+        const V d = load<V> (work + i);
+        store (work + i, anyLane<V> (~(d < run.skipBelow))
+                             ? kneeCurve<V> (decibelsFloor150<V> (d), run.threshold, run.width)
+                             : V {});
+    }
 
     // The one-pole on the dB GR: rises with the attack pole toward a larger target, falls
     // with the release pole toward a smaller one.

@@ -30,6 +30,8 @@ struct GripRun
     double attackPole, releasePole;
     double envelope;           // dB GR, carried from chunk to chunk
     double maximum;            // largest applied GR so far (dB)
+    // Channel maxima below this are safely under the knee (no target); 0: none skipped.
+    double skipBelow = 0.0;
 };
 
 // Limits samples [start, start + length) of the run's channels; length <= chunkLength.

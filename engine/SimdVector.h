@@ -7,6 +7,7 @@
 // build and as Vec4 inside a function compiled for AVX2; the helpers are always inlined so
 // they take the instruction set of the function they end up in.
 #if defined(__x86_64__) || defined(__i386__)
+ #include <emmintrin.h>
  #define V19_HAS_AVX2_KERNELS 1
  #define V19_TARGET_AVX2 __attribute__ ((target ("avx2")))
 #else
@@ -79,10 +80,20 @@ V19_ALWAYS_INLINE V abs (V x) noexcept
 template <typename V>
 V19_ALWAYS_INLINE bool anyLane (BitsOf<V> mask) noexcept
 {
+#if defined(__x86_64__) || defined(__i386__)
+    if constexpr (widthOf<V> == 4)
+    {
+        const Bits2 folded = __builtin_shufflevector (mask, mask, 0, 1) | __builtin_shufflevector (mask, mask, 2, 3);
+        return _mm_movemask_pd ((__m128d) folded) != 0;
+    }
+    else
+        return _mm_movemask_pd ((__m128d) mask) != 0;
+#else
     long long any = 0;
     for (int i = 0; i < widthOf<V>; ++i)
         any |= mask[i];
     return any != 0;
+#endif
 }
 
 // Largest lane (exact: max does not depend on order for numbers).

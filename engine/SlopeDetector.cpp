@@ -129,6 +129,22 @@ void SlopeDetector::setSimdLevel (SimdLevel wanted) noexcept
     simdLevel = usableSimdLevel (wanted);
 }
 
+void SlopeDetector::gatherPast (const double* level, int count, int lag, double* past) const noexcept
+{
+    const int length = indexMask + 1;
+    const int fromRing = std::min (count, lag);
+    int read = (writeIndex + length - lag) & indexMask;
+    for (int i = 0; i < fromRing;)
+    {
+        const int run = std::min (fromRing - i, length - read);
+        std::copy_n (ring.data() + read, run, past + i);
+        i += run;
+        read = (read + run) & indexMask;
+    }
+    if (count > lag)
+        std::copy_n (level, count - lag, past + lag);
+}
+
 void SlopeDetector::processBlock (const double* detector, int n) noexcept
 {
     // An unprepared detector has no ring: the plain form keeps its rates as they are.
@@ -139,7 +155,6 @@ void SlopeDetector::processBlock (const double* detector, int n) noexcept
         return;
     }
 
-    const int length = indexMask + 1;
     const bool wide = simdLevel == SimdLevel::avx2;
     for (int start = 0; start < n; start += pieceLength)
     {
@@ -168,11 +183,8 @@ void SlopeDetector::processBlock (const double* detector, int n) noexcept
 
         // The ring is written after the piece is read, so a level lag samples back comes from
         // the piece itself or from the ring as the plain form left it.
-        for (int i = 0; i < count; ++i)
-        {
-            past1[i] = i >= lag1 ? level[i - lag1] : ring[(size_t) ((writeIndex + i + length - lag1) & indexMask)];
-            past2[i] = i >= lag2 ? level[i - lag2] : ring[(size_t) ((writeIndex + i + length - lag2) & indexMask)];
-        }
+        gatherPast (level, count, lag1, past1);
+        gatherPast (level, count, lag2, past2);
         std::fill (past1 + count, past1 + padded, 0.0);
         std::fill (past2 + count, past2 + padded, 0.0);
 
@@ -183,9 +195,13 @@ void SlopeDetector::processBlock (const double* detector, int n) noexcept
 #endif
             ratesPlain (level, past1, past2, padded, scale1, scale2, work);
 
-        for (int i = 0; i < count; ++i)
-            ring[(size_t) ((writeIndex + i) & indexMask)] = level[i];
-        writeIndex = (writeIndex + count) & indexMask;
+        for (int i = 0; i < count;)
+        {
+            const int run = std::min (count - i, indexMask + 1 - writeIndex);
+            std::copy_n (level + i, run, ring.data() + writeIndex);
+            i += run;
+            writeIndex = (writeIndex + run) & indexMask;
+        }
         shortRate = (level[count - 1] - past1[count - 1]) * scale1;
         longRate = (level[count - 1] - past2[count - 1]) * scale2;
 

@@ -49,6 +49,10 @@ public:
     int getRingLength() const noexcept { return (int) ring.size(); }
 
 private:
+    // past[i] = the level `lag` samples before sample i of a piece of `count` levels that
+    // follows the ring's newest entry.
+    void gatherPast (const double* level, int count, int lag, double* past) const noexcept;
+
     struct Accumulator
     {
         double sum = 0.0;

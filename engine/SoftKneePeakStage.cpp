@@ -1,5 +1,6 @@
 #include "engine/SoftKneePeakStage.h"
 #include "engine/GripKernel.h"
+#include "engine/VectorDecibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,7 +51,8 @@ void SoftKneePeakStage::process (juce::AudioBuffer<double>& signal, int n, float
             taken[count++] = signal.getWritePointer (channels[i]);
 
     GripRun run { taken, count, threshold, 6.0 * kneeFactor, attackPole, releasePole,
-                  grState.empty() ? 0.0 : grState[0], (double) maxGainReduction };
+                  grState.empty() ? 0.0 : grState[0], (double) maxGainReduction,
+                  simd::magnitudeSafelyBelow (threshold - (6.0 * kneeFactor) / 2.0) };
     for (int start = 0; start < n; start += GripRun::chunkLength)
         limitGripChunk (simdLevel, run, start, std::min (GripRun::chunkLength, n - start),
                         grOut != nullptr ? grOut + start : nullptr);
