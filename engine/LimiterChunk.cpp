@@ -414,6 +414,18 @@ void SignalEngine::applySkyGain (juce::AudioBuffer<double>& x8, const juce::Audi
                 sky.nextGr = SkyStep::run (sky.follower, sky.slope, sky.wander, sky.own, in);
             }
 
+            if (! decided && s.lag <= 0 && fadePosition >= 1.0f)
+            {
+                // The own GR alone, up to the next step, batch or window end.
+                const int run = std::min ({ windowEnd, batchEnd, i + sky.stepLength - sky.stepCounter }) - i;
+                anyGain = skygain::interpolatedExponents (simd, sky.previousGr, sky.nextGr, sky.stepCounter, stepLength,
+                                                          skyGainFloorDb, run, exponent + (i - windowStart), gr)
+                          || anyGain;
+                sky.stepCounter += run;
+                i += run - 1;
+                continue;
+            }
+
             const float own = sky.previousGr + ((float) sky.stepCounter / stepLength) * (sky.nextGr - sky.previousGr);
             const auto& ref = s.decision;
             gr = decided ? ref.startReference + decidedFraction (i) * (ref.endReference - ref.startReference) : own;

@@ -23,16 +23,20 @@ namespace simd
 {
 typedef double Vec2 __attribute__ ((vector_size (16)));
 typedef double Vec4 __attribute__ ((vector_size (32)));
+// Single-precision vectors with as many lanes.
+typedef float Float2 __attribute__ ((vector_size (8)));
+typedef float Float4 __attribute__ ((vector_size (16)));
 // Lane masks and bit patterns: the type a lane-wise comparison yields.
 using Bits2 = decltype (Vec2 {} < Vec2 {});
 using Bits4 = decltype (Vec4 {} < Vec4 {});
 
 template <typename V> struct Traits;
-template <> struct Traits<Vec2> { static constexpr int width = 2; using Bits = Bits2; };
-template <> struct Traits<Vec4> { static constexpr int width = 4; using Bits = Bits4; };
+template <> struct Traits<Vec2> { static constexpr int width = 2; using Bits = Bits2; using Floats = Float2; };
+template <> struct Traits<Vec4> { static constexpr int width = 4; using Bits = Bits4; using Floats = Float4; };
 
 template <typename V> constexpr int widthOf = Traits<V>::width;
 template <typename V> using BitsOf = typename Traits<V>::Bits;
+template <typename V> using FloatsOf = typename Traits<V>::Floats;
 
 template <typename V>
 V19_ALWAYS_INLINE V load (const double* p) noexcept

@@ -14,7 +14,7 @@ constexpr int arrayLength = pieceLength + 4; // whole vectors past the piece
 template <typename V>
 V19_ALWAYS_INLINE void storeGains (const double* exponentIn, double* gain) noexcept
 {
-    typedef float Floats __attribute__ ((vector_size (sizeof (V) / 2)));
+    using Floats = FloatsOf<V>;
     constexpr double ln10 = 2.302585092994046;
     const V exponent = load<V> (exponentIn);
     const V exact = exponential<V> (exponent * ln10);
@@ -51,12 +51,62 @@ V19_ALWAYS_INLINE void applyWith (const double* exponent, int n, double* const* 
     }
 }
 
+template <typename V>
+V19_ALWAYS_INLINE bool interpolateWith (float from, float to, int counter, float stepLength, float floorDb, int n,
+                                        double* exponent, float& last) noexcept
+{
+    using Floats = FloatsOf<V>;
+    constexpr int width = widthOf<V>;
+    Floats lane {};
+    for (int k = 0; k < width; ++k)
+        lane[k] = (float) k;
+    const float span = to - from;
+    const V floor = splat<V> ((double) floorDb);
+    BitsOf<V> any {};
+    int k = 0;
+    // Counters stay far below 2^24, so every float here is an exact integer until the division.
+    for (; k + width <= n; k += width)
+    {
+        const Floats index = (float) (counter + k) + lane;
+        const Floats gr = from + (index / stepLength) * span;
+        const Floats t = 0.05f * -gr;
+        const V grWide = __builtin_convertvector (gr, V);
+        const V tWide = __builtin_convertvector (t, V);
+        const auto applies = grWide > floor;
+        any |= applies;
+        store (exponent + k, select<V> (applies, select<V> (-grWide <= -100.0, splat<V> (skygain::silence), tWide),
+                                        splat<V> (skygain::unity)));
+        last = gr[width - 1];
+    }
+    bool anyGain = anyLane<V> (any);
+    for (; k < n; ++k)
+    {
+        const float gr = from + ((float) (counter + k) / stepLength) * span;
+        exponent[k] = skygain::exponentOf (gr, floorDb);
+        anyGain = anyGain || gr > floorDb;
+        last = gr;
+    }
+    return anyGain;
+}
+
+bool interpolatePlain (float from, float to, int counter, float stepLength, float floorDb, int n, double* exponent,
+                       float& last) noexcept
+{
+    return interpolateWith<Vec2> (from, to, counter, stepLength, floorDb, n, exponent, last);
+}
+
 void applyPlain (const double* exponent, int n, double* const* x, int count) noexcept
 {
     applyWith<Vec2> (exponent, n, x, count);
 }
 
 #if V19_HAS_AVX2_KERNELS
+V19_TARGET_AVX2 bool interpolateAvx2 (float from, float to, int counter, float stepLength, float floorDb, int n,
+                                      double* exponent, float& last) noexcept
+{
+    return interpolateWith<Vec4> (from, to, counter, stepLength, floorDb, n, exponent, last);
+}
+
 V19_TARGET_AVX2 void applyAvx2 (const double* exponent, int n, double* const* x, int count) noexcept
 {
     applyWith<Vec4> (exponent, n, x, count);
@@ -66,6 +116,16 @@ V19_TARGET_AVX2 void applyAvx2 (const double* exponent, int n, double* const* x,
 
 namespace skygain
 {
+bool interpolatedExponents (SimdLevel level, float from, float to, int counter, float stepLength, float floorDb, int n,
+                            double* exponent, float& last) noexcept
+{
+#if V19_HAS_AVX2_KERNELS
+    if (level == SimdLevel::avx2)
+        return interpolateAvx2 (from, to, counter, stepLength, floorDb, n, exponent, last);
+#endif
+    return interpolatePlain (from, to, counter, stepLength, floorDb, n, exponent, last);
+}
+
 void apply (SimdLevel level, const double* exponent, int n, double* const* x, int count) noexcept
 {
 #if V19_HAS_AVX2_KERNELS

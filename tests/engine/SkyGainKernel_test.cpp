@@ -44,3 +44,30 @@ TEST (SkyGainKernel, GainsFollowTheSinglePrecisionConversion)
             EXPECT_LE (roundingCases, n / 1000) << "GRs whose gain differs in its last bit";
         }
 }
+
+// The own GR between two steps, in vectors, gives the bits of the per-sample form.
+TEST (SkyGainKernel, InterpolatedExponentsAreThoseOfEachSample)
+{
+    constexpr float floorDb = 0.001f;
+    struct Ramp { float from, to; };
+    for (auto level : { SimdLevel::plain, supportedSimdLevel() })
+        for (Ramp ramp : { Ramp { 0.0f, 3.7f }, Ramp { 12.5f, 0.0004f }, Ramp { 99.0f, 101.0f }, Ramp { 0.0f, 0.0f } })
+            for (int counter : { 0, 5, 383 })
+                for (int n : { 1, 3, 4, 383 - counter + 1 })
+                {
+                    std::vector<double> exponent ((size_t) n);
+                    float last = -1.0f;
+                    const bool any = skygain::interpolatedExponents (level, ramp.from, ramp.to, counter, 384.0f, floorDb, n,
+                                                                     exponent.data(), last);
+                    bool anyWanted = false;
+                    float gr = 0.0f;
+                    for (int k = 0; k < n; ++k)
+                    {
+                        gr = ramp.from + ((float) (counter + k) / 384.0f) * (ramp.to - ramp.from);
+                        ASSERT_EQ (exponent[(size_t) k], skygain::exponentOf (gr, floorDb)) << k;
+                        anyWanted = anyWanted || gr > floorDb;
+                    }
+                    EXPECT_EQ (last, gr);
+                    EXPECT_EQ (any, anyWanted);
+                }
+}
