@@ -29,6 +29,11 @@ V19_ALWAYS_INLINE void limitWith (GripRun& run, int start, int length, float* gr
     double envelope[arrayLength];
 
     int i = 0;
+    if (run.detector != nullptr)
+    {
+        std::copy_n (run.detector + start, length, work);
+        i = length;
+    }
     for (; i + width <= length; i += width)
     {
         V d {};

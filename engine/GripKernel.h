@@ -32,6 +32,8 @@ struct GripRun
     double maximum;            // largest applied GR so far (dB)
     // Channel maxima below this are safely under the knee (no target); 0: none skipped.
     double skipBelow = 0.0;
+    // Optional: each sample's largest magnitude over the channels, from the caller.
+    const double* detector = nullptr;
 };
 
 // Limits samples [start, start + length) of the run's channels; length <= chunkLength.

@@ -1,6 +1,7 @@
 // The signal path of one chunk: input meters, input gain, 8x up, grip stage, link lag, sky
 // gain, ceiling stage, 8x down, trim, output meters, Match and the dry/wet mix.
 #include "engine/DecibelMath.h"
+#include "engine/DetectorKernel.h"
 #include "engine/SignalEngine.h"
 #include "engine/SkyGainKernel.h"
 #include "engine/SkyStep.h"
@@ -166,7 +167,9 @@ void SignalEngine::processChunk (juce::AudioBuffer<double>& chunk, juce::MidiBuf
 
     gripStage.setGrip (smoothedValue (SmootherBank::gripLane) / 100.0f, ceiling);
     float* grOut = (int) gainReductionBuffer.size() >= m ? gainReductionBuffer.data() : nullptr;
-    gripStage.process (x8, m, grOut);
+    // The grip stage detects the same channels unless there are more than it takes.
+    const bool sameChannels = channelInfo.measuredChannels.size() <= (size_t) SoftKneePeakStage::maxDetectedChannels;
+    gripStage.process (x8, m, grOut, sameChannels ? detector.data() : nullptr);
 
     if (lag > 0)
         linkLag.delaySignal (x8, m, lag);
@@ -314,16 +317,13 @@ void SignalEngine::computeDetector (const juce::AudioBuffer<double>& x8, int m) 
     // Only a chunk longer than prepared grows it.
     if ((int) detector.size() < m)
         detector.resize ((size_t) m, 0.0);
-    double* d = detector.data();
-    std::fill (d, d + m, 0.0);
+    constexpr int maxChannels = 64;
+    const double* channels[maxChannels];
+    int count = 0;
     for (int c : channelInfo.measuredChannels)
-    {
-        if (c >= x8.getNumChannels())
-            continue;
-        const double* x = x8.getReadPointer (c);
-        for (int i = 0; i < m; ++i)
-            d[i] = std::max (d[i], std::abs (x[i]));
-    }
+        if (c < x8.getNumChannels() && count < maxChannels)
+            channels[count++] = x8.getReadPointer (c);
+    detector::channelMaximum (supportedSimdLevel(), channels, count, m, detector.data());
 }
 
 // Per 8x sample: the slope detector, the sky step every step length, the sky GR between steps

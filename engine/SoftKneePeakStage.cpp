@@ -33,7 +33,7 @@ void SoftKneePeakStage::setSimdLevel (SimdLevel wanted) noexcept
     simdLevel = usableSimdLevel (wanted);
 }
 
-void SoftKneePeakStage::process (juce::AudioBuffer<double>& signal, int n, float* grOut) noexcept
+void SoftKneePeakStage::process (juce::AudioBuffer<double>& signal, int n, float* grOut, const double* detector) noexcept
 {
     n = std::min (n, signal.getNumSamples());
     if (channels.empty() || signal.getNumChannels() == 0)
@@ -52,7 +52,7 @@ void SoftKneePeakStage::process (juce::AudioBuffer<double>& signal, int n, float
 
     GripRun run { taken, count, threshold, 6.0 * kneeFactor, attackPole, releasePole,
                   grState.empty() ? 0.0 : grState[0], (double) maxGainReduction,
-                  simd::magnitudeSafelyBelow (threshold - (6.0 * kneeFactor) / 2.0) };
+                  simd::magnitudeSafelyBelow (threshold - (6.0 * kneeFactor) / 2.0), detector };
     for (int start = 0; start < n; start += GripRun::chunkLength)
         limitGripChunk (simdLevel, run, start, std::min (GripRun::chunkLength, n - start),
                         grOut != nullptr ? grOut + start : nullptr);
