@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -60,20 +61,32 @@ V19_ALWAYS_INLINE void limitWith (GripRun& run, int start, int length, float* gr
 
     // The one-pole on the dB GR: rises with the attack pole toward a larger target, falls
     // with the release pole toward a smaller one.
-    double s = run.envelope;
-    for (i = 0; i < length; ++i)
+    // The pole is chosen by a lane mask rather than a branch: the comparison flips too often
+    // to predict. Only lane 0 is used; its arithmetic is the scalar one.
     {
-        const double g = work[i];
-        s = g + (s - g) * (g > s ? run.attackPole : run.releasePole);
-        s = std::max (s, 0.0);
-        envelope[i] = s;
-    }
-    run.envelope = s;
-    if (grOut != nullptr)
+        const Vec2 attack = splat<Vec2> (run.attackPole), release = splat<Vec2> (run.releasePole);
+        Vec2 s = splat<Vec2> (run.envelope);
         for (i = 0; i < length; ++i)
-            grOut[i] = (float) envelope[i];
+        {
+            const Vec2 g = splat<Vec2> (work[i]);
+            s = g + (s - g) * select<Vec2> (g > s, attack, release);
+            s = max<Vec2> (s, Vec2 {}); // std::max (s, 0.0)
+            envelope[i] = s[0];
+        }
+        run.envelope = s[0];
+    }
     for (i = length; i < padded; ++i)
         envelope[i] = 0.0;
+    if (grOut != nullptr)
+    {
+        for (i = 0; i + width <= length; i += width)
+        {
+            const auto single = __builtin_convertvector (load<V> (envelope + i), FloatsOf<V>);
+            std::memcpy (grOut + i, &single, sizeof (single));
+        }
+        for (; i < length; ++i)
+            grOut[i] = (float) envelope[i];
+    }
 
     // Gain 1 where the GR is at or below 0.001 dB: multiplying by it leaves the sample as is.
     V largest = splat<V> (run.maximum);

@@ -164,14 +164,20 @@ void SlopeDetector::processBlock (const double* detector, int n) noexcept
         double level[arrayLength];
         double past1[arrayLength], past2[arrayLength];
 
-        double e = envelope;
-        for (int i = 0; i < count; ++i)
+        // The coefficient is chosen by a lane mask rather than a branch, which would often be
+        // mispredicted; only lane 0 is used, with the scalar arithmetic.
         {
-            const double x = detector[start + i];
-            e += (x - e) * (x > e ? attack : release);
-            work[i] = e;
+            using simd::Vec2;
+            const Vec2 up = simd::splat<Vec2> (attack), down = simd::splat<Vec2> (release);
+            Vec2 e = simd::splat<Vec2> (envelope);
+            for (int i = 0; i < count; ++i)
+            {
+                const Vec2 x = simd::splat<Vec2> (detector[start + i]);
+                e += (x - e) * simd::select<Vec2> (x > e, up, down);
+                work[i] = e[0];
+            }
+            envelope = e[0];
         }
-        envelope = e;
         std::fill (work + count, work + padded, 0.0);
 
 #if V19_HAS_AVX2_KERNELS
