@@ -51,7 +51,11 @@ TruePeakTable buildTruePeakFir() noexcept
 
     for (int k = 0; k < TruePeakTable::taps; ++k)
         for (int p = 0; p < TruePeakTable::phases; ++p)
+        {
             table.byTap[k][p] = table.byPhase[(size_t) p][(size_t) k];
+            for (auto& copy : table.byPhaseRepeated[p][k])
+                copy = table.byPhase[(size_t) p][(size_t) k];
+        }
     return table;
 }
 
@@ -126,13 +130,13 @@ double interpolatedPeak (const double* line, int first, int count, const TruePea
     double peak = 0.0;
     for (int p = 0; p < TruePeakTable::phases; ++p)
     {
-        const double* taps = table.byPhase[(size_t) p].data();
+        const auto& taps = table.byPhaseRepeated[p];
         for (int base = 0; base < count; base += lanes)
         {
             Quad a0 = {}, a1 = {}, a2 = {}, a3 = {}, a4 = {}, a5 = {}, a6 = {}, a7 = {};
             for (int k = 0; k < TruePeakTable::taps; ++k)
             {
-                const Quad c = { taps[k], taps[k], taps[k], taps[k] };
+                const Quad c = loadQuad (taps[k]);
                 const double* src = line + 31 + base - k;
                 a0 += c * loadQuad (src);
                 a1 += c * loadQuad (src + 4);
