@@ -63,9 +63,29 @@ V19_ALWAYS_INLINE void limitWith (GripRun& run, int start, int length, float* gr
     // with the release pole toward a smaller one.
     // The pole is chosen by a lane mask rather than a branch: the comparison flips too often
     // to predict. Only lane 0 is used; its arithmetic is the scalar one.
+    const Vec2 attack = splat<Vec2> (run.attackPole), release = splat<Vec2> (run.releasePole);
+    Vec2 s = splat<Vec2> (run.envelope);
+    if (run.follower != nullptr && run.detector != nullptr)
     {
-        const Vec2 attack = splat<Vec2> (run.attackPole), release = splat<Vec2> (run.releasePole);
-        Vec2 s = splat<Vec2> (run.envelope);
+        auto& f = *run.follower;
+        const Vec2 up = splat<Vec2> (f.attack), down = splat<Vec2> (f.release);
+        Vec2 e = splat<Vec2> (f.state);
+        const double* d = run.detector + start;
+        double* out = f.envelope + start;
+        for (i = 0; i < length; ++i)
+        {
+            const Vec2 g = splat<Vec2> (work[i]);
+            s = g + (s - g) * select<Vec2> (g > s, attack, release);
+            s = max<Vec2> (s, Vec2 {}); // std::max (s, 0.0)
+            envelope[i] = s[0];
+            const Vec2 x = splat<Vec2> (d[i]);
+            e += (x - e) * select<Vec2> (x > e, up, down);
+            out[i] = e[0];
+        }
+        f.state = e[0];
+    }
+    else
+    {
         for (i = 0; i < length; ++i)
         {
             const Vec2 g = splat<Vec2> (work[i]);
@@ -73,8 +93,8 @@ V19_ALWAYS_INLINE void limitWith (GripRun& run, int start, int length, float* gr
             s = max<Vec2> (s, Vec2 {}); // std::max (s, 0.0)
             envelope[i] = s[0];
         }
-        run.envelope = s[0];
     }
+    run.envelope = s[0];
     for (i = length; i < padded; ++i)
         envelope[i] = 0.0;
     if (grOut != nullptr)
@@ -126,6 +146,18 @@ V19_TARGET_AVX2 void limitAvx2 (GripRun& run, int start, int length, float* grOu
 }
 #endif
 } // namespace
+
+void followDetector (DetectorFollower& follower, const double* detector, int n) noexcept
+{
+    double e = follower.state;
+    for (int i = 0; i < n; ++i)
+    {
+        const double x = detector[i];
+        e += (x - e) * (x > e ? follower.attack : follower.release);
+        follower.envelope[i] = e;
+    }
+    follower.state = e;
+}
 
 void limitGripChunk (SimdLevel level, GripRun& run, int start, int length, float* grOut) noexcept
 {

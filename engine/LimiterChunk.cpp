@@ -38,6 +38,7 @@ struct SignalEngine::SkyChunk
     double stepSeconds = 0.001;
     int lag = 0;             // host samples
     LinkDecision decision;
+    bool detectorHoldsEnvelope = false; // the detector array holds the slope envelope
     const float* grOut = nullptr; // the grip stage's GR per 8x sample, or null
     float gripMaxDb = 0.0f;       // used for every sample when there is no grOut
     std::int64_t linkBlock = 0;   // next link block to start in this chunk
@@ -167,9 +168,12 @@ void SignalEngine::processChunk (juce::AudioBuffer<double>& chunk, juce::MidiBuf
 
     gripStage.setGrip (smoothedValue (SmootherBank::gripLane) / 100.0f, ceiling);
     float* grOut = (int) gainReductionBuffer.size() >= m ? gainReductionBuffer.data() : nullptr;
-    // The grip stage detects the same channels unless there are more than it takes.
+    // The grip stage detects the same channels unless there are more than it takes; then it
+    // also runs the slope detector's envelope, in place of the detector values.
     const bool sameChannels = channelInfo.measuredChannels.size() <= (size_t) SoftKneePeakStage::maxDetectedChannels;
-    gripStage.process (x8, m, grOut, sameChannels ? detector.data() : nullptr);
+    DetectorFollower slopeEnvelope { detector.data(), sky.slope.getAttack(), sky.slope.getRelease(),
+                                     sky.slope.getEnvelope() };
+    gripStage.process (x8, m, grOut, sameChannels ? detector.data() : nullptr, sameChannels ? &slopeEnvelope : nullptr);
 
     if (lag > 0)
         linkLag.delaySignal (x8, m, lag);
@@ -189,6 +193,7 @@ void SignalEngine::processChunk (juce::AudioBuffer<double>& chunk, juce::MidiBuf
     s.decision = computeLinkedDecision (n);
     s.grOut = grOut;
     s.gripMaxDb = gripStage.getMaxGainReduction();
+    s.detectorHoldsEnvelope = sameChannels;
 
     // The link-block slope average only means something over a running timeline.
     if (! timelineValid || ! expectedNextValid || timelinePosition != expectedNextPosition)
@@ -390,7 +395,10 @@ void SignalEngine::applySkyGain (juce::AudioBuffer<double>& x8, const juce::Audi
                 const int toStep = std::max (0, sky.stepLength - sky.stepCounter);
                 int end = (int) std::min<std::int64_t> ({ (std::int64_t) s.m, nextBoundary, (std::int64_t) i + toStep + 1 });
                 end = std::max (end, i + 1);
-                sky.slope.processBlock (d + i, end - i);
+                if (s.detectorHoldsEnvelope)
+                    sky.slope.processEnvelopes (d + i, end - i);
+                else
+                    sky.slope.processBlock (d + i, end - i);
                 float fast = s.gripMaxDb;
                 if (s.grOut != nullptr)
                 {

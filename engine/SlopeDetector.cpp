@@ -155,74 +155,104 @@ void SlopeDetector::processBlock (const double* detector, int n) noexcept
         return;
     }
 
-    const bool wide = simdLevel == SimdLevel::avx2;
     for (int start = 0; start < n; start += pieceLength)
     {
         const int count = std::min (pieceLength, n - start);
-        const int padded = (count + 3) / 4 * 4;
-        double work[arrayLength];  // the envelope, then the combined rate
-        double level[arrayLength];
-        double past1[arrayLength], past2[arrayLength];
+        double work[arrayLength];
 
         // The coefficient is chosen by a lane mask rather than a branch, which would often be
         // mispredicted; only lane 0 is used, with the scalar arithmetic.
-        {
-            using simd::Vec2;
-            const Vec2 up = simd::splat<Vec2> (attack), down = simd::splat<Vec2> (release);
-            Vec2 e = simd::splat<Vec2> (envelope);
-            for (int i = 0; i < count; ++i)
-            {
-                const Vec2 x = simd::splat<Vec2> (detector[start + i]);
-                e += (x - e) * simd::select<Vec2> (x > e, up, down);
-                work[i] = e[0];
-            }
-            envelope = e[0];
-        }
-        std::fill (work + count, work + padded, 0.0);
-
-#if V19_HAS_AVX2_KERNELS
-        if (wide)
-            levelsAvx2 (work, padded, level);
-        else
-#endif
-            levelsPlain (work, padded, level);
-
-        // The ring is written after the piece is read, so a level lag samples back comes from
-        // the piece itself or from the ring as the plain form left it.
-        gatherPast (level, count, lag1, past1);
-        gatherPast (level, count, lag2, past2);
-        std::fill (past1 + count, past1 + padded, 0.0);
-        std::fill (past2 + count, past2 + padded, 0.0);
-
-#if V19_HAS_AVX2_KERNELS
-        if (wide)
-            ratesAvx2 (level, past1, past2, padded, scale1, scale2, work);
-        else
-#endif
-            ratesPlain (level, past1, past2, padded, scale1, scale2, work);
-
-        for (int i = 0; i < count;)
-        {
-            const int run = std::min (count - i, indexMask + 1 - writeIndex);
-            std::copy_n (level + i, run, ring.data() + writeIndex);
-            i += run;
-            writeIndex = (writeIndex + run) & indexMask;
-        }
-        shortRate = (level[count - 1] - past1[count - 1]) * scale1;
-        longRate = (level[count - 1] - past2[count - 1]) * scale2;
-
-        // In sample order, as the plain form adds them.
-        double sumA = accumulatorA.sum, sumB = accumulatorB.sum;
+        using simd::Vec2;
+        const Vec2 up = simd::splat<Vec2> (attack), down = simd::splat<Vec2> (release);
+        Vec2 e = simd::splat<Vec2> (envelope);
         for (int i = 0; i < count; ++i)
         {
-            sumA += work[i];
-            sumB += work[i];
+            const Vec2 x = simd::splat<Vec2> (detector[start + i]);
+            e += (x - e) * simd::select<Vec2> (x > e, up, down);
+            work[i] = e[0];
         }
-        accumulatorA.sum = sumA;
-        accumulatorB.sum = sumB;
-        accumulatorA.count += count;
-        accumulatorB.count += count;
+        envelope = e[0];
+        processEnvelopePiece (work, count);
     }
+}
+
+void SlopeDetector::processEnvelopes (const double* envelopes, int n) noexcept
+{
+    if (n <= 0)
+        return;
+    if (ring.empty())
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            envelope = envelopes[i];
+            const double r = combinedRate();
+            accumulatorA.sum += r;
+            ++accumulatorA.count;
+            accumulatorB.sum += r;
+            ++accumulatorB.count;
+        }
+        return;
+    }
+    for (int start = 0; start < n; start += pieceLength)
+    {
+        const int count = std::min (pieceLength, n - start);
+        double work[arrayLength];
+        std::copy_n (envelopes + start, count, work);
+        processEnvelopePiece (work, count);
+    }
+    envelope = envelopes[n - 1];
+}
+
+void SlopeDetector::processEnvelopePiece (double* work, int count) noexcept
+{
+    const bool wide = simdLevel == SimdLevel::avx2;
+    const int padded = (count + 3) / 4 * 4;
+    double level[arrayLength];
+    double past1[arrayLength], past2[arrayLength];
+    std::fill (work + count, work + padded, 0.0);
+
+#if V19_HAS_AVX2_KERNELS
+    if (wide)
+        levelsAvx2 (work, padded, level);
+    else
+#endif
+        levelsPlain (work, padded, level);
+
+    // The ring is written after the piece is read, so a level lag samples back comes from
+    // the piece itself or from the ring as the plain form left it.
+    gatherPast (level, count, lag1, past1);
+    gatherPast (level, count, lag2, past2);
+    std::fill (past1 + count, past1 + padded, 0.0);
+    std::fill (past2 + count, past2 + padded, 0.0);
+
+#if V19_HAS_AVX2_KERNELS
+    if (wide)
+        ratesAvx2 (level, past1, past2, padded, scale1, scale2, work);
+    else
+#endif
+        ratesPlain (level, past1, past2, padded, scale1, scale2, work);
+
+    for (int i = 0; i < count;)
+    {
+        const int run = std::min (count - i, indexMask + 1 - writeIndex);
+        std::copy_n (level + i, run, ring.data() + writeIndex);
+        i += run;
+        writeIndex = (writeIndex + run) & indexMask;
+    }
+    shortRate = (level[count - 1] - past1[count - 1]) * scale1;
+    longRate = (level[count - 1] - past2[count - 1]) * scale2;
+
+    // In sample order, as the plain form adds them.
+    double sumA = accumulatorA.sum, sumB = accumulatorB.sum;
+    for (int i = 0; i < count; ++i)
+    {
+        sumA += work[i];
+        sumB += work[i];
+    }
+    accumulatorA.sum = sumA;
+    accumulatorB.sum = sumB;
+    accumulatorA.count += count;
+    accumulatorB.count += count;
 }
 
 double SlopeDetector::combinedRate() const noexcept

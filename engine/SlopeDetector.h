@@ -25,6 +25,12 @@ public:
     // processSample on each of n samples in turn, with the levels and rates computed in
     // vectors; the same results but for the rounding of the logarithm (about 1e-15 dB).
     void processBlock (const double* detector, int n) noexcept;
+    // processBlock for a caller that has run the envelope itself (from getEnvelope() with
+    // getAttack() and getRelease(), as processSample does): envelopes[i] is the envelope
+    // after sample i. Leaves the envelope at the last one.
+    void processEnvelopes (const double* envelopes, int n) noexcept;
+    double getAttack() const noexcept { return attack; }
+    double getRelease() const noexcept { return release; }
     // The widest kernels processBlock runs, unless lowered (tests run the plain path).
     void setSimdLevel (SimdLevel wanted) noexcept;
 
@@ -52,6 +58,9 @@ private:
     // past[i] = the level `lag` samples before sample i of a piece of `count` levels that
     // follows the ring's newest entry.
     void gatherPast (const double* level, int count, int lag, double* past) const noexcept;
+    // Levels, rates, ring and accumulators for count <= pieceLength envelopes in work (whole
+    // vectors long; overwritten).
+    void processEnvelopePiece (double* work, int count) noexcept;
 
     struct Accumulator
     {
