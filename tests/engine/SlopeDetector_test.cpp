@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "engine/GripKernel.h"
 #include "engine/SlopeDetector.h"
 
 #include <cmath>
@@ -231,4 +232,37 @@ TEST (SlopeDetector, BlockFormFollowsTheSampleForm)
                     }
                 }
             }
+}
+
+// A caller that runs the envelope itself (the grip stage does, alongside its own envelope)
+// gets exactly what processBlock gives, also for an unprepared detector.
+TEST (SlopeDetector, EnvelopesRunOutsideGiveTheBlockForm)
+{
+    for (bool prepared : { true, false })
+    {
+        SlopeDetector inside, outside;
+        if (prepared)
+        {
+            inside.prepare (384000.0);
+            outside.prepare (384000.0);
+        }
+        std::vector<double> x (3000);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] = (i / 700) % 2 == 0 ? 0.3 + 0.2 * std::sin (0.05 * (double) i) : 0.001;
+
+        std::vector<double> envelopes (x.size());
+        DetectorFollower follower { envelopes.data(), outside.getAttack(), outside.getRelease(), outside.getEnvelope() };
+        followDetector (follower, x.data(), (int) x.size());
+
+        for (int start = 0; start < (int) x.size(); start += 1000)
+        {
+            inside.processBlock (x.data() + start, 1000);
+            outside.processEnvelopes (envelopes.data() + start, 1000);
+            EXPECT_EQ (outside.getEnvelope(), inside.getEnvelope());
+            EXPECT_EQ (outside.getShortRate(), inside.getShortRate());
+            EXPECT_EQ (outside.getLongRate(), inside.getLongRate());
+            EXPECT_EQ (outside.takeAverageA (1.0f), inside.takeAverageA (1.0f));
+            EXPECT_EQ (outside.takeAverageB (1.0f), inside.takeAverageB (1.0f));
+        }
+    }
 }
