@@ -113,6 +113,12 @@ constexpr int lanes = 32;
 #pragma GCC diagnostic ignored "-Wpsabi"
 typedef double Quad __attribute__ ((vector_size (32)));
 
+inline Quad magnitude (Quad q) noexcept
+{
+    typedef long long Mask __attribute__ ((vector_size (32)));
+    return (Quad) ((Mask) q & (Mask) { 0x7fffffffffffffffLL, 0x7fffffffffffffffLL, 0x7fffffffffffffffLL, 0x7fffffffffffffffLL });
+}
+
 inline Quad loadQuad (const double* p) noexcept
 {
     Quad q;
@@ -128,6 +134,7 @@ __attribute__ ((target_clones ("avx2", "default")))
 double interpolatedPeak (const double* line, int first, int count, const TruePeakTable& table) noexcept
 {
     double peak = 0.0;
+    Quad largest = {};
     for (int p = 0; p < TruePeakTable::phases; ++p)
     {
         const auto& taps = table.byPhaseRepeated[p];
@@ -148,6 +155,17 @@ double interpolatedPeak (const double* line, int first, int count, const TruePea
                 a7 += c * loadQuad (src + 28);
             }
 
+            if (first <= base && base + lanes <= count)
+            {
+                // All 32 values count: their largest magnitude in vectors (exact, as maxima are).
+                const Quad sums[8] = { a0, a1, a2, a3, a4, a5, a6, a7 };
+                for (const Quad& q : sums)
+                {
+                    const Quad a = magnitude (q);
+                    largest = largest < a ? a : largest;
+                }
+                continue;
+            }
             double acc[lanes];
             const Quad sums[8] = { a0, a1, a2, a3, a4, a5, a6, a7 };
             __builtin_memcpy (acc, sums, sizeof (acc));
@@ -155,6 +173,8 @@ double interpolatedPeak (const double* line, int first, int count, const TruePea
                 peak = std::max (peak, std::abs (acc[j]));
         }
     }
+    for (int j = 0; j < 4; ++j)
+        peak = std::max (peak, largest[j]);
     return peak;
 }
 #pragma GCC diagnostic pop
