@@ -15,7 +15,13 @@ namespace
 {
 void wholeLimiter (benchmark::State& state, const char* layoutName, double sampleRate, int block)
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
+    // JUCE stays initialised until the process ends: shutting it down from a static destructor
+    // runs after singletons it would delete have already gone, and crashes on exit.
+    [[maybe_unused]] static const bool juceInitialised = []
+    {
+        juce::initialiseJuce_GUI();
+        return true;
+    }();
     PluginProcessor processor;
     const auto layout = channelLayouts::fromName (layoutName);
     juce::AudioProcessor::BusesLayout buses;

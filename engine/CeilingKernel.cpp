@@ -11,6 +11,8 @@ template <typename V>
 V19_ALWAYS_INLINE V limitVector (const CeilingKnee& knee, V x, V& largest) noexcept
 {
     const V a = abs<V> (x);
+    if (! anyLane<V> (~(a < knee.skipBelow)))
+        return x;
     const V level = decibelsFloor150<V> (a);
     const V over = level - knee.kneeLow;
     const V r = select<V> (level >= knee.kneeHigh, level - knee.threshold, over * over * knee.kneeScale);

@@ -10,6 +10,9 @@
 struct CeilingKnee
 {
     double threshold, kneeLow, kneeHigh, kneeScale; // dB; scale 1 / (2 knee width)
+    // Magnitudes below this lie under the knee's low edge with room to spare, so their
+    // level need not be computed (0: always computed).
+    double skipBelow;
 };
 
 // Limits n samples in place; returns the largest reduction applied, at least `maximum` (dB).

@@ -11,6 +11,9 @@ using namespace simd;
 // stream past, and each loaded input vector serves both phases (up) or one tap (down).
 constexpr int upVectors = 4;
 constexpr int downVectors = 8;
+// Taps per polyphase half held as vectors on the stack (the longest stage has 33 and 32);
+// longer filters take the per-sample loops.
+constexpr int maxTapsPerPhase = 40;
 
 template <typename V>
 V19_ALWAYS_INLINE void storeInterleaved (double* out, V e, V o) noexcept
@@ -43,13 +46,20 @@ V19_ALWAYS_INLINE void interpolateWith (const double* even, int evenCount, const
 {
     constexpr int width = widthOf<V>;
     constexpr int block = width * upVectors;
+    // The taps as whole vectors, made once per call: plain loads in the loop below.
+    V evenSplat[maxTapsPerPhase], oddSplat[maxTapsPerPhase];
+    for (int j = 0; j < oddCount && j < maxTapsPerPhase; ++j)
+    {
+        evenSplat[j] = splat<V> (even[j]);
+        oddSplat[j] = splat<V> (odd[j]);
+    }
     int i = 0;
-    for (; i + block <= n; i += block)
+    for (; oddCount <= maxTapsPerPhase && i + block <= n; i += block)
     {
         V e[upVectors] = {}, o[upVectors] = {};
         for (int j = 0; j < oddCount; ++j)
         {
-            const V te = splat<V> (even[j]), to = splat<V> (odd[j]);
+            const V te = evenSplat[j], to = oddSplat[j];
             const double* p = x + i - j;
 #pragma GCC unroll 8
             for (int r = 0; r < upVectors; ++r)
@@ -87,13 +97,16 @@ V19_ALWAYS_INLINE void decimateWith (const double* taps, int tapCount, const dou
     constexpr int width = widthOf<V>;
     constexpr int block = width * downVectors;
     const int pairs = tapCount / 2;
+    V tapSplat[2 * maxTapsPerPhase];
+    for (int k = 0; k < 2 * pairs && k < 2 * maxTapsPerPhase; ++k)
+        tapSplat[k] = splat<V> (taps[k]);
     int i = 0;
-    for (; i + block <= n; i += block)
+    for (; pairs <= maxTapsPerPhase && i + block <= n; i += block)
     {
         V a[downVectors] = {};
         for (int j = 0; j < pairs; ++j)
         {
-            const V t0 = splat<V> (taps[2 * j]), t1 = splat<V> (taps[2 * j + 1]);
+            const V t0 = tapSplat[2 * j], t1 = tapSplat[2 * j + 1];
             const double* pn = newer + i - j;
             const double* po = older + i - j;
 #pragma GCC unroll 8

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -29,6 +30,11 @@ V19_ALWAYS_INLINE void limitWith (GripRun& run, int start, int length, float* gr
     double envelope[arrayLength];
 
     int i = 0;
+    if (run.detector != nullptr)
+    {
+        std::copy_n (run.detector + start, length, work);
+        i = length;
+    }
     for (; i + width <= length; i += width)
     {
         V d {};
@@ -46,24 +52,61 @@ V19_ALWAYS_INLINE void limitWith (GripRun& run, int start, int length, float* gr
     }
 
     for (i = 0; i < padded; i += width)
-        store (work + i, kneeCurve<V> (decibelsFloor150<V> (load<V> (work + i)), run.threshold, run.width));
+    {
+        const V d = load<V> (work + i);
+        store (work + i, anyLane<V> (~(d < run.skipBelow))
+                             ? kneeCurve<V> (decibelsFloor150<V> (d), run.threshold, run.width)
+                             : V {});
+    }
 
     // The one-pole on the dB GR: rises with the attack pole toward a larger target, falls
     // with the release pole toward a smaller one.
-    double s = run.envelope;
-    for (i = 0; i < length; ++i)
+    // The pole is chosen by a lane mask rather than a branch: the comparison flips too often
+    // to predict. Only lane 0 is used; its arithmetic is the scalar one.
+    const Vec2 attack = splat<Vec2> (run.attackPole), release = splat<Vec2> (run.releasePole);
+    Vec2 s = splat<Vec2> (run.envelope);
+    if (run.follower != nullptr && run.detector != nullptr)
     {
-        const double g = work[i];
-        s = g + (s - g) * (g > s ? run.attackPole : run.releasePole);
-        s = std::max (s, 0.0);
-        envelope[i] = s;
-    }
-    run.envelope = s;
-    if (grOut != nullptr)
+        auto& f = *run.follower;
+        const Vec2 up = splat<Vec2> (f.attack), down = splat<Vec2> (f.release);
+        Vec2 e = splat<Vec2> (f.state);
+        const double* d = run.detector + start;
+        double* out = f.envelope + start;
         for (i = 0; i < length; ++i)
-            grOut[i] = (float) envelope[i];
+        {
+            const Vec2 g = splat<Vec2> (work[i]);
+            s = g + (s - g) * select<Vec2> (g > s, attack, release);
+            s = max<Vec2> (s, Vec2 {}); // std::max (s, 0.0)
+            envelope[i] = s[0];
+            const Vec2 x = splat<Vec2> (d[i]);
+            e += (x - e) * select<Vec2> (x > e, up, down);
+            out[i] = e[0];
+        }
+        f.state = e[0];
+    }
+    else
+    {
+        for (i = 0; i < length; ++i)
+        {
+            const Vec2 g = splat<Vec2> (work[i]);
+            s = g + (s - g) * select<Vec2> (g > s, attack, release);
+            s = max<Vec2> (s, Vec2 {}); // std::max (s, 0.0)
+            envelope[i] = s[0];
+        }
+    }
+    run.envelope = s[0];
     for (i = length; i < padded; ++i)
         envelope[i] = 0.0;
+    if (grOut != nullptr)
+    {
+        for (i = 0; i + width <= length; i += width)
+        {
+            const auto single = __builtin_convertvector (load<V> (envelope + i), FloatsOf<V>);
+            std::memcpy (grOut + i, &single, sizeof (single));
+        }
+        for (; i < length; ++i)
+            grOut[i] = (float) envelope[i];
+    }
 
     // Gain 1 where the GR is at or below 0.001 dB: multiplying by it leaves the sample as is.
     V largest = splat<V> (run.maximum);
@@ -103,6 +146,18 @@ V19_TARGET_AVX2 void limitAvx2 (GripRun& run, int start, int length, float* grOu
 }
 #endif
 } // namespace
+
+void followDetector (DetectorFollower& follower, const double* detector, int n) noexcept
+{
+    double e = follower.state;
+    for (int i = 0; i < n; ++i)
+    {
+        const double x = detector[i];
+        e += (x - e) * (x > e ? follower.attack : follower.release);
+        follower.envelope[i] = e;
+    }
+    follower.state = e;
+}
 
 void limitGripChunk (SimdLevel level, GripRun& run, int start, int length, float* grOut) noexcept
 {

@@ -20,6 +20,17 @@ inline double gripKneeCurve (double level, double threshold, double width) noexc
     return over * over / (2.0 * width);
 }
 
+// A second one-pole on the raw detector (rising with `attack`, falling with `release`, as
+// state += (d - state) * coefficient), run in the same loop as the GR envelope so that the two
+// dependency chains overlap. envelope[i] receives its value after sample i; it may be the
+// run's detector array itself, whose values for a chunk are taken before they are overwritten.
+struct DetectorFollower
+{
+    double* envelope;
+    double attack, release;
+    double state;
+};
+
 struct GripRun
 {
     static constexpr int chunkLength = 256;
@@ -30,7 +41,16 @@ struct GripRun
     double attackPole, releasePole;
     double envelope;           // dB GR, carried from chunk to chunk
     double maximum;            // largest applied GR so far (dB)
+    // Channel maxima below this are safely under the knee (no target); 0: none skipped.
+    double skipBelow = 0.0;
+    // Optional: each sample's largest magnitude over the channels, from the caller.
+    const double* detector = nullptr;
+    // Optional, only with a detector.
+    DetectorFollower* follower = nullptr;
 };
+
+// The follower alone over detector[0 .. n), with the arithmetic of the grip chunks.
+void followDetector (DetectorFollower& follower, const double* detector, int n) noexcept;
 
 // Limits samples [start, start + length) of the run's channels; length <= chunkLength.
 // grOut (optional) receives each sample's GR, grOut[0] for sample `start`.

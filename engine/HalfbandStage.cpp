@@ -64,41 +64,51 @@ void HalfbandStage::setTaps (const double* newTaps, int count)
 
 void HalfbandStage::processUp (const double* const* input, int n, double* const* output, int numChannels) noexcept
 {
-    const int history = historyLength();
     const int count = std::min (numChannels, channels);
     for (int c = 0; c < count; ++c)
+        processUpChannel (c, input[c], n, output[c]);
+}
+
+void HalfbandStage::processUpChannel (int channel, const double* input, int n, double* output) noexcept
+{
+    if (channel < 0 || channel >= channels)
+        return;
+    const int history = historyLength();
+    double* work = upWork[(size_t) channel].data();
+    double* x = work + history;
+    for (int start = 0; start < n; start += pieceLength)
     {
-        double* work = upWork[(size_t) c].data();
-        double* x = work + history;
-        for (int start = 0; start < n; start += pieceLength)
-        {
-            const int len = std::min (pieceLength, n - start);
-            std::memcpy (x, input[c] + start, sizeof (double) * (size_t) len);
-            fir::interpolate (simdLevel, evenTaps.data(), (int) evenTaps.size(), oddTaps.data(), (int) oddTaps.size(),
-                         x, len, output[c] + 2 * start);
-            keepHistory (work, history, len);
-        }
+        const int len = std::min (pieceLength, n - start);
+        std::memcpy (x, input + start, sizeof (double) * (size_t) len);
+        fir::interpolate (simdLevel, evenTaps.data(), (int) evenTaps.size(), oddTaps.data(), (int) oddTaps.size(),
+                          x, len, output + 2 * start);
+        keepHistory (work, history, len);
     }
 }
 
 void HalfbandStage::processDown (const double* const* input, int inputCount, double* const* output, int numChannels) noexcept
 {
-    const int history = historyLength();
-    const int n = std::max (0, inputCount) / 2;
     const int count = std::min (numChannels, channels);
     for (int c = 0; c < count; ++c)
+        processDownChannel (c, input[c], inputCount, output[c]);
+}
+
+void HalfbandStage::processDownChannel (int channel, const double* input, int inputCount, double* output) noexcept
+{
+    if (channel < 0 || channel >= channels)
+        return;
+    const int history = historyLength();
+    const int n = std::max (0, inputCount) / 2;
+    double* olderWork = downEvenWork[(size_t) channel].data();
+    double* newerWork = downOddWork[(size_t) channel].data();
+    double* older = olderWork + history;
+    double* newer = newerWork + history;
+    for (int start = 0; start < n; start += pieceLength)
     {
-        double* olderWork = downEvenWork[(size_t) c].data();
-        double* newerWork = downOddWork[(size_t) c].data();
-        double* older = olderWork + history;
-        double* newer = newerWork + history;
-        for (int start = 0; start < n; start += pieceLength)
-        {
-            const int len = std::min (pieceLength, n - start);
-            fir::splitPhases (simdLevel, input[c] + 2 * start, len, older, newer);
-            fir::decimate (simdLevel, taps.data(), tapCount, newer, older, len, output[c] + start);
-            keepHistory (olderWork, history, len);
-            keepHistory (newerWork, history, len);
-        }
+        const int len = std::min (pieceLength, n - start);
+        fir::splitPhases (simdLevel, input + 2 * start, len, older, newer);
+        fir::decimate (simdLevel, taps.data(), tapCount, newer, older, len, output + start);
+        keepHistory (olderWork, history, len);
+        keepHistory (newerWork, history, len);
     }
 }

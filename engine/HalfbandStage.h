@@ -34,6 +34,10 @@ public:
     // inputCount samples per channel become inputCount / 2 (integer division); an odd last
     // input sample is dropped.
     void processDown (const double* const* input, int inputCount, double* const* output, int channels) noexcept;
+    // The same for one channel (below the prepared count; others are ignored). A channel's
+    // calls may be cut anywhere and interleaved with other channels' calls.
+    void processUpChannel (int channel, const double* input, int n, double* output) noexcept;
+    void processDownChannel (int channel, const double* input, int inputCount, double* output) noexcept;
 
     // Installs taps (N values); a new tap count re-sizes the histories, silent.
     void setTaps (const double* taps, int tapCount);

@@ -1,7 +1,9 @@
 // The signal path of one chunk: input meters, input gain, 8x up, grip stage, link lag, sky
 // gain, ceiling stage, 8x down, trim, output meters, Match and the dry/wet mix.
 #include "engine/DecibelMath.h"
+#include "engine/DetectorKernel.h"
 #include "engine/SignalEngine.h"
+#include "engine/SkyGainKernel.h"
 #include "engine/SkyStep.h"
 #include "engine/TimelineMath.h"
 
@@ -36,6 +38,7 @@ struct SignalEngine::SkyChunk
     double stepSeconds = 0.001;
     int lag = 0;             // host samples
     LinkDecision decision;
+    bool detectorHoldsEnvelope = false; // the detector array holds the slope envelope
     const float* grOut = nullptr; // the grip stage's GR per 8x sample, or null
     float gripMaxDb = 0.0f;       // used for every sample when there is no grOut
     std::int64_t linkBlock = 0;   // next link block to start in this chunk
@@ -165,7 +168,12 @@ void SignalEngine::processChunk (juce::AudioBuffer<double>& chunk, juce::MidiBuf
 
     gripStage.setGrip (smoothedValue (SmootherBank::gripLane) / 100.0f, ceiling);
     float* grOut = (int) gainReductionBuffer.size() >= m ? gainReductionBuffer.data() : nullptr;
-    gripStage.process (x8, m, grOut);
+    // The grip stage detects the same channels unless there are more than it takes; then it
+    // also runs the slope detector's envelope, in place of the detector values.
+    const bool sameChannels = channelInfo.measuredChannels.size() <= (size_t) SoftKneePeakStage::maxDetectedChannels;
+    DetectorFollower slopeEnvelope { detector.data(), sky.slope.getAttack(), sky.slope.getRelease(),
+                                     sky.slope.getEnvelope() };
+    gripStage.process (x8, m, grOut, sameChannels ? detector.data() : nullptr, sameChannels ? &slopeEnvelope : nullptr);
 
     if (lag > 0)
         linkLag.delaySignal (x8, m, lag);
@@ -185,6 +193,7 @@ void SignalEngine::processChunk (juce::AudioBuffer<double>& chunk, juce::MidiBuf
     s.decision = computeLinkedDecision (n);
     s.grOut = grOut;
     s.gripMaxDb = gripStage.getMaxGainReduction();
+    s.detectorHoldsEnvelope = sameChannels;
 
     // The link-block slope average only means something over a running timeline.
     if (! timelineValid || ! expectedNextValid || timelinePosition != expectedNextPosition)
@@ -313,16 +322,13 @@ void SignalEngine::computeDetector (const juce::AudioBuffer<double>& x8, int m) 
     // Only a chunk longer than prepared grows it.
     if ((int) detector.size() < m)
         detector.resize ((size_t) m, 0.0);
-    double* d = detector.data();
-    std::fill (d, d + m, 0.0);
+    constexpr int maxChannels = 64;
+    const double* channels[maxChannels];
+    int count = 0;
     for (int c : channelInfo.measuredChannels)
-    {
-        if (c >= x8.getNumChannels())
-            continue;
-        const double* x = x8.getReadPointer (c);
-        for (int i = 0; i < m; ++i)
-            d[i] = std::max (d[i], std::abs (x[i]));
-    }
+        if (c < x8.getNumChannels() && count < maxChannels)
+            channels[count++] = x8.getReadPointer (c);
+    detector::channelMaximum (supportedSimdLevel(), channels, count, m, detector.data());
 }
 
 // Per 8x sample: the slope detector, the sky step every step length, the sky GR between steps
@@ -363,74 +369,110 @@ void SignalEngine::applySkyGain (juce::AudioBuffer<double>& x8, const juce::Audi
 
     float fadePosition = sky.fadePosition;
     float gr = sky.lastAppliedGr;
-    float gainGr = 0.0f;   // the GR whose gain is in `gain`
-    double gain = 1.0;
+    const SimdLevel simd = supportedSimdLevel();
 
-    for (int i = 0; i < s.m; ++i)
+    // The detector and the step's fast GR run in batches that end at the next link-block
+    // boundary (taken before its sample) or step (taken after its sample); the gains go on
+    // in windows once their exponents are known.
+    int batchEnd = 0;
+    constexpr int window = 256;
+    double exponent[window];
+    for (int windowStart = 0; windowStart < s.m; windowStart += window)
     {
-        if (i == nextBoundary)
+        const int windowEnd = std::min (s.m, windowStart + window);
+        bool anyGain = false;
+        for (int i = windowStart; i < windowEnd; ++i)
         {
-            slopeRing[(size_t) timeline::positiveModulo (linkBlock, (std::int64_t) slopeRing.size())] =
-                std::min (sky.slope.takeAverageA (s.foresight), maxSlopeTermDb);
-            ++linkBlock;
-            nextBoundary += linkBlock8x;
-        }
-
-        sky.slope.processSample (d[i]);
-        const float fast = s.grOut != nullptr ? s.grOut[i] : s.gripMaxDb;
-        sky.stepMaxFastGr = std::max (sky.stepMaxFastGr, fast);
-
-        if (sky.stepCounter >= sky.stepLength)
-        {
-            sky.stepCounter = 0;
-            const int upTo = (i >> 3) + 1;
-            const SkyStep::Input in { gainedInput, followerDone, upTo - followerDone, sky.stepMaxFastGr,
-                                      s.ceilingDb, s.foresight, s.stepSeconds };
-            followerDone = upTo;
-            sky.stepMaxFastGr = 0.0f;
-            sky.previousGr = sky.nextGr;
-            sky.nextGr = SkyStep::run (sky.follower, sky.slope, sky.wander, sky.own, in);
-        }
-
-        const float own = sky.previousGr + ((float) sky.stepCounter / stepLength) * (sky.nextGr - sky.previousGr);
-        const auto& ref = s.decision;
-        gr = decided ? ref.startReference + decidedFraction (i) * (ref.endReference - ref.startReference) : own;
-
-        if (s.lag > 0)
-        {
-            const float delayed = linkLag.exchangeSkyGainReduction (own);
-            gr = i < zeros ? 0.0f : delayed;
-            if (s.useGroup)
+            if (i == batchEnd)
             {
-                gr = groupA + ((float) groupPhase / stepLength) * (groupB - groupA);
-                if (++groupPhase == sky.stepLength)
+                if (i == nextBoundary)
                 {
-                    groupPhase = 0;
-                    ++groupStep;
-                    groupA = groupB;
-                    groupB = readGroupReference (groupStep);
+                    slopeRing[(size_t) timeline::positiveModulo (linkBlock, (std::int64_t) slopeRing.size())] =
+                        std::min (sky.slope.takeAverageA (s.foresight), maxSlopeTermDb);
+                    ++linkBlock;
+                    nextBoundary += linkBlock8x;
+                }
+                const int toStep = std::max (0, sky.stepLength - sky.stepCounter);
+                int end = (int) std::min<std::int64_t> ({ (std::int64_t) s.m, nextBoundary, (std::int64_t) i + toStep + 1 });
+                end = std::max (end, i + 1);
+                if (s.detectorHoldsEnvelope)
+                    sky.slope.processEnvelopes (d + i, end - i);
+                else
+                    sky.slope.processBlock (d + i, end - i);
+                float fast = s.gripMaxDb;
+                if (s.grOut != nullptr)
+                {
+                    fast = s.grOut[i];
+                    for (int k = i + 1; k < end; ++k)
+                        fast = std::max (fast, s.grOut[k]);
+                }
+                sky.stepMaxFastGr = std::max (sky.stepMaxFastGr, fast);
+                batchEnd = end;
+            }
+
+            if (sky.stepCounter >= sky.stepLength)
+            {
+                sky.stepCounter = 0;
+                const int upTo = (i >> 3) + 1;
+                const SkyStep::Input in { gainedInput, followerDone, upTo - followerDone, sky.stepMaxFastGr,
+                                          s.ceilingDb, s.foresight, s.stepSeconds };
+                followerDone = upTo;
+                sky.stepMaxFastGr = 0.0f;
+                sky.previousGr = sky.nextGr;
+                sky.nextGr = SkyStep::run (sky.follower, sky.slope, sky.wander, sky.own, in);
+            }
+
+            if (! decided && s.lag <= 0 && fadePosition >= 1.0f)
+            {
+                // The own GR alone, up to the next step, batch or window end.
+                const int run = std::min ({ windowEnd, batchEnd, i + sky.stepLength - sky.stepCounter }) - i;
+                anyGain = skygain::interpolatedExponents (simd, sky.previousGr, sky.nextGr, sky.stepCounter, stepLength,
+                                                          skyGainFloorDb, run, exponent + (i - windowStart), gr)
+                          || anyGain;
+                sky.stepCounter += run;
+                i += run - 1;
+                continue;
+            }
+
+            const float own = sky.previousGr + ((float) sky.stepCounter / stepLength) * (sky.nextGr - sky.previousGr);
+            const auto& ref = s.decision;
+            gr = decided ? ref.startReference + decidedFraction (i) * (ref.endReference - ref.startReference) : own;
+
+            if (s.lag > 0)
+            {
+                const float delayed = linkLag.exchangeSkyGainReduction (own);
+                gr = i < zeros ? 0.0f : delayed;
+                if (s.useGroup)
+                {
+                    gr = groupA + ((float) groupPhase / stepLength) * (groupB - groupA);
+                    if (++groupPhase == sky.stepLength)
+                    {
+                        groupPhase = 0;
+                        ++groupStep;
+                        groupA = groupB;
+                        groupB = readGroupReference (groupStep);
+                    }
                 }
             }
-        }
 
-        if (fadePosition < 1.0f)
-        {
-            fadePosition = std::min (fadePosition + fadeStep, 1.0f);
-            gr = sky.fadeStartGr + fadePosition * (gr - sky.fadeStartGr);
-        }
-
-        if (gr > skyGainFloorDb)
-        {
-            if (gr != gainGr)
+            if (fadePosition < 1.0f)
             {
-                gainGr = gr;
-                gain = (double) gainFromDecibels (-gr);
+                fadePosition = std::min (fadePosition + fadeStep, 1.0f);
+                gr = sky.fadeStartGr + fadePosition * (gr - sky.fadeStartGr);
             }
-            for (int c = 0; c < channelCount; ++c)
-                channels[c][i] *= gain;
+
+            exponent[i - windowStart] = skygain::exponentOf (gr, skyGainFloorDb);
+            anyGain = anyGain || gr > skyGainFloorDb;
+            ++sky.stepCounter;
         }
 
-        ++sky.stepCounter;
+        if (anyGain)
+        {
+            double* shifted[maxGainChannels];
+            for (int c = 0; c < channelCount; ++c)
+                shifted[c] = channels[c] + windowStart;
+            skygain::apply (simd, exponent, windowEnd - windowStart, shifted, channelCount);
+        }
     }
 
     sky.follower.process (gainedInput, followerDone, s.n - followerDone);

@@ -9,6 +9,8 @@ namespace
 {
 // The chain's measured delay is about 3.336 host samples; the engine compensates whole samples.
 constexpr double chainDelaySamples = 3.335925;
+// Host samples that go through the three stages at a time (the x8 piece: 4 KiB per channel).
+constexpr int cascadePiece = 64;
 } // namespace
 
 Oversampler8x::Oversampler8x()
@@ -57,10 +59,23 @@ int Oversampler8x::processUp (const juce::AudioBuffer<double>& input, int n) noe
     if (n == 0 || channels == 0)
         return m;
 
+    // Channel by channel, a short piece through all three stages at a time, so that each
+    // stage reads what the one before it has just written while it is still in cache.
     const int fed = std::min (input.getNumChannels(), channels);
-    stage1.processUp (input.getArrayOfReadPointers(), n, x2.getArrayOfWritePointers(), fed);
-    stage2.processUp (x2.getArrayOfReadPointers(), 2 * n, x4.getArrayOfWritePointers(), fed);
-    stage3.processUp (x4.getArrayOfReadPointers(), 4 * n, x8.getArrayOfWritePointers(), fed);
+    for (int c = 0; c < fed; ++c)
+    {
+        const double* in = input.getReadPointer (c);
+        double* y2 = x2.getWritePointer (c);
+        double* y4 = x4.getWritePointer (c);
+        double* y8 = x8.getWritePointer (c);
+        for (int start = 0; start < n; start += cascadePiece)
+        {
+            const int len = std::min (cascadePiece, n - start);
+            stage1.processUpChannel (c, in + start, len, y2 + 2 * start);
+            stage2.processUpChannel (c, y2 + 2 * start, 2 * len, y4 + 4 * start);
+            stage3.processUpChannel (c, y4 + 4 * start, 4 * len, y8 + 8 * start);
+        }
+    }
     // Channels the input does not have carry silence rather than stale samples.
     for (int c = fed; c < channels; ++c)
         juce::FloatVectorOperations::clear (x8.getWritePointer (c), m);
@@ -81,9 +96,20 @@ void Oversampler8x::processDown (juce::AudioBuffer<double>& output, int n) noexc
     if (n == 0 || count == 0)
         return;
 
-    stage3.processDown (x8.getArrayOfReadPointers(), 8 * n, x4.getArrayOfWritePointers(), count);
-    stage2.processDown (x4.getArrayOfReadPointers(), 4 * n, x2.getArrayOfWritePointers(), count);
-    stage1.processDown (x2.getArrayOfReadPointers(), 2 * n, output.getArrayOfWritePointers(), count);
+    for (int c = 0; c < count; ++c)
+    {
+        const double* y8 = x8.getReadPointer (c);
+        double* y4 = x4.getWritePointer (c);
+        double* y2 = x2.getWritePointer (c);
+        double* out = output.getWritePointer (c);
+        for (int start = 0; start < n; start += cascadePiece)
+        {
+            const int len = std::min (cascadePiece, n - start);
+            stage3.processDownChannel (c, y8 + 8 * start, 8 * len, y4 + 4 * start);
+            stage2.processDownChannel (c, y4 + 4 * start, 4 * len, y2 + 2 * start);
+            stage1.processDownChannel (c, y2 + 2 * start, 2 * len, out + start);
+        }
+    }
 }
 
 void Oversampler8x::setSimdLevel (SimdLevel wanted) noexcept

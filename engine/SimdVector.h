@@ -7,6 +7,7 @@
 // build and as Vec4 inside a function compiled for AVX2; the helpers are always inlined so
 // they take the instruction set of the function they end up in.
 #if defined(__x86_64__) || defined(__i386__)
+ #include <emmintrin.h>
  #define V19_HAS_AVX2_KERNELS 1
  #define V19_TARGET_AVX2 __attribute__ ((target ("avx2")))
 #else
@@ -22,16 +23,20 @@ namespace simd
 {
 typedef double Vec2 __attribute__ ((vector_size (16)));
 typedef double Vec4 __attribute__ ((vector_size (32)));
+// Single-precision vectors with as many lanes.
+typedef float Float2 __attribute__ ((vector_size (8)));
+typedef float Float4 __attribute__ ((vector_size (16)));
 // Lane masks and bit patterns: the type a lane-wise comparison yields.
 using Bits2 = decltype (Vec2 {} < Vec2 {});
 using Bits4 = decltype (Vec4 {} < Vec4 {});
 
 template <typename V> struct Traits;
-template <> struct Traits<Vec2> { static constexpr int width = 2; using Bits = Bits2; };
-template <> struct Traits<Vec4> { static constexpr int width = 4; using Bits = Bits4; };
+template <> struct Traits<Vec2> { static constexpr int width = 2; using Bits = Bits2; using Floats = Float2; };
+template <> struct Traits<Vec4> { static constexpr int width = 4; using Bits = Bits4; using Floats = Float4; };
 
 template <typename V> constexpr int widthOf = Traits<V>::width;
 template <typename V> using BitsOf = typename Traits<V>::Bits;
+template <typename V> using FloatsOf = typename Traits<V>::Floats;
 
 template <typename V>
 V19_ALWAYS_INLINE V load (const double* p) noexcept
@@ -79,10 +84,20 @@ V19_ALWAYS_INLINE V abs (V x) noexcept
 template <typename V>
 V19_ALWAYS_INLINE bool anyLane (BitsOf<V> mask) noexcept
 {
+#if defined(__x86_64__) || defined(__i386__)
+    if constexpr (widthOf<V> == 4)
+    {
+        const Bits2 folded = __builtin_shufflevector (mask, mask, 0, 1) | __builtin_shufflevector (mask, mask, 2, 3);
+        return _mm_movemask_pd ((__m128d) folded) != 0;
+    }
+    else
+        return _mm_movemask_pd ((__m128d) mask) != 0;
+#else
     long long any = 0;
     for (int i = 0; i < widthOf<V>; ++i)
         any |= mask[i];
     return any != 0;
+#endif
 }
 
 // Largest lane (exact: max does not depend on order for numbers).

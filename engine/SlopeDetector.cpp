@@ -1,4 +1,5 @@
 #include "engine/SlopeDetector.h"
+#include "engine/VectorDecibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,6 +7,64 @@
 namespace
 {
 constexpr double floorDb = -140.0;
+
+// Samples per piece of processBlock; the arrays hold whole vectors past it.
+constexpr int pieceLength = 256;
+constexpr int arrayLength = pieceLength + 4;
+
+// level[i] = 20 log10 (envelope[i]) floored at -140 dB, -140 at or below 1e-12; n a whole
+// number of vectors.
+template <typename V>
+V19_ALWAYS_INLINE void levelsWith (const double* envelope, int n, double* level) noexcept
+{
+    using namespace simd;
+    constexpr double decibelsPerNeper = 8.685889638065035; // 20 / ln 10
+    for (int i = 0; i < n; i += widthOf<V>)
+    {
+        const V e = load<V> (envelope + i);
+        const V db = max<V> (naturalLogOfNormal (e) * decibelsPerNeper, splat<V> (floorDb));
+        store (level + i, select<V> (e > 1e-12, db, splat<V> (floorDb)));
+    }
+}
+
+// The combined rate of each sample from its level and the levels lag1 and lag2 before it,
+// with the operations of SlopeDetector::combinedRate.
+template <typename V>
+V19_ALWAYS_INLINE void ratesWith (const double* level, const double* past1, const double* past2, int n,
+                                  double scale1, double scale2, double* rate) noexcept
+{
+    using namespace simd;
+    for (int i = 0; i < n; i += widthOf<V>)
+    {
+        const V l = load<V> (level + i);
+        const V shortRate = (l - load<V> (past1 + i)) * scale1;
+        const V longRate = (l - load<V> (past2 + i)) * scale2;
+        const V r = (0.5 * max<V> (shortRate, V {}) + 0.3 * max<V> (longRate, V {})) / 1000.0;
+        // std::clamp (r, 0, 6)
+        store (rate + i, select<V> (r < 0.0, V {}, select<V> (6.0 < r, splat<V> (6.0), r)));
+    }
+}
+
+void levelsPlain (const double* envelope, int n, double* level) noexcept { levelsWith<simd::Vec2> (envelope, n, level); }
+
+void ratesPlain (const double* level, const double* past1, const double* past2, int n, double scale1, double scale2,
+                 double* rate) noexcept
+{
+    ratesWith<simd::Vec2> (level, past1, past2, n, scale1, scale2, rate);
+}
+
+#if V19_HAS_AVX2_KERNELS
+V19_TARGET_AVX2 void levelsAvx2 (const double* envelope, int n, double* level) noexcept
+{
+    levelsWith<simd::Vec4> (envelope, n, level);
+}
+
+V19_TARGET_AVX2 void ratesAvx2 (const double* level, const double* past1, const double* past2, int n, double scale1,
+                                double scale2, double* rate) noexcept
+{
+    ratesWith<simd::Vec4> (level, past1, past2, n, scale1, scale2, rate);
+}
+#endif
 
 int smallestPowerOfTwoAtLeast (int n) noexcept
 {
@@ -63,6 +122,137 @@ void SlopeDetector::processSample (double detector) noexcept
     ++accumulatorA.count;
     accumulatorB.sum += r;
     ++accumulatorB.count;
+}
+
+void SlopeDetector::setSimdLevel (SimdLevel wanted) noexcept
+{
+    simdLevel = usableSimdLevel (wanted);
+}
+
+void SlopeDetector::gatherPast (const double* level, int count, int lag, double* past) const noexcept
+{
+    const int length = indexMask + 1;
+    const int fromRing = std::min (count, lag);
+    int read = (writeIndex + length - lag) & indexMask;
+    for (int i = 0; i < fromRing;)
+    {
+        const int run = std::min (fromRing - i, length - read);
+        std::copy_n (ring.data() + read, run, past + i);
+        i += run;
+        read = (read + run) & indexMask;
+    }
+    if (count > lag)
+        std::copy_n (level, count - lag, past + lag);
+}
+
+void SlopeDetector::processBlock (const double* detector, int n) noexcept
+{
+    // An unprepared detector has no ring: the plain form keeps its rates as they are.
+    if (ring.empty())
+    {
+        for (int i = 0; i < n; ++i)
+            processSample (detector[i]);
+        return;
+    }
+
+    for (int start = 0; start < n; start += pieceLength)
+    {
+        const int count = std::min (pieceLength, n - start);
+        double work[arrayLength];
+
+        // The coefficient is chosen by a lane mask rather than a branch, which would often be
+        // mispredicted; only lane 0 is used, with the scalar arithmetic.
+        using simd::Vec2;
+        const Vec2 up = simd::splat<Vec2> (attack), down = simd::splat<Vec2> (release);
+        Vec2 e = simd::splat<Vec2> (envelope);
+        for (int i = 0; i < count; ++i)
+        {
+            const Vec2 x = simd::splat<Vec2> (detector[start + i]);
+            e += (x - e) * simd::select<Vec2> (x > e, up, down);
+            work[i] = e[0];
+        }
+        envelope = e[0];
+        processEnvelopePiece (work, count);
+    }
+}
+
+void SlopeDetector::processEnvelopes (const double* envelopes, int n) noexcept
+{
+    if (n <= 0)
+        return;
+    if (ring.empty())
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            envelope = envelopes[i];
+            const double r = combinedRate();
+            accumulatorA.sum += r;
+            ++accumulatorA.count;
+            accumulatorB.sum += r;
+            ++accumulatorB.count;
+        }
+        return;
+    }
+    for (int start = 0; start < n; start += pieceLength)
+    {
+        const int count = std::min (pieceLength, n - start);
+        double work[arrayLength];
+        std::copy_n (envelopes + start, count, work);
+        processEnvelopePiece (work, count);
+    }
+    envelope = envelopes[n - 1];
+}
+
+void SlopeDetector::processEnvelopePiece (double* work, int count) noexcept
+{
+    const bool wide = simdLevel == SimdLevel::avx2;
+    const int padded = (count + 3) / 4 * 4;
+    double level[arrayLength];
+    double past1[arrayLength], past2[arrayLength];
+    std::fill (work + count, work + padded, 0.0);
+
+#if V19_HAS_AVX2_KERNELS
+    if (wide)
+        levelsAvx2 (work, padded, level);
+    else
+#endif
+        levelsPlain (work, padded, level);
+
+    // The ring is written after the piece is read, so a level lag samples back comes from
+    // the piece itself or from the ring as the plain form left it.
+    gatherPast (level, count, lag1, past1);
+    gatherPast (level, count, lag2, past2);
+    std::fill (past1 + count, past1 + padded, 0.0);
+    std::fill (past2 + count, past2 + padded, 0.0);
+
+#if V19_HAS_AVX2_KERNELS
+    if (wide)
+        ratesAvx2 (level, past1, past2, padded, scale1, scale2, work);
+    else
+#endif
+        ratesPlain (level, past1, past2, padded, scale1, scale2, work);
+
+    for (int i = 0; i < count;)
+    {
+        const int run = std::min (count - i, indexMask + 1 - writeIndex);
+        std::copy_n (level + i, run, ring.data() + writeIndex);
+        i += run;
+        writeIndex = (writeIndex + run) & indexMask;
+    }
+    shortRate = (level[count - 1] - past1[count - 1]) * scale1;
+    longRate = (level[count - 1] - past2[count - 1]) * scale2;
+
+    // In sample order, as the plain form adds them.
+    double sumA = accumulatorA.sum, sumB = accumulatorB.sum;
+    for (int i = 0; i < count; ++i)
+    {
+        sumA += work[i];
+        sumB += work[i];
+    }
+    accumulatorA.sum = sumA;
+    accumulatorB.sum = sumB;
+    accumulatorA.count += count;
+    accumulatorB.count += count;
 }
 
 double SlopeDetector::combinedRate() const noexcept

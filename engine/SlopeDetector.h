@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SimdLevel.h"
+
 #include <vector>
 
 // How fast the detector level is rising, in dB/s, at the 8x rate. A fast envelope (0.1 ms
@@ -20,6 +22,17 @@ public:
 
     // One 8x sample; detector: the largest |sample| over the measured channels (linear).
     void processSample (double detector) noexcept;
+    // processSample on each of n samples in turn, with the levels and rates computed in
+    // vectors; the same results but for the rounding of the logarithm (about 1e-15 dB).
+    void processBlock (const double* detector, int n) noexcept;
+    // processBlock for a caller that has run the envelope itself (from getEnvelope() with
+    // getAttack() and getRelease(), as processSample does): envelopes[i] is the envelope
+    // after sample i. Leaves the envelope at the last one.
+    void processEnvelopes (const double* envelopes, int n) noexcept;
+    double getAttack() const noexcept { return attack; }
+    double getRelease() const noexcept { return release; }
+    // The widest kernels processBlock runs, unless lowered (tests run the plain path).
+    void setSimdLevel (SimdLevel wanted) noexcept;
 
     // clamp((0.5 * max(short, 0) + 0.3 * max(long, 0)) / 1000, 0, 6)
     double combinedRate() const noexcept;
@@ -42,6 +55,13 @@ public:
     int getRingLength() const noexcept { return (int) ring.size(); }
 
 private:
+    // past[i] = the level `lag` samples before sample i of a piece of `count` levels that
+    // follows the ring's newest entry.
+    void gatherPast (const double* level, int count, int lag, double* past) const noexcept;
+    // Levels, rates, ring and accumulators for count <= pieceLength envelopes in work (whole
+    // vectors long; overwritten).
+    void processEnvelopePiece (double* work, int count) noexcept;
+
     struct Accumulator
     {
         double sum = 0.0;
@@ -64,4 +84,5 @@ private:
     double longRate = 0.0;
     Accumulator accumulatorA;
     Accumulator accumulatorB;
+    SimdLevel simdLevel = supportedSimdLevel();
 };

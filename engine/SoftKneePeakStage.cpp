@@ -1,5 +1,6 @@
 #include "engine/SoftKneePeakStage.h"
 #include "engine/GripKernel.h"
+#include "engine/VectorDecibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,13 +33,18 @@ void SoftKneePeakStage::setSimdLevel (SimdLevel wanted) noexcept
     simdLevel = usableSimdLevel (wanted);
 }
 
-void SoftKneePeakStage::process (juce::AudioBuffer<double>& signal, int n, float* grOut) noexcept
+void SoftKneePeakStage::process (juce::AudioBuffer<double>& signal, int n, float* grOut, const double* detector,
+                                 DetectorFollower* follower) noexcept
 {
     n = std::min (n, signal.getNumSamples());
+    if (detector == nullptr)
+        follower = nullptr;
     if (channels.empty() || signal.getNumChannels() == 0)
     {
         if (grOut != nullptr)
             std::fill (grOut, grOut + std::max (0, n), 0.0f);
+        if (follower != nullptr)
+            followDetector (*follower, detector, n);
         return;
     }
 
@@ -50,7 +56,8 @@ void SoftKneePeakStage::process (juce::AudioBuffer<double>& signal, int n, float
             taken[count++] = signal.getWritePointer (channels[i]);
 
     GripRun run { taken, count, threshold, 6.0 * kneeFactor, attackPole, releasePole,
-                  grState.empty() ? 0.0 : grState[0], (double) maxGainReduction };
+                  grState.empty() ? 0.0 : grState[0], (double) maxGainReduction,
+                  simd::magnitudeSafelyBelow (threshold - (6.0 * kneeFactor) / 2.0), detector, follower };
     for (int start = 0; start < n; start += GripRun::chunkLength)
         limitGripChunk (simdLevel, run, start, std::min (GripRun::chunkLength, n - start),
                         grOut != nullptr ? grOut + start : nullptr);

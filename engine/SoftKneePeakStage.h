@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/GripKernel.h"
 #include "engine/SimdLevel.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -32,8 +33,12 @@ public:
     void setGrip (float grip, float ceilingDb) noexcept;
     // GR in dB for a detector level in dB.
     double kneeCurve (double levelDb) const noexcept;
-    // Limits n samples in place. grOut (optional) receives each sample's GR in dB.
-    void process (juce::AudioBuffer<double>& signal, int n, float* grOut) noexcept;
+    // Limits n samples in place. grOut (optional) receives each sample's GR in dB. detector
+    // (optional): each sample's largest magnitude over the stage's channels, when the caller
+    // has already taken it. follower (optional, with a detector): a one-pole on the detector
+    // that the stage runs alongside its own envelope, for all n samples.
+    void process (juce::AudioBuffer<double>& signal, int n, float* grOut, const double* detector = nullptr,
+                  DetectorFollower* follower = nullptr) noexcept;
     // The widest kernels the processor runs, unless lowered (tests run the plain path).
     void setSimdLevel (SimdLevel wanted) noexcept;
     // Envelope and maximum GR to 0.

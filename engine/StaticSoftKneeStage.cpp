@@ -1,5 +1,6 @@
 #include "engine/StaticSoftKneeStage.h"
 #include "engine/CeilingKernel.h"
+#include "engine/VectorDecibels.h"
 
 #include <algorithm>
 
@@ -31,7 +32,7 @@ void StaticSoftKneeStage::process (juce::AudioBuffer<double>& signal, int n) noe
     n = std::min (n, signal.getNumSamples());
     if (n <= 0)
         return;
-    const CeilingKnee knee { (double) threshold, kneeLow, kneeHigh, kneeScale };
+    const CeilingKnee knee { (double) threshold, kneeLow, kneeHigh, kneeScale, simd::magnitudeSafelyBelow (kneeLow) };
     double m = (double) maxGainReduction;
     for (int c = 0; c < signal.getNumChannels(); ++c)
         m = limitCeilingChannel (simdLevel, knee, signal.getWritePointer (c), n, m);

@@ -51,7 +51,11 @@ TruePeakTable buildTruePeakFir() noexcept
 
     for (int k = 0; k < TruePeakTable::taps; ++k)
         for (int p = 0; p < TruePeakTable::phases; ++p)
+        {
             table.byTap[k][p] = table.byPhase[(size_t) p][(size_t) k];
+            for (auto& copy : table.byPhaseRepeated[p][k])
+                copy = table.byPhase[(size_t) p][(size_t) k];
+        }
     return table;
 }
 
@@ -109,6 +113,12 @@ constexpr int lanes = 32;
 #pragma GCC diagnostic ignored "-Wpsabi"
 typedef double Quad __attribute__ ((vector_size (32)));
 
+inline Quad magnitude (Quad q) noexcept
+{
+    typedef long long Mask __attribute__ ((vector_size (32)));
+    return (Quad) ((Mask) q & (Mask) { 0x7fffffffffffffffLL, 0x7fffffffffffffffLL, 0x7fffffffffffffffLL, 0x7fffffffffffffffLL });
+}
+
 inline Quad loadQuad (const double* p) noexcept
 {
     Quad q;
@@ -124,15 +134,16 @@ __attribute__ ((target_clones ("avx2", "default")))
 double interpolatedPeak (const double* line, int first, int count, const TruePeakTable& table) noexcept
 {
     double peak = 0.0;
+    Quad largest = {};
     for (int p = 0; p < TruePeakTable::phases; ++p)
     {
-        const double* taps = table.byPhase[(size_t) p].data();
+        const auto& taps = table.byPhaseRepeated[p];
         for (int base = 0; base < count; base += lanes)
         {
             Quad a0 = {}, a1 = {}, a2 = {}, a3 = {}, a4 = {}, a5 = {}, a6 = {}, a7 = {};
             for (int k = 0; k < TruePeakTable::taps; ++k)
             {
-                const Quad c = { taps[k], taps[k], taps[k], taps[k] };
+                const Quad c = loadQuad (taps[k]);
                 const double* src = line + 31 + base - k;
                 a0 += c * loadQuad (src);
                 a1 += c * loadQuad (src + 4);
@@ -144,6 +155,17 @@ double interpolatedPeak (const double* line, int first, int count, const TruePea
                 a7 += c * loadQuad (src + 28);
             }
 
+            if (first <= base && base + lanes <= count)
+            {
+                // All 32 values count: their largest magnitude in vectors (exact, as maxima are).
+                const Quad sums[8] = { a0, a1, a2, a3, a4, a5, a6, a7 };
+                for (const Quad& q : sums)
+                {
+                    const Quad a = magnitude (q);
+                    largest = largest < a ? a : largest;
+                }
+                continue;
+            }
             double acc[lanes];
             const Quad sums[8] = { a0, a1, a2, a3, a4, a5, a6, a7 };
             __builtin_memcpy (acc, sums, sizeof (acc));
@@ -151,6 +173,8 @@ double interpolatedPeak (const double* line, int first, int count, const TruePea
                 peak = std::max (peak, std::abs (acc[j]));
         }
     }
+    for (int j = 0; j < 4; ++j)
+        peak = std::max (peak, largest[j]);
     return peak;
 }
 #pragma GCC diagnostic pop

@@ -16,6 +16,8 @@ struct TruePeakTable
 
     std::array<std::array<double, taps>, phases> byPhase {};
     alignas (64) double byTap[taps][8] {};
+    // byPhase with every tap repeated four times: whole vectors for the block form.
+    alignas (64) double byPhaseRepeated[phases][taps][4] {};
 };
 
 // Modified Bessel function of the first kind, order 0, by its power series.

@@ -2,6 +2,8 @@
 
 #include "engine/SimdVector.h"
 
+#include <cmath>
+
 // Vector forms of decibelsFloor150 and gainOfNegativeDb (engine/DecibelMath.h) for the 8x
 // peak stages, which need one of each per sample. The logarithm and the exponential are the
 // classic argument-reduction-plus-polynomial forms accurate to about one ulp, so they stay
@@ -67,6 +69,17 @@ V19_ALWAYS_INLINE V decibelsFloor150 (V magnitude) noexcept
     V db = max<V> (naturalLogOfNormal (magnitude) * decibelsPerNeper, splat<V> (-150.0));
     db = select<V> (magnitude == infinity, splat<V> (infinity), db);
     return select<V> (magnitude > 1e-20, db, splat<V> (-150.0));
+}
+
+// A magnitude safely below the level levelDb (dB): decibelsFloor150 puts every magnitude under
+// it below levelDb, whatever the rounding of the logarithm (good to a few 1e-16; the margin is
+// 1e-9), so a knee starting at levelDb can skip them. 0 (skip nothing) when levelDb is at or
+// below the -150 dB floor, or not a number.
+inline double magnitudeSafelyBelow (double levelDb) noexcept
+{
+    if (! (levelDb > -150.0))
+        return 0.0;
+    return std::pow (10.0, levelDb / 20.0) * (1.0 - 1e-9);
 }
 
 // 10^(-r/20), exactly 0 when -r <= -100.

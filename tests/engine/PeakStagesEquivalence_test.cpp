@@ -86,9 +86,14 @@ struct StageRun
     std::vector<std::vector<double>> out;
     std::vector<float> gr;
     float gripMaximum = 0.0f, ceilingMaximum = 0.0f;
+    double followerState = 0.0;
+    bool followerMatches = true;
 };
 
-StageRun runStages (const std::vector<std::vector<double>>& input, float grip, float ceiling, int cut, SimdLevel level)
+// shareDetector: the caller takes the channel maximum and has the grip stage run a follower
+// on it in place (as the engine does); the stage must limit exactly as when it detects itself.
+StageRun runStages (const std::vector<std::vector<double>>& input, float grip, float ceiling, int cut, SimdLevel level,
+                    bool shareDetector = false)
 {
     const int channels = (int) input.size();
     const int length = (int) input[0].size();
@@ -111,7 +116,24 @@ StageRun runStages (const std::vector<std::vector<double>>& input, float grip, f
         const int n = std::min (cut, length - start);
         for (int c = 0; c < channels; ++c)
             std::memcpy (block.getWritePointer (c), input[(size_t) c].data() + start, sizeof (double) * (size_t) n);
-        gripStage.process (block, n, run.gr.data() + start);
+        if (shareDetector)
+        {
+            std::vector<double> detector ((size_t) n, 0.0);
+            for (int c = 0; c < channels; ++c)
+                for (int i = 0; i < n; ++i)
+                    detector[(size_t) i] = std::max (detector[(size_t) i], std::abs (block.getSample (c, i)));
+            auto expectedFollower = detector;
+            DetectorFollower reference { expectedFollower.data(), 0.1, 0.001, run.followerState };
+            followDetector (reference, detector.data(), n);
+            DetectorFollower follower { detector.data(), 0.1, 0.001, run.followerState };
+            gripStage.process (block, n, run.gr.data() + start, detector.data(), &follower);
+            run.followerState = follower.state;
+            run.followerMatches = run.followerMatches && detector == expectedFollower && follower.state == reference.state;
+        }
+        else
+        {
+            gripStage.process (block, n, run.gr.data() + start);
+        }
         ceilingStage.process (block, n);
         for (int c = 0; c < channels; ++c)
             std::memcpy (run.out[(size_t) c].data() + start, block.getReadPointer (c), sizeof (double) * (size_t) n);
@@ -156,15 +178,17 @@ TEST_P (PeakStagesEquivalence, VectorFormStaysWithinBoundsOfThePlainForm)
 
     for (auto level : { SimdLevel::plain, supportedSimdLevel() })
         for (int cut : { 1, 3, 255, 256, 257, 4096 })
-        {
-            const auto run = runStages (input, c.grip, c.ceilingDb, cut, level);
-            for (size_t ch = 0; ch < input.size(); ++ch)
-                ASSERT_EQ (std::memcmp (run.out[ch].data(), reference.out[ch].data(), sizeof (double) * input[0].size()), 0)
-                    << "channel " << ch << ", cut " << cut << ", level " << (int) level;
-            ASSERT_EQ (std::memcmp (run.gr.data(), reference.gr.data(), sizeof (float) * run.gr.size()), 0) << cut;
-            EXPECT_EQ (run.gripMaximum, reference.gripMaximum);
-            EXPECT_EQ (run.ceilingMaximum, reference.ceilingMaximum);
-        }
+            for (bool share : { false, true })
+            {
+                const auto run = runStages (input, c.grip, c.ceilingDb, cut, level, share);
+                EXPECT_TRUE (run.followerMatches) << cut;
+                for (size_t ch = 0; ch < input.size(); ++ch)
+                    ASSERT_EQ (std::memcmp (run.out[ch].data(), reference.out[ch].data(), sizeof (double) * input[0].size()), 0)
+                        << "channel " << ch << ", cut " << cut << ", level " << (int) level;
+                ASSERT_EQ (std::memcmp (run.gr.data(), reference.gr.data(), sizeof (float) * run.gr.size()), 0) << cut;
+                EXPECT_EQ (run.gripMaximum, reference.gripMaximum);
+                EXPECT_EQ (run.ceilingMaximum, reference.ceilingMaximum);
+            }
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, PeakStagesEquivalence,

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "engine/GripKernel.h"
 #include "engine/SlopeDetector.h"
 
 #include <cmath>
@@ -192,4 +193,76 @@ TEST (SlopeDetector, ResetClearsEverythingButTheSizes)
     // The ring is back at 0 dB: a -60 dB sample reads as a fall over both lags.
     d.processSample (0.001);
     EXPECT_LT (d.getLongRate(), 0.0);
+}
+
+// The block form against the sample form, for any cut of the signal into calls and at both
+// vector widths: the same envelope and the same rates and averages but for the rounding of
+// the logarithm; the averages are taken at the same samples in both.
+TEST (SlopeDetector, BlockFormFollowsTheSampleForm)
+{
+    for (double rate : { 8.0 * 48000.0, 8.0 * 44100.0, 100.0 })
+        for (auto level : { SimdLevel::plain, supportedSimdLevel() })
+            for (int cut : { 1, 7, 256, 300, 5000 })
+            {
+                SlopeDetector plain, block;
+                plain.prepare (rate);
+                block.prepare (rate);
+                block.setSimdLevel (level);
+                // bursts that rise and fall at several speeds, silence between them
+                std::vector<double> x (20000);
+                for (size_t i = 0; i < x.size(); ++i)
+                {
+                    const double t = (double) (i % 5000) / 5000.0;
+                    x[i] = t < 0.6 ? std::pow (10.0, (-90.0 + 150.0 * t) / 20.0) * (1.0 + 0.5 * std::sin (0.01 * (double) i))
+                                   : 0.0;
+                }
+                for (int start = 0; start < (int) x.size(); start += cut)
+                {
+                    const int n = std::min (cut, (int) x.size() - start);
+                    for (int i = start; i < start + n; ++i)
+                        plain.processSample (x[(size_t) i]);
+                    block.processBlock (x.data() + start, n);
+                    ASSERT_EQ (block.getEnvelope(), plain.getEnvelope());
+                    ASSERT_NEAR (block.getShortRate(), plain.getShortRate(), 1e-6) << rate << " " << cut << " " << start;
+                    ASSERT_NEAR (block.getLongRate(), plain.getLongRate(), 1e-6) << rate << " " << cut << " " << start;
+                    if ((start / cut) % 3 == 0)
+                    {
+                        ASSERT_NEAR (block.takeAverageA (1.0f), plain.takeAverageA (1.0f), 1e-6f);
+                        ASSERT_NEAR (block.takeAverageB (0.5f), plain.takeAverageB (0.5f), 1e-6f);
+                    }
+                }
+            }
+}
+
+// A caller that runs the envelope itself (the grip stage does, alongside its own envelope)
+// gets exactly what processBlock gives, also for an unprepared detector.
+TEST (SlopeDetector, EnvelopesRunOutsideGiveTheBlockForm)
+{
+    for (bool prepared : { true, false })
+    {
+        SlopeDetector inside, outside;
+        if (prepared)
+        {
+            inside.prepare (384000.0);
+            outside.prepare (384000.0);
+        }
+        std::vector<double> x (3000);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] = (i / 700) % 2 == 0 ? 0.3 + 0.2 * std::sin (0.05 * (double) i) : 0.001;
+
+        std::vector<double> envelopes (x.size());
+        DetectorFollower follower { envelopes.data(), outside.getAttack(), outside.getRelease(), outside.getEnvelope() };
+        followDetector (follower, x.data(), (int) x.size());
+
+        for (int start = 0; start < (int) x.size(); start += 1000)
+        {
+            inside.processBlock (x.data() + start, 1000);
+            outside.processEnvelopes (envelopes.data() + start, 1000);
+            EXPECT_EQ (outside.getEnvelope(), inside.getEnvelope());
+            EXPECT_EQ (outside.getShortRate(), inside.getShortRate());
+            EXPECT_EQ (outside.getLongRate(), inside.getLongRate());
+            EXPECT_EQ (outside.takeAverageA (1.0f), inside.takeAverageA (1.0f));
+            EXPECT_EQ (outside.takeAverageB (1.0f), inside.takeAverageB (1.0f));
+        }
+    }
 }

@@ -43,3 +43,23 @@ TEST (VectorDecibels, GainsMatchTheLibraryPower)
     for (double r : { 100.0, 150.0, 1e300 })
         EXPECT_EQ (simd::gainOfNegativeDb<simd::Vec2> (simd::splat<simd::Vec2> (r))[0], 0.0) << r;
 }
+
+// The skip bound of the peak stages: every magnitude under it has a level (vector and library
+// form) below the knee edge, and it lies just under the edge so that no sample near the knee
+// is skipped by a wide margin. Levels at or below the -150 dB floor skip nothing.
+TEST (VectorDecibels, SkipBoundLiesJustUnderTheLevel)
+{
+    for (double db = -149.9; db <= 12.0; db += 0.0137)
+    {
+        const double bound = simd::magnitudeSafelyBelow (db);
+        const double under = std::nextafter (bound, 0.0);
+        const simd::Vec2 levels = simd::decibelsFloor150<simd::Vec2> (simd::Vec2 { under, bound });
+        EXPECT_LT (levels[0], db);
+        EXPECT_LT (levels[1], db);
+        EXPECT_LT (decibelsFloor150 (bound), db);
+        EXPECT_GT (bound, std::pow (10.0, db / 20.0) * (1.0 - 2e-9)) << db;
+    }
+    EXPECT_EQ (simd::magnitudeSafelyBelow (-150.0), 0.0);
+    EXPECT_EQ (simd::magnitudeSafelyBelow (-200.0), 0.0);
+    EXPECT_EQ (simd::magnitudeSafelyBelow (std::numeric_limits<double>::quiet_NaN()), 0.0);
+}

@@ -1,0 +1,137 @@
+#include "engine/SkyGainKernel.h"
+#include "engine/VectorDecibels.h"
+
+#include <algorithm>
+
+namespace
+{
+using namespace simd;
+
+constexpr int pieceLength = 256;
+constexpr int arrayLength = pieceLength + 4; // whole vectors past the piece
+
+// gain[0 .. width) from exponent[0 .. width).
+template <typename V>
+V19_ALWAYS_INLINE void storeGains (const double* exponentIn, double* gain) noexcept
+{
+    using Floats = FloatsOf<V>;
+    constexpr double ln10 = 2.302585092994046;
+    const V exponent = load<V> (exponentIn);
+    const V exact = exponential<V> (exponent * ln10);
+    const V single = __builtin_convertvector (__builtin_convertvector (exact, Floats), V);
+    store (gain, select<V> (exponent > 0.0, splat<V> (1.0), select<V> (exponent == skygain::silence, V {}, single)));
+}
+
+template <typename V>
+V19_ALWAYS_INLINE void applyWith (const double* exponent, int n, double* const* x, int count) noexcept
+{
+    constexpr int width = widthOf<V>;
+    double gain[arrayLength];
+    for (int start = 0; start < n; start += pieceLength)
+    {
+        const int length = std::min (pieceLength, n - start);
+        int i = 0;
+        for (; i + width <= length; i += width)
+            storeGains<V> (exponent + start + i, gain + i);
+        if (i < length)
+        {
+            double rest[(size_t) width];
+            for (int k = 0; k < width; ++k)
+                rest[k] = i + k < length ? exponent[start + i + k] : skygain::unity;
+            storeGains<V> (rest, gain + i);
+        }
+        for (int c = 0; c < count; ++c)
+        {
+            double* y = x[c] + start;
+            for (i = 0; i + width <= length; i += width)
+                store (y + i, load<V> (y + i) * load<V> (gain + i));
+            for (; i < length; ++i)
+                y[i] *= gain[i];
+        }
+    }
+}
+
+template <typename V>
+V19_ALWAYS_INLINE bool interpolateWith (float from, float to, int counter, float stepLength, float floorDb, int n,
+                                        double* exponent, float& last) noexcept
+{
+    using Floats = FloatsOf<V>;
+    constexpr int width = widthOf<V>;
+    Floats lane {};
+    for (int k = 0; k < width; ++k)
+        lane[k] = (float) k;
+    const float span = to - from;
+    const V floor = splat<V> ((double) floorDb);
+    BitsOf<V> any {};
+    int k = 0;
+    // Counters stay far below 2^24, so every float here is an exact integer until the division.
+    for (; k + width <= n; k += width)
+    {
+        const Floats index = (float) (counter + k) + lane;
+        const Floats gr = from + (index / stepLength) * span;
+        const Floats t = 0.05f * -gr;
+        const V grWide = __builtin_convertvector (gr, V);
+        const V tWide = __builtin_convertvector (t, V);
+        const auto applies = grWide > floor;
+        any |= applies;
+        store (exponent + k, select<V> (applies, select<V> (-grWide <= -100.0, splat<V> (skygain::silence), tWide),
+                                        splat<V> (skygain::unity)));
+        last = gr[width - 1];
+    }
+    bool anyGain = anyLane<V> (any);
+    for (; k < n; ++k)
+    {
+        const float gr = from + ((float) (counter + k) / stepLength) * span;
+        exponent[k] = skygain::exponentOf (gr, floorDb);
+        anyGain = anyGain || gr > floorDb;
+        last = gr;
+    }
+    return anyGain;
+}
+
+bool interpolatePlain (float from, float to, int counter, float stepLength, float floorDb, int n, double* exponent,
+                       float& last) noexcept
+{
+    return interpolateWith<Vec2> (from, to, counter, stepLength, floorDb, n, exponent, last);
+}
+
+void applyPlain (const double* exponent, int n, double* const* x, int count) noexcept
+{
+    applyWith<Vec2> (exponent, n, x, count);
+}
+
+#if V19_HAS_AVX2_KERNELS
+V19_TARGET_AVX2 bool interpolateAvx2 (float from, float to, int counter, float stepLength, float floorDb, int n,
+                                      double* exponent, float& last) noexcept
+{
+    return interpolateWith<Vec4> (from, to, counter, stepLength, floorDb, n, exponent, last);
+}
+
+V19_TARGET_AVX2 void applyAvx2 (const double* exponent, int n, double* const* x, int count) noexcept
+{
+    applyWith<Vec4> (exponent, n, x, count);
+}
+#endif
+} // namespace
+
+namespace skygain
+{
+bool interpolatedExponents (SimdLevel level, float from, float to, int counter, float stepLength, float floorDb, int n,
+                            double* exponent, float& last) noexcept
+{
+#if V19_HAS_AVX2_KERNELS
+    if (level == SimdLevel::avx2)
+        return interpolateAvx2 (from, to, counter, stepLength, floorDb, n, exponent, last);
+#endif
+    return interpolatePlain (from, to, counter, stepLength, floorDb, n, exponent, last);
+}
+
+void apply (SimdLevel level, const double* exponent, int n, double* const* x, int count) noexcept
+{
+#if V19_HAS_AVX2_KERNELS
+    if (level == SimdLevel::avx2)
+        return applyAvx2 (exponent, n, x, count);
+#endif
+    applyPlain (exponent, n, x, count);
+}
+} // namespace skygain

@@ -1,0 +1,73 @@
+// The sky gain in vectors against the parameters' gain conversion, sample by sample: the gain
+// of every GR agrees to the last single-precision bit but for a rare rounding case, GRs at or
+// below the floor leave the samples as they are, and 100 dB or more mutes.
+#include "engine/DecibelMath.h"
+#include "engine/SkyGainKernel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+TEST (SkyGainKernel, GainsFollowTheSinglePrecisionConversion)
+{
+    constexpr float floorDb = 0.001f;
+    std::vector<float> gr;
+    for (int i = 0; i < 20000; ++i)
+        gr.push_back (0.0001f * (float) i * (float) i / 200.0f); // 0 .. 200 dB, dense near 0
+    for (float special : { 0.0f, floorDb, std::nextafter (floorDb, 1.0f), 100.0f, 99.99999f, -3.0f })
+        gr.push_back (special);
+
+    for (auto level : { SimdLevel::plain, supportedSimdLevel() })
+        for (int n : { (int) gr.size(), 3 })
+        {
+            std::vector<double> exponent, x ((size_t) n), y ((size_t) n);
+            for (int i = 0; i < n; ++i)
+            {
+                exponent.push_back (skygain::exponentOf (gr[(size_t) i], floorDb));
+                x[(size_t) i] = y[(size_t) i] = 0.75 - 0.001 * i;
+            }
+            double* channels[] = { y.data() };
+            skygain::apply (level, exponent.data(), n, channels, 1);
+
+            int roundingCases = 0;
+            for (int i = 0; i < n; ++i)
+            {
+                const float g = gr[(size_t) i];
+                const double want = g > floorDb ? x[(size_t) i] * (double) gainFromDecibels (-g) : x[(size_t) i];
+                if (y[(size_t) i] != want)
+                {
+                    ++roundingCases;
+                    EXPECT_NEAR (y[(size_t) i], want, 1.2e-7 * std::abs (want)) << g << " dB";
+                }
+            }
+            EXPECT_LE (roundingCases, n / 1000) << "GRs whose gain differs in its last bit";
+        }
+}
+
+// The own GR between two steps, in vectors, gives the bits of the per-sample form.
+TEST (SkyGainKernel, InterpolatedExponentsAreThoseOfEachSample)
+{
+    constexpr float floorDb = 0.001f;
+    struct Ramp { float from, to; };
+    for (auto level : { SimdLevel::plain, supportedSimdLevel() })
+        for (Ramp ramp : { Ramp { 0.0f, 3.7f }, Ramp { 12.5f, 0.0004f }, Ramp { 99.0f, 101.0f }, Ramp { 0.0f, 0.0f } })
+            for (int counter : { 0, 5, 383 })
+                for (int n : { 1, 3, 4, 383 - counter + 1 })
+                {
+                    std::vector<double> exponent ((size_t) n);
+                    float last = -1.0f;
+                    const bool any = skygain::interpolatedExponents (level, ramp.from, ramp.to, counter, 384.0f, floorDb, n,
+                                                                     exponent.data(), last);
+                    bool anyWanted = false;
+                    float gr = 0.0f;
+                    for (int k = 0; k < n; ++k)
+                    {
+                        gr = ramp.from + ((float) (counter + k) / 384.0f) * (ramp.to - ramp.from);
+                        ASSERT_EQ (exponent[(size_t) k], skygain::exponentOf (gr, floorDb)) << k;
+                        anyWanted = anyWanted || gr > floorDb;
+                    }
+                    EXPECT_EQ (last, gr);
+                    EXPECT_EQ (any, anyWanted);
+                }
+}
