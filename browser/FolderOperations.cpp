@@ -160,14 +160,7 @@ void QMBankBrowser::commitFolderName()
     }
 
     juce::String saveError;
-    Favourites::rePoint (oldFolder, target, saveError);
-    forgetFolderPrefix (oldFolder);
-
-    if (const auto loaded = loadedPreset(); liesInside (loaded.path, oldFolder))
-        if (processor.setLoadedPresetIdentity)
-            processor.setLoadedPresetIdentity (repointedPath (loaded.path, oldFolder, target), loaded.name, loaded.fileTime);
-    if (processor.presetPathMoved)
-        processor.presetPathMoved (oldFolder, target);
+    followFolderMove (oldFolder, target, saveError);
 
     folderBeingRenamed.clear();
     savePanel.setVisible (false);

@@ -124,15 +124,8 @@ void QMBankBrowser::moveFolder (const juce::String& folderPath, int destIndex)
         return;
     }
 
-    if (const auto loaded = loadedPreset(); liesInside (loaded.path, folderPath))
-        if (processor.setLoadedPresetIdentity)
-            processor.setLoadedPresetIdentity (repointedPath (loaded.path, folderPath, newPath), loaded.name, loaded.fileTime);
-    if (processor.presetPathMoved)
-        processor.presetPathMoved (folderPath, newPath);
-
     juce::String saveError;
-    const auto followed = Favourites::rePoint (folderPath, newPath, saveError);
-    forgetFolderPrefix (folderPath);
+    const auto followed = followFolderMove (folderPath, newPath, saveError);
 
     currentFolderIndex = destIndex;
     refreshAll();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "browser/OperationTexts.h"
 #include "browser/RowTexts.h"
 #include "presets/BankListing.h"
 #include "presets/Favourites.h"
@@ -414,6 +415,19 @@ void QMBankBrowser::forgetFolderPrefix (const juce::String& folderPath)
 {
     removedFolderPrefixes.push_back (folderPath + separator());
     ++tombstoneGeneration;
+}
+
+int QMBankBrowser::followFolderMove (const juce::String& oldFolder, const juce::String& newFolder, juce::String& favouritesError)
+{
+    if (const auto loaded = loadedPreset(); liesInside (loaded.path, oldFolder))
+        if (processor.setLoadedPresetIdentity)
+            processor.setLoadedPresetIdentity (repointedPath (loaded.path, oldFolder, newFolder), loaded.name, loaded.fileTime);
+    if (processor.presetPathMoved)
+        processor.presetPathMoved (oldFolder, newFolder);
+
+    const auto followed = Favourites::rePoint (oldFolder, newFolder, favouritesError);
+    forgetFolderPrefix (oldFolder);
+    return followed;
 }
 
 //==============================================================================================

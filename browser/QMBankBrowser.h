@@ -107,6 +107,10 @@ public:
     void forgetFile (const juce::String& path);
     void forgetFolderPrefix (const juce::String& folderPath);
 
+    // After a folder was renamed or moved: the loaded-preset record, the Back point and A/B
+    // slots, the stars and the tombstones follow it. Returns what Favourites::rePoint returns.
+    int followFolderMove (const juce::String& oldFolder, const juce::String& newFolder, juce::String& favouritesError);
+
     // Status and hints -----------------------------------------------------------------------
 
     // Visible: the status line shows `text` for 4000 ms (and the save panel's hint line too
