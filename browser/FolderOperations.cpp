@@ -13,8 +13,6 @@
 
 namespace
 {
-juce::String parentOf (const juce::String& path) { return juce::File (path).getParentDirectory().getFullPathName(); }
-
 juce::String goneBeforeDeleteText (const juce::String& folderPath, const juce::String& ending)
 {
     return "The folder " + inQuotes (shownFolderName (folderPath)) + " is gone (renamed, moved or deleted outside V19). "

@@ -2,7 +2,6 @@
 
 #include "browser/OperationTexts.h"
 #include "presets/AtomicXmlFile.h"
-#include "presets/DefaultPreset.h"
 #include "presets/Favourites.h"
 
 // Drops on the folder list, and moving a preset or a folder into another folder.
@@ -12,8 +11,6 @@ namespace
 const juce::String nothingMovedEnding { "Nothing was moved." };
 const juce::String bankTopLabel { "the top of the bank" };
 const juce::String destinationGoneText { "That folder is no longer in the bank. Nothing was moved." };
-
-juce::String parentOf (const juce::String& path) { return juce::File (path).getParentDirectory().getFullPathName(); }
 
 // False, reported and with the lists re-read, when the drop's folder row is gone meanwhile.
 bool destinationStillListed (QMBankBrowser& browser, int destIndex)
@@ -152,7 +149,7 @@ void QMBankBrowser::movePreset (const juce::String& presetPath, int destIndex)
         return;
     }
 
-    if (juce::File (presetPath) == juce::File (DefaultPreset::path()))
+    if (isStartupDefault (presetPath))
     {
         showStatus ("\"Default\" is the startup preset and stays in the bank root. " + nothingMovedEnding);
         return;

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include "presets/DefaultPreset.h"
 #include "presets/DisplayText.h"
 #include "presets/PresetPaths.h"
 
@@ -20,3 +21,8 @@ inline bool liesInside (const juce::String& path, const juce::String& folder)
 {
     return path.isNotEmpty() && folder.isNotEmpty() && juce::File (path).isAChildOf (juce::File (folder));
 }
+
+inline juce::String parentOf (const juce::String& path) { return juce::File (path).getParentDirectory().getFullPathName(); }
+
+// The start-up Default, which stays in the bank root: never moved, renamed or deleted here.
+inline bool isStartupDefault (const juce::String& path) { return juce::File (path) == juce::File (DefaultPreset::path()); }

@@ -3,7 +3,6 @@
 #include "browser/OperationTexts.h"
 #include "platform/Trash.h"
 #include "presets/AtomicXmlFile.h"
-#include "presets/DefaultPreset.h"
 #include "presets/DisplayText.h"
 #include "presets/Favourites.h"
 #include "presets/NamingRules.h"
@@ -15,8 +14,6 @@
 
 namespace
 {
-bool isStartupDefault (const juce::String& path) { return juce::File (path) == juce::File (DefaultPreset::path()); }
-
 // Another file in the target's folder already has the target's name, ignoring case (so the
 // bank stays usable where names ignore case). `self`, the file being renamed, does not count:
 // a change of letter case only is refused just when a second file holds the new spelling.
