@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/FileInfo.h"
+#include "platform/FolderWalk.h"
 #include "platform/ReadOnly.h"
 #include "platform/SafeRename.h"
 #include "presets/XmlBlob.h"
@@ -130,18 +131,20 @@ juce::String onDiskFileName (const juce::String& path)
     const auto wanted = file.getFileName();
     juce::String lastCaseMatch;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (file.getParentDirectory(), false, "*",
-                                                             juce::File::findFilesAndDirectories,
-                                                             juce::File::FollowSymlinks::no))
+    juce::String exactMatch;
+    platform::listFolder (file.getParentDirectory(), [&] (const platform::FolderEntry& entry)
     {
-        const auto name = entry.getFile().getFileName();
-        if (name == wanted)
-            return name;
-        if (name.equalsIgnoreCase (wanted))
-            lastCaseMatch = name;
-    }
+        if (entry.name == wanted)
+        {
+            exactMatch = entry.name;
+            return platform::WalkStep::stop;
+        }
+        if (entry.name.equalsIgnoreCase (wanted))
+            lastCaseMatch = entry.name;
+        return platform::WalkStep::carryOn;
+    });
 
-    return lastCaseMatch;
+    return exactMatch.isNotEmpty() ? exactMatch : lastCaseMatch;
 }
 
 bool changedOnDiskSince (const juce::String& path, juce::int64 loadedTimeMs)
