@@ -116,7 +116,7 @@ void QMBankBrowser::commitRenamePreset (const RenameOpening& opening)
         || ! checkTagsOrReport (savePanel.tagsEditor.getText()))
         return;
 
-    const auto folder = juce::File (path).getParentDirectory().getFullPathName();
+    const auto folder = parentOf (path);
 
     if (pathKind (path) != PathKind::file)
     {

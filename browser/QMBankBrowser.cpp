@@ -358,7 +358,7 @@ juce::String QMBankBrowser::folderDisplayName (int folderIndex) const
 
 bool QMBankBrowser::selectFolderOf (const juce::String& presetPath)
 {
-    const auto folder = juce::File (presetPath).getParentDirectory().getFullPathName();
+    const auto folder = parentOf (presetPath);
     const auto i = folderIndexOf (folder);
     if (i < 0)
         return false;
