@@ -2,6 +2,7 @@
 find_package(benchmark QUIET)
 file(GLOB V19_BENCH_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/bench/*.cpp")
 if(benchmark_FOUND AND V19_BENCH_SOURCES)
+    # main() comes from BENCHMARK_MAIN in bench/AudioPath_bench.cpp.
     add_executable(v19_bench ${V19_BENCH_SOURCES})
-    target_link_libraries(v19_bench PRIVATE V19Core benchmark::benchmark benchmark::benchmark_main)
+    target_link_libraries(v19_bench PRIVATE V19Core benchmark::benchmark)
 endif()

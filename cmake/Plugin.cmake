@@ -43,17 +43,21 @@ endif()
 
 target_include_directories(V19Zelna PUBLIC "${CMAKE_SOURCE_DIR}")
 
+# The JUCE options every JUCE build of ours shares (the host tests compile JUCE with them too).
+set(V19_JUCE_OPTIONS
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_USE_CURL=0
+    JUCE_WEB_BROWSER=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    JUCE_REPORT_APP_USAGE=0)
+
 target_compile_definitions(V19Zelna
     PUBLIC
         JucePlugin_LV2URI="${V19_LV2_URI}"
-        JUCE_USE_FLAC=0
-        JUCE_USE_OGGVORBIS=0
-        JUCE_USE_CURL=0
-        JUCE_WEB_BROWSER=0
-        JUCE_DISPLAY_SPLASH_SCREEN=0
+        ${V19_JUCE_OPTIONS}
         JUCE_VST3_CAN_REPLACE_VST2=0
-        JUCE_MODAL_LOOPS_PERMITTED=1
-        JUCE_REPORT_APP_USAGE=0
         JUCE_STRICT_REFCOUNTEDPOINTER=1)
 
 target_link_libraries(V19Zelna

@@ -17,20 +17,18 @@ bool differsBeyondTolerance (float slotValue, float value) noexcept
 }
 } // namespace
 
-ParameterValues ABSlotStore::captureParameterValues() const { return owner->snapshotParameters(); }
-
 void ABSlotStore::storeActive (const juce::String& newName)
 {
     slot[(size_t) active] = owner->captureSlotState();
     hasContent[(size_t) active] = true;
     name[(size_t) active] = newName;
-    values[(size_t) active] = captureParameterValues();
+    values[(size_t) active] = owner->snapshotParameters();
 }
 
 void ABSlotStore::resetBoth (const juce::String& newName)
 {
     const auto settings = owner->captureSlotState();
-    const auto parameterValues = captureParameterValues();
+    const auto parameterValues = owner->snapshotParameters();
     const auto loaded = owner->getLoadedPresetInfo();
 
     for (size_t i = 0; i < 2; ++i)

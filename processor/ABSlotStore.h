@@ -16,9 +16,6 @@ class ABSlotStore
 public:
     explicit ABSlotStore (PluginProcessor& processor) noexcept : owner (&processor) {}
 
-    // Every parameter the tree knows, in its own units (Match and bypass included).
-    ParameterValues captureParameterValues() const;
-
     // The active slot takes the live settings, `name` and the live parameter values.
     void storeActive (const juce::String& name);
 

@@ -4,16 +4,6 @@
 #include "processor/PluginProcessor.h"
 #include "processor/StringIds.h"
 
-int PluginProcessor::defaultLinkLag() const noexcept
-{
-    return engine.getKeyLink().defaultLag();
-}
-
-int PluginProcessor::maxPeerLag (int start) const noexcept
-{
-    return engine.getKeyLink().maxPeerLag (start, getSampleRate());
-}
-
 void PluginProcessor::setKeyLink (bool on)
 {
     engine.getKeyLink().setSwitch (on, getSampleRate());

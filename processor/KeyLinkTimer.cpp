@@ -10,7 +10,8 @@ void PluginProcessor::timerCallback (int timerID)
     if (timerID != linkTimerId)
         return;
 
-    checkKeyLinkHeartbeat();
+    // The watchdog that serves resets while no audio arrives.
+    engine.checkKeyLinkHeartbeat (isNonRealtime());
 
     bool leftFixedLag = false;
     {
@@ -29,11 +30,6 @@ void PluginProcessor::timerCallback (int timerID)
 
     turnMatchOffWhenGone();
     refreshHostGainReduction();
-}
-
-void PluginProcessor::checkKeyLinkHeartbeat() noexcept
-{
-    engine.checkKeyLinkHeartbeat (isNonRealtime());
 }
 
 void PluginProcessor::refreshHostGainReduction() noexcept

@@ -153,7 +153,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
         link.fixedLagMode.store (fixedLagHost && isNonRealtime());
     }
     if (keyLinkOn.load())
-        linkLag.store (maxPeerLag (std::max (linkLag.load(), defaultLinkLag())));
+        linkLag.store (link.maxPeerLag (std::max (linkLag.load(), link.defaultLag()), getSampleRate()));
     updateLatency();
     engine.prepare (sampleRate, maximumBlockSize, layout, getTotalNumInputChannels());
     lfeChannelCount = (int) engine.getChannelInfo().lfeChannels.size();

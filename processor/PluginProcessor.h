@@ -248,15 +248,9 @@ public:
 
     // Key Link (the switch and the lag themselves are the engine's, below).
     std::atomic<bool> latencyUpdateRequested { false };  // served by timer 9
-    // Blocks of 512 samples that cover twice the max block size, 8..32.
-    int defaultLinkLag() const noexcept;
-    // The largest of `start` and the lags (each capped at 64) of the linked peers at our rate.
-    int maxPeerLag (int start) const noexcept;
     // The Key Link switch as the editor and the saved state set it: the lag, the slot, the
     // EXTRA entry and the latency (at once on the message thread, else by timer 9).
     void setKeyLink (bool on);
-    // Timer 9's first step: the watchdog that serves resets while no audio arrives.
-    void checkKeyLinkHeartbeat() noexcept;
     // The engine's Key Link state: peers, status flags, group readouts.
     const KeyLinkMember& getKeyLink() const noexcept { return engine.getKeyLink(); }
 

@@ -298,11 +298,12 @@ void PluginProcessor::restoreKeyLink()
 
     const auto savedText = getExtraValueObject (ids::linkLag, ids::extra).toString();
     const auto saved = savedText == noEntry ? defaultSavedLinkLag : savedText.getIntValue();
-    const auto base = defaultLinkLag();
+    auto& link = engine.getKeyLink();
+    const auto base = link.defaultLag();
     auto lag = saved >= base ? std::min (saved, maxRestoredLinkLag) : base;
 
     if (on)
-        lag = maxPeerLag (lag);
+        lag = link.maxPeerLag (lag, getSampleRate());
 
     linkLag.store (lag);
     latencyUpdateRequested.store (true);
