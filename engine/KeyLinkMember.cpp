@@ -275,16 +275,8 @@ KeyLinkMember::Outcome KeyLinkMember::decide (const Chunk& c, std::atomic<bool>&
             for (auto block = from; block <= decided; ++block)
             {
                 const auto blockStats = block == decided ? stats : statsFor (block, rate);
-                if (blockStats.count < 1)
-                {
-                    holdGroupReference (block);
-                    lastRendered = block;
-                }
-                else
-                {
-                    renderGroupSkyReference (blockStats, block, rate);
+                if (renderOrHoldBlock (blockStats, block, rate))
                     accumulateGroupLoudness (blockStats, block, c, out);
-                }
             }
 
             decision.decided = true;
@@ -315,18 +307,7 @@ void KeyLinkMember::adoptOrStartGroupState (const LinkGroupStats& stats, std::in
         groupWaitTime = noLinkPosition;
         lastRendered = stats.stateBlock;
         for (auto block = stats.stateBlock + 1; block < decided; ++block)
-        {
-            const auto blockStats = statsFor (block, rate);
-            if (blockStats.count >= 1)
-            {
-                renderGroupSkyReference (blockStats, block, rate);
-            }
-            else
-            {
-                holdGroupReference (block);
-                lastRendered = block;
-            }
-        }
+            renderOrHoldBlock (statsFor (block, rate), block, rate);
     }
     else
     {
@@ -583,6 +564,18 @@ void KeyLinkMember::renderGroupSkyReference (const LinkGroupStats& stats, std::i
         ring.write (k, groupOutput);
     }
     lastRendered = block;
+}
+
+bool KeyLinkMember::renderOrHoldBlock (const LinkGroupStats& stats, std::int64_t block, double rate) noexcept
+{
+    if (stats.count < 1)
+    {
+        holdGroupReference (block);
+        lastRendered = block;
+        return false;
+    }
+    renderGroupSkyReference (stats, block, rate);
+    return true;
 }
 
 void KeyLinkMember::holdGroupReference (std::int64_t block) noexcept
