@@ -1,5 +1,6 @@
 #include "engine/KeyLinkMember.h"
 
+#include "engine/LoudnessMath.h"
 #include "engine/SkyTargetRules.h"
 #include "engine/SkyWander.h"
 #include "engine/TimelineMath.h"
@@ -18,11 +19,6 @@ constexpr double twoPi = 6.283185307179586;
 float powerOfLoudness (float loudnessDb) noexcept
 {
     return loudnessDb <= silentLoudnessDb ? 0.0f : std::pow (10.0f, loudnessDb / 10.0f);
-}
-
-float truePeakDecibels (float linear) noexcept
-{
-    return linear > 0.0f ? std::max (-140.0f, 20.0f * std::log10 (linear)) : -140.0f;
 }
 } // namespace
 
@@ -675,7 +671,7 @@ void KeyLinkMember::publish (const Chunk& c, const Measurements& m, const LinkDe
     v.energy = std::clamp (m.energy, 0.0f, 1.0f);
     v.ceilingDb = m.ceilingDb;
     v.gate = m.gate;
-    v.outputTruePeakDb = truePeakDecibels (m.outputTruePeak);
+    v.outputTruePeakDb = peakToDecibels (m.outputTruePeak);
     if (decision.decided)
     {
         const auto state = smoother.getState();
