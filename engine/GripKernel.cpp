@@ -1,8 +1,8 @@
 #include "engine/GripKernel.h"
+#include "engine/ChannelMaximumKernel.h"
 #include "engine/VectorDecibels.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace
@@ -29,29 +29,14 @@ V19_ALWAYS_INLINE void limitWith (GripRun& run, int start, int length, float* gr
     double work[arrayLength];    // channel maximum, then knee target, then gain
     double envelope[arrayLength];
 
-    int i = 0;
     if (run.detector != nullptr)
-    {
         std::copy_n (run.detector + start, length, work);
-        i = length;
-    }
-    for (; i + width <= length; i += width)
-    {
-        V d {};
-        for (int c = 0; c < run.count; ++c)
-            d = max<V> (d, abs<V> (load<V> (run.channels[c] + start + i)));
-        store (work + i, d);
-    }
-    for (; i < padded; ++i)
-    {
-        double d = 0.0;
-        if (i < length)
-            for (int c = 0; c < run.count; ++c)
-                d = std::max (d, std::abs (run.channels[c][start + i]));
-        work[i] = d;
-    }
+    else
+        channelMaximum<V> (run.channels, run.count, start, length, work);
+    std::fill (work + length, work + padded, 0.0);
 
-    for (i = 0; i < padded; i += width)
+    int i = 0;
+    for (; i < padded; i += width)
     {
         const V d = load<V> (work + i);
         store (work + i, anyLane<V> (~(d < run.skipBelow))

@@ -1,5 +1,6 @@
 #include "engine/KeyLinkMember.h"
 
+#include "engine/LoudnessMath.h"
 #include "engine/SkyTargetRules.h"
 #include "engine/SkyWander.h"
 #include "engine/TimelineMath.h"
@@ -18,11 +19,6 @@ constexpr double twoPi = 6.283185307179586;
 float powerOfLoudness (float loudnessDb) noexcept
 {
     return loudnessDb <= silentLoudnessDb ? 0.0f : std::pow (10.0f, loudnessDb / 10.0f);
-}
-
-float truePeakDecibels (float linear) noexcept
-{
-    return linear > 0.0f ? std::max (-140.0f, 20.0f * std::log10 (linear)) : -140.0f;
 }
 } // namespace
 
@@ -275,16 +271,8 @@ KeyLinkMember::Outcome KeyLinkMember::decide (const Chunk& c, std::atomic<bool>&
             for (auto block = from; block <= decided; ++block)
             {
                 const auto blockStats = block == decided ? stats : statsFor (block, rate);
-                if (blockStats.count < 1)
-                {
-                    holdGroupReference (block);
-                    lastRendered = block;
-                }
-                else
-                {
-                    renderGroupSkyReference (blockStats, block, rate);
+                if (renderOrHoldBlock (blockStats, block, rate))
                     accumulateGroupLoudness (blockStats, block, c, out);
-                }
             }
 
             decision.decided = true;
@@ -315,18 +303,7 @@ void KeyLinkMember::adoptOrStartGroupState (const LinkGroupStats& stats, std::in
         groupWaitTime = noLinkPosition;
         lastRendered = stats.stateBlock;
         for (auto block = stats.stateBlock + 1; block < decided; ++block)
-        {
-            const auto blockStats = statsFor (block, rate);
-            if (blockStats.count >= 1)
-            {
-                renderGroupSkyReference (blockStats, block, rate);
-            }
-            else
-            {
-                holdGroupReference (block);
-                lastRendered = block;
-            }
-        }
+            renderOrHoldBlock (statsFor (block, rate), block, rate);
     }
     else
     {
@@ -585,6 +562,18 @@ void KeyLinkMember::renderGroupSkyReference (const LinkGroupStats& stats, std::i
     lastRendered = block;
 }
 
+bool KeyLinkMember::renderOrHoldBlock (const LinkGroupStats& stats, std::int64_t block, double rate) noexcept
+{
+    if (stats.count < 1)
+    {
+        holdGroupReference (block);
+        lastRendered = block;
+        return false;
+    }
+    renderGroupSkyReference (stats, block, rate);
+    return true;
+}
+
 void KeyLinkMember::holdGroupReference (std::int64_t block) noexcept
 {
     if (stepSamples <= 0)
@@ -682,7 +671,7 @@ void KeyLinkMember::publish (const Chunk& c, const Measurements& m, const LinkDe
     v.energy = std::clamp (m.energy, 0.0f, 1.0f);
     v.ceilingDb = m.ceilingDb;
     v.gate = m.gate;
-    v.outputTruePeakDb = truePeakDecibels (m.outputTruePeak);
+    v.outputTruePeakDb = peakToDecibels (m.outputTruePeak);
     if (decision.decided)
     {
         const auto state = smoother.getState();

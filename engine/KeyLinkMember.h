@@ -193,6 +193,9 @@ private:
     void trackJoiningPeers (const LinkGroupStats&, std::int64_t decided, std::int64_t current, int lagBlocks, double rate) noexcept;
     void adoptOrStartGroupState (const LinkGroupStats&, std::int64_t decided, double rate) noexcept;
     void renderGroupSkyReference (const LinkGroupStats&, std::int64_t block, double rate) noexcept;
+    // Renders the block from its records, or holds the reference through a block no member
+    // published; true when rendered.
+    bool renderOrHoldBlock (const LinkGroupStats&, std::int64_t block, double rate) noexcept;
     void holdGroupReference (std::int64_t block) noexcept;
     void accumulateGroupLoudness (const LinkGroupStats&, std::int64_t block, const Chunk&, Outcome&) noexcept;
     void writeLoudnessRecords (const Chunk&) noexcept;

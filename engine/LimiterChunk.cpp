@@ -19,8 +19,6 @@ constexpr double activityThreshold = 1e-5;
 constexpr double skyFadeSeconds = 0.2;
 // 8x samples per link block.
 constexpr int linkBlock8x = 8 * timeline::linkBlockSamples;
-// Slope terms enter the Key Link ring capped like the sky target's.
-constexpr float maxSlopeTermDb = 2.0f;
 
 float clampedFraction (float percent) noexcept
 {
@@ -388,7 +386,7 @@ void SignalEngine::applySkyGain (juce::AudioBuffer<double>& x8, const juce::Audi
                 if (i == nextBoundary)
                 {
                     slopeRing[(size_t) timeline::positiveModulo (linkBlock, (std::int64_t) slopeRing.size())] =
-                        std::min (sky.slope.takeAverageA (s.foresight), maxSlopeTermDb);
+                        std::min (sky.slope.takeAverageA (s.foresight), SkyStep::maxSlopeTermDb);
                     ++linkBlock;
                     nextBoundary += linkBlock8x;
                 }

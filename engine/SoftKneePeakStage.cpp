@@ -11,7 +11,6 @@ void SoftKneePeakStage::prepare (double rateHz, const std::vector<int>& measured
 {
     rate = rateHz;
     channels = measuredChannels;
-    grState.resize (1);
     attackPole = std::exp (-1.0 / (rate * 0.01 * 0.001));
     maxGainReduction = 0.0f;
 }
@@ -56,18 +55,17 @@ void SoftKneePeakStage::process (juce::AudioBuffer<double>& signal, int n, float
             taken[count++] = signal.getWritePointer (channels[i]);
 
     GripRun run { taken, count, threshold, 6.0 * kneeFactor, attackPole, releasePole,
-                  grState.empty() ? 0.0 : grState[0], (double) maxGainReduction,
+                  envelopeDb, (double) maxGainReduction,
                   simd::magnitudeSafelyBelow (threshold - (6.0 * kneeFactor) / 2.0), detector, follower };
     for (int start = 0; start < n; start += GripRun::chunkLength)
         limitGripChunk (simdLevel, run, start, std::min (GripRun::chunkLength, n - start),
                         grOut != nullptr ? grOut + start : nullptr);
-    if (! grState.empty())
-        grState[0] = run.envelope;
+    envelopeDb = run.envelope;
     maxGainReduction = std::max (maxGainReduction, (float) run.maximum);
 }
 
 void SoftKneePeakStage::reset() noexcept
 {
-    std::fill (grState.begin(), grState.end(), 0.0);
+    envelopeDb = 0.0;
     maxGainReduction = 0.0f;
 }

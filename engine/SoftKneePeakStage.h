@@ -52,7 +52,7 @@ public:
     double getKneeFactor() const noexcept { return kneeFactor; }   // knee width = 6 * factor dB
     double getReleasePole() const noexcept { return releasePole; }
     double getAttackPole() const noexcept { return attackPole; }
-    double getEnvelopeDb() const noexcept { return grState.empty() ? 0.0 : grState[0]; }
+    double getEnvelopeDb() const noexcept { return envelopeDb; }
     const std::vector<int>& getChannels() const noexcept { return channels; }
 
 private:
@@ -61,7 +61,7 @@ private:
     double threshold = -1.0;
     double kneeFactor = 0.5;
     double releasePole = 0.0;
-    std::vector<double> grState { 0.0 };
+    double envelopeDb = 0.0;   // the shared GR envelope
     double attackPole = 0.0;
     float maxGainReduction = 0.0f;
     SimdLevel simdLevel = supportedSimdLevel();
