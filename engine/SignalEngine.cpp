@@ -1,5 +1,4 @@
 #include "engine/SignalEngine.h"
-#include "engine/DecibelMath.h"
 
 #include <cmath>
 
