@@ -43,7 +43,11 @@ PluginProcessor::PluginProcessor()
 
 PluginProcessor::~PluginProcessor()
 {
-    // A timer tick must not meet members that are already gone, whatever thread destroys us.
+    // Whatever thread destroys us: a timer tick, the slot seeding or the parameter tree's
+    // flush that has begun on the message thread would meet members that are going, and
+    // stopTimer or cancelPendingUpdate cannot wait for one. Held until the last base is gone.
+    holdMessageThread();
+
     stopTimer (linkTimerId);
     slotSeeder.cancelPendingUpdate();
 
@@ -106,7 +110,12 @@ void PluginProcessor::parameterChanged (const juce::String& parameterID, float n
     }
 }
 
-juce::AudioProcessorEditor* PluginProcessor::createEditor() { return new PluginEditor (*this); }
+juce::AudioProcessorEditor* PluginProcessor::createEditor()
+{
+    // The editor shows the slots: a seeding still queued for the message thread goes first.
+    slotSeeder.handleUpdateNowIfNeeded();
+    return new PluginEditor (*this);
+}
 
 void PluginProcessor::bindSmootherBank()
 {

@@ -4,6 +4,7 @@
 #include "engine/SignalEngine.h"
 #include "processor/ABSlotStore.h"
 #include "processor/BackPoint.h"
+#include "processor/MessageThreadHold.h"
 #include "processor/ParameterCache.h"
 #include "processor/ParameterTexts.h"
 #include "processor/ParameterValues.h"
@@ -24,7 +25,11 @@ class InstanceLinkBus;
 //
 // JUCE 7.0.5's VST3 wrapper finds client extensions by casting the processor, so the processor
 // is a juce::VST3ClientExtensions that answers for its gain-reduction extension.
-class PluginProcessor : public juce::AudioProcessor,
+//
+// The message thread runs the processor's timers and its deferred slot seeding; destruction on
+// any thread first parks that thread (MessageThreadHold, the first base, so released last).
+class PluginProcessor : private MessageThreadHold,
+                        public juce::AudioProcessor,
                         public juce::AudioProcessorValueTreeState::Listener,
                         public juce::MultiTimer,
                         public juce::VST3ClientExtensions
@@ -185,6 +190,8 @@ public:
     // A preset read from a file: missing parameters take their defaults (bypass keeps its
     // value), then the strip range; the active A/B slot and the baseline follow.
     void applyPresetWithDefaults (const PresetSnapshot&, const juce::String& name);
+    // The same without the slots and the baseline. Any thread, stateLock not held.
+    void applySettingsWithDefaults (const PresetSnapshot&);
     // The browser's load of one preset file: read it, keep the Back point, apply it, record it
     // as loaded. False (nothing changed) when the file cannot be read as a preset.
     bool loadPresetFile (const juce::String& path);
@@ -224,8 +231,12 @@ public:
     // The A/B slots' side of the processor. Message thread.
     void copySlotBaseline();  // the active slot's baseline becomes the processor's
     void seedSlots (const juce::String& name, const ParameterValues& baseline, const ParameterValues& priorValues);
+    // Seeds the slots at once on the message thread, else queues the seeding for it: several
+    // seedings before it runs give one, with the latest name and baseline and the prior values
+    // of the first. Any thread; takes stateLock.
+    void requestSlotSeeding (const juce::String& name, const ParameterValues& baseline, const ParameterValues& priorValues);
 
-    // Brings the seeding of a restore made off the message thread to the message thread.
+    // Brings a seeding requested off the message thread (a restore, the start-up Default) there.
     class SlotSeeder : public juce::AsyncUpdater
     {
     public:

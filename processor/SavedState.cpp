@@ -50,12 +50,6 @@ juce::String formatBaselineValue (float value)
     return juce::String (text, (size_t) (end - text));
 }
 
-bool isOnMessageThread()
-{
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    return messageManager != nullptr && messageManager->isThisTheMessageThread();
-}
-
 // Current IDs for the PARAM entries; values that are not finite are dropped, so the parameter
 // tree gives those parameters their defaults.
 void scrubParameterEntries (juce::XmlElement& root)
@@ -257,23 +251,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     const auto seedName = loadedPresetName.isEmpty() ? ids::initName : loadedPresetName;
     const auto seedBaseline = baselineFound ? baselineValues : ParameterValues();
 
-    if (isOnMessageThread())
-    {
-        seedSlots (seedName, seedBaseline, priorValues);
-    }
-    else
-    {
-        // Several restores before the message thread runs give one seeding: the latest name
-        // and baseline, and the values that stood before the first of them.
-        pendingSeedName = seedName;
-        if (! seedPending)
-        {
-            pendingSeedValues = priorValues;
-            seedPending = true;
-        }
-        pendingSeedBaseline = seedBaseline;
-        slotSeeder.triggerAsyncUpdate();
-    }
+    requestSlotSeeding (seedName, seedBaseline, priorValues);
 
     clearBackPoint();
     savedWindowWidth.store ((int) restored.getProperty (ids::windowWidth, 0));
