@@ -1,6 +1,7 @@
 // The built VST3 and LV2 bundles in JUCE's own hosting: they load, play audio, hand their
 // state to a second instance, and show the gain-reduction readout where the format has it.
 #include "tests/host/BuiltPlugins.h"
+#include "tests/host/HostedFormat.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -10,7 +11,7 @@
 
 namespace
 {
-using Instance = std::unique_ptr<juce::AudioPluginInstance>;
+using Instance = HostedFormat::Instance;
 
 const juce::String readoutName { "Gain Reduction" };
 // Parameters the round trip leaves at their defaults: a saved state always has Match off, and
@@ -28,49 +29,11 @@ struct FormatCase
 class JuceHosting : public testing::TestWithParam<FormatCase>
 {
 protected:
-    void SetUp() override
-    {
-        if (isVst3())
-        {
-            ASSERT_TRUE (builtPlugins::vst3Bundle().isDirectory()) << builtPlugins::vst3Bundle().getFullPathName();
-            format = new juce::VST3PluginFormat();
-            identifier = builtPlugins::vst3Bundle().getFullPathName();
-        }
-        else
-        {
-            ASSERT_TRUE (builtPlugins::lv2Bundle().isDirectory()) << builtPlugins::lv2Bundle().getFullPathName();
-            // Installed as a user installs it: in ~/.lv2, which the format searches when it is
-            // made (HOME is the test's own folder). Searching again later leaks inside lilv.
-            const auto installed = juce::File ("~/.lv2").getChildFile (builtPlugins::lv2Bundle().getFileName());
-            ASSERT_TRUE (installed.getParentDirectory().createDirectory());
-            ASSERT_TRUE (builtPlugins::lv2Bundle().createSymbolicLink (installed, true));
-            format = new juce::LV2PluginFormat();
-            identifier = builtPlugins::lv2Uri();
-        }
-
-        formats.addFormat (format);
-
-        juce::OwnedArray<juce::PluginDescription> found;
-        format->findAllTypesForFile (found, identifier);
-        ASSERT_EQ (found.size(), 1) << identifier;
-        description = *found.getFirst();
-    }
+    void SetUp() override { hosted.load (isVst3()); }
 
     bool isVst3() const { return GetParam().name == "VST3"; }
 
-    Instance makeInstance()
-    {
-        juce::String error;
-        auto instance = formats.createPluginInstance (description, builtPlugins::sampleRate, builtPlugins::blockSize,
-                                                      error);
-        EXPECT_NE (instance, nullptr) << error;
-        if (instance != nullptr)
-        {
-            instance->setPlayConfigDetails (2, 2, builtPlugins::sampleRate, builtPlugins::blockSize);
-            instance->prepareToPlay (builtPlugins::sampleRate, builtPlugins::blockSize);
-        }
-        return instance;
-    }
+    Instance makeInstance() { return hosted.makeInstance(); }
 
     // Plays one block of a 997 Hz sine through `instance` (in place) and returns it.
     juce::AudioBuffer<float>& play (juce::AudioPluginInstance& instance, float amplitude)
@@ -97,10 +60,8 @@ protected:
         return nullptr;
     }
 
-    juce::AudioPluginFormatManager formats;
-    juce::AudioPluginFormat* format = nullptr;  // owned by `formats`
-    juce::String identifier;
-    juce::PluginDescription description;
+    HostedFormat hosted;
+    const juce::PluginDescription& description = hosted.description;
     juce::AudioBuffer<float> buffer { 2, builtPlugins::blockSize };
     int64_t playedSamples = 0;
 };
