@@ -130,7 +130,9 @@ inline Quad loadQuad (const double* p) noexcept
 // samples before the piece (oldest first) followed by the piece, so sample i's value k steps back
 // is line[31 + i - k]. Each value sums its taps in order, as processSample does; 32 samples are
 // worked at once in eight independent sums, enough to keep the vector adders busy.
+#ifndef V19_PLAIN_KERNELS  // the ThreadSanitizer build: no ifunc resolver, which runs before its run time starts
 __attribute__ ((target_clones ("avx2", "default")))
+#endif
 double interpolatedPeak (const double* line, int first, int count, const TruePeakTable& table) noexcept
 {
     double peak = 0.0;
