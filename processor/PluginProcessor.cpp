@@ -153,6 +153,8 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     const auto layout = getBusCount (true) > 0 ? getChannelLayoutOfBus (true, 0) : juce::AudioChannelSet();
     updateMeterRef51Allowed (layout);
 
+    preparedSampleRate.store (getSampleRate());  // as the host set it for this prepare
+
     // Key Link's lag and latency first: the engine's delay lines take the latency, and the
     // declick that ends the preparation lasts as long as it.
     auto& link = engine.getKeyLink();

@@ -84,6 +84,10 @@ public:
     // Reports the engine's latency to the host when it changed: the oversampler's 3 samples
     // plus what Key Link adds. Takes linkLock; any thread but the audio thread.
     void updateLatency();
+    // The sample rate Key Link's lags are reckoned at: the last prepare's, else the framework's.
+    // Any thread (the framework's own field is written by the host's thread unguarded, while
+    // timer 9 reads the rate on the message thread).
+    double linkSampleRate() const noexcept;
     // Guards the link lag's latency and the fixed-lag mode (never taken by the audio thread).
     juce::CriticalSection linkLock;
 
@@ -328,6 +332,7 @@ private:
     //==============================================================================================
 
     int lfeChannelCount = 0;  // LFE channels of the layout at the last prepare
+    std::atomic<double> preparedSampleRate { 0.0 };  // the framework's rate at the last prepare
 
     ProcessorEngineHost engineHost { *this };
     SignalEngine engine { parameterCache, engineHost };

@@ -281,7 +281,7 @@ void PluginProcessor::restoreKeyLink()
     auto lag = saved >= base ? std::min (saved, maxRestoredLinkLag) : base;
 
     if (on)
-        lag = link.maxPeerLag (lag, getSampleRate());
+        lag = link.maxPeerLag (lag, linkSampleRate());
 
     linkLag.store (lag);
     latencyUpdateRequested.store (true);

@@ -96,6 +96,14 @@ private:
             if (! carried.isEmpty())
                 restore (*instance, carried);
             restore (*instance, own);
+
+            // Prepared again, as hosts do when the rate changes, while its timer may be ticking.
+            if (random.nextBool())
+            {
+                instance->releaseResources();
+                instance->setRateAndBufferSizeDetails (44100.0, blockSize);
+                instance->prepareToPlay (44100.0, blockSize);
+            }
         }
         carried = own;
 
