@@ -2,24 +2,32 @@
 
 #include <juce_events/juce_events.h>
 
-// Keeps JUCE's message thread between messages from the moment the owner's destructor calls
-// holdMessageThread until this object itself is destroyed. As the owner's FIRST base it goes
-// last, so every member and every later base (juce::AudioProcessor included) is destroyed while
-// no timer, async update or other callback of the owner can be running on the message thread,
-// nor start. This is the form JUCE's own VST3 wrapper uses on Linux.
+// Keeps JUCE's message thread parked between messages from holdMessageThread until this object
+// is destroyed, so that no timer, async update or other message-thread callback can be running
+// meanwhile, nor start. This is the form JUCE's own VST3 wrapper uses on Linux.
+//
+// As an owner's FIRST base, with holdMessageThread called first in the owner's destructor, it
+// goes last: every member and every later base (juce::AudioProcessor included) is destroyed
+// while the message thread is parked. As a local (`const MessageThreadHold hold (true);`) it
+// parks the thread for a scope.
 //
 // On the message thread, or on a thread that already holds the lock, it costs nothing. Where
-// the lock cannot be had (no message manager, or one that is shutting down) destruction goes
-// on without it. A thread that destroys its owner while it keeps the message thread itself
-// from dispatching would wait here.
+// the lock cannot be had (no message manager, or one that is shutting down) it goes on without
+// it. Take it before any other lock, and wait for nothing the message thread must do while it
+// is held: a thread that holds it, or one that keeps the message thread from dispatching while
+// it asks for it, would wait for ever.
 class MessageThreadHold
 {
-protected:
-    MessageThreadHold() = default;
-    ~MessageThreadHold() = default;  // `messageManagerLock` is released here, after the owner is gone
+public:
+    explicit MessageThreadHold (bool holdNow = false) noexcept
+    {
+        if (holdNow)
+            holdMessageThread();
+    }
 
-    // Blocks until the message thread is parked. Call it first in the owner's destructor,
-    // before any other lock is taken.
+    ~MessageThreadHold() = default;  // `messageManagerLock` is released here
+
+    // Blocks until the message thread is parked (at once on the message thread).
     void holdMessageThread() noexcept
     {
         auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();

@@ -163,6 +163,10 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // JUCE's parameter tree swaps its state tree unguarded against its own flush timer on the
+    // message thread: a restore from a host thread parks that thread first, before any lock.
+    const MessageThreadHold hold (true);
+
     // Taken before the lock: what was live before anything changed, for the A/B seeding.
     const auto priorValues = snapshotParameters();
 
