@@ -176,3 +176,27 @@ TEST (ProcessorThreads, ARestoreOnTheMessageThreadTakesOverASeedingStillQueued)
         EXPECT_FLOAT_EQ (processor->abSlots.slot[i].params.at (ids::gain), 4.0f);
     }
 }
+
+TEST (ProcessorThreads, ARestoreOnAnotherThreadWaitsForATimerTickThatIsRunning)
+{
+    // The parameter tree's own flush timer runs on the message thread like timer 9, and must
+    // not meet the tree swapping its state.
+    TickFlags flags;
+    SlowFirstTick processor (flags);
+    processor.prepareToPlay (48000.0, 512);
+    const auto state = saveState (processor);
+
+    std::atomic<bool> tickFinishedFirst { false };
+    DispatchingThreads host;
+    host.start ([&]
+    {
+        while (! flags.inTick.load())
+            juce::Thread::sleep (1);
+        restore (processor, state);
+        tickFinishedFirst = flags.tickDone.load();
+    });
+    host.joinAll();
+
+    EXPECT_TRUE (tickFinishedFirst.load());
+    processor.releaseResources();
+}

@@ -31,7 +31,8 @@ public:
 
     // What the host threads may do at once. LV2 forbids calling instantiate, cleanup, activate,
     // deactivate, state restore (and save) for any instance while another of these runs for
-    // any other, and JUCE's wrapper relies on it; VST3 hosts are not bound so.
+    // any other, and JUCE's LV2 wrapper relies on it; JUCE 7.0.5's VST3 host does not guard its
+    // shared module list against an instance made on one thread while another is destroyed.
     enum class Overlap
     {
         everything,
