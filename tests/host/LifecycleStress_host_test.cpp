@@ -1,7 +1,9 @@
 // The built bundles driven as a strict validator drives them: instances created, played, saved,
 // restored and destroyed on host threads that are not the message thread, for a few seconds,
 // while the message thread keeps dispatching; one host thread, or two whose instances play at
-// once (the calls that LV2 and JUCE's VST3 host do not allow to overlap take turns). A restore off the plug-in's
+// once (the calls that LV2 and JUCE's VST3 host do not allow to overlap take turns). A VST3
+// instance is released on the host's message thread, as that format requires; the plug-in's
+// processor is destroyed off its own message thread in both formats. A restore off the plug-in's
 // message thread queues the A/B seeding there, and prepare starts its timer; a destruction that
 // overlapped either used to corrupt the heap.
 #include "tests/host/BuiltPlugins.h"
@@ -43,7 +45,9 @@ TEST_P (LifecycleStress, InstancesLiveAndDieOnHostThreadsWithoutFault)
 
     HostLifeLoop::Tally tally;
     HostLifeLoop::run ([this]() -> std::unique_ptr<juce::AudioProcessor> { return hosted.makeInstance(); },
-                       GetParam().hostThreads, millisecondsPerCase, HostLifeLoop::Overlap::onlyAudio, tally);
+                       GetParam().hostThreads, millisecondsPerCase, HostLifeLoop::Overlap::onlyAudio,
+                       GetParam().vst3 ? HostLifeLoop::Destruction::onMessageThread : HostLifeLoop::Destruction::onHostThread,
+                       tally);
 
     EXPECT_EQ (tally.failures.load(), 0);
     EXPECT_GE (tally.lives.load(), 2 * GetParam().hostThreads) << "too few lives to mean anything";

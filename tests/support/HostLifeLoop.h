@@ -39,8 +39,18 @@ public:
         onlyAudio
     };
 
+    // Where instances are destroyed: on the host thread, or handed to the message thread as
+    // VST3 hosts must (JUCE 7.0.5's VST3 host and wrapper release their own objects unguarded
+    // against the message thread). The plug-in's own message thread is another thread either way.
+    enum class Destruction
+    {
+        onHostThread,
+        onMessageThread
+    };
+
     // Runs `hostThreads` threads, each living instance after instance for `milliseconds`.
-    static void run (const Factory& factory, int hostThreads, int milliseconds, Overlap overlap, Tally& tally)
+    static void run (const Factory& factory, int hostThreads, int milliseconds, Overlap overlap,
+                     Destruction destruction, Tally& tally)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
         std::mutex instantiation;
@@ -49,6 +59,7 @@ public:
             threads.start ([&, end, t]
             {
                 HostLifeLoop host (factory, tally, 1234 + t, overlap == Overlap::onlyAudio ? &instantiation : nullptr);
+                host.destroyOnMessageThread = destruction == Destruction::onMessageThread;
                 while ((juce::int32) (end - juce::Time::getMillisecondCounter()) > 0)
                     host.liveOnce();
             });
@@ -118,6 +129,10 @@ private:
         const InstantiationCall call (instantiation);
         if (random.nextBool())
             instance->releaseResources();
+        if (destroyOnMessageThread)
+            juce::MessageManager::getInstance()->callFunctionOnMessageThread (
+                [] (void* p) -> void* { delete static_cast<juce::AudioProcessor*> (p); return nullptr; },
+                instance.release());
         instance.reset();
         ++tally.lives;
     }
@@ -163,6 +178,7 @@ private:
     Tally& tally;
     juce::Random random;
     std::mutex* instantiation;  // null: any call may overlap any other
+    bool destroyOnMessageThread = false;
     juce::MemoryBlock carried;
     juce::AudioBuffer<float> buffer { 2, blockSize };
     juce::MidiBuffer midi;

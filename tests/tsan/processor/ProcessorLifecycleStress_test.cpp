@@ -40,7 +40,7 @@ TEST_P (ProcessorUnderTsan, InstancesLiveAndDieOnHostThreads)
 {
     HostLifeLoop::Tally tally;
     HostLifeLoop::run (preparedProcessor, GetParam().hostThreads, millisecondsPerCase,
-                       HostLifeLoop::Overlap::everything, tally);
+                       HostLifeLoop::Overlap::everything, HostLifeLoop::Destruction::onHostThread, tally);
 
     EXPECT_EQ (tally.failures.load(), 0);
     EXPECT_GE (tally.lives.load(), 2 * GetParam().hostThreads) << "too few lives to mean anything";
