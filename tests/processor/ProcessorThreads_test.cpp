@@ -92,16 +92,21 @@ public:
 
     void timerCallback (int timerID) override
     {
-        if (flags.inTick.exchange (true))
-            return PluginProcessor::timerCallback (timerID);
+        // Taken before the host thread may start destroying: this class's own part goes
+        // before the processor's destructor parks the message thread.
+        auto& tick = flags;
+        PluginProcessor& processor = *this;
+
+        if (tick.inTick.exchange (true))
+            return processor.PluginProcessor::timerCallback (timerID);
 
         juce::Thread::sleep (100);
-        PluginProcessor::timerCallback (timerID);
-        flags.tickDone = true;
+        processor.PluginProcessor::timerCallback (timerID);
+        tick.tickDone = true;
     }
 
 private:
-    TickFlags& flags;  // the test's: nothing of this class outlives its own destructor
+    TickFlags& flags;  // the test's, so that it outlives this class's own destructor
 };
 } // namespace
 
