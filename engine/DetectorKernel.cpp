@@ -6,6 +6,9 @@ namespace detector
 {
 void channelMaximum (SimdLevel level, const double* const* x, int count, int n, double* out) noexcept
 {
-    simd::dispatch (level, [&] (auto v) V19_KERNEL { simd::channelMaximum<decltype (v)> (x, count, 0, n, out); });
+    simd::dispatch (level, [&] (auto w) V19_KERNEL
+    {
+        simd::channelMaximum<simd::VectorOf<decltype (w)>> (x, count, 0, n, out);
+    });
 }
 } // namespace detector

@@ -168,20 +168,26 @@ namespace fir
 void interpolate (SimdLevel level, const double* even, int evenCount, const double* odd, int oddCount,
                   const double* x, int n, double* out) noexcept
 {
-    simd::dispatch (level, [&] (auto v) V19_KERNEL
+    simd::dispatch (level, [&] (auto w) V19_KERNEL
     {
-        interpolateWith<decltype (v)> (even, evenCount, odd, oddCount, x, n, out);
+        interpolateWith<simd::VectorOf<decltype (w)>> (even, evenCount, odd, oddCount, x, n, out);
     });
 }
 
 void decimate (SimdLevel level, const double* taps, int tapCount, const double* newer, const double* older,
                int n, double* out) noexcept
 {
-    simd::dispatch (level, [&] (auto v) V19_KERNEL { decimateWith<decltype (v)> (taps, tapCount, newer, older, n, out); });
+    simd::dispatch (level, [&] (auto w) V19_KERNEL
+    {
+        decimateWith<simd::VectorOf<decltype (w)>> (taps, tapCount, newer, older, n, out);
+    });
 }
 
 void splitPhases (SimdLevel level, const double* x, int n, double* older, double* newer) noexcept
 {
-    simd::dispatch (level, [&] (auto v) V19_KERNEL { splitPhasesWith<decltype (v)> (x, n, older, newer); });
+    simd::dispatch (level, [&] (auto w) V19_KERNEL
+    {
+        splitPhasesWith<simd::VectorOf<decltype (w)>> (x, n, older, newer);
+    });
 }
 } // namespace fir

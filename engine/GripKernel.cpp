@@ -137,5 +137,8 @@ void followDetector (DetectorFollower& follower, const double* detector, int n) 
 void limitGripChunk (SimdLevel level, GripRun& run, int start, int length, float* grOut) noexcept
 {
     length = std::clamp (length, 0, GripRun::chunkLength);
-    simd::dispatch (level, [&] (auto v) V19_KERNEL { limitWith<decltype (v)> (run, start, length, grOut); });
+    simd::dispatch (level, [&] (auto w) V19_KERNEL
+    {
+        limitWith<simd::VectorOf<decltype (w)>> (run, start, length, grOut);
+    });
 }

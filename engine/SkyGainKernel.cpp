@@ -97,14 +97,17 @@ namespace skygain
 bool interpolatedExponents (SimdLevel level, float from, float to, int counter, float stepLength, float floorDb, int n,
                             double* exponent, float& last) noexcept
 {
-    return simd::dispatch (level, [&] (auto v) V19_KERNEL
+    return simd::dispatch (level, [&] (auto w) V19_KERNEL
     {
-        return interpolateWith<decltype (v)> (from, to, counter, stepLength, floorDb, n, exponent, last);
+        return interpolateWith<simd::VectorOf<decltype (w)>> (from, to, counter, stepLength, floorDb, n, exponent, last);
     });
 }
 
 void apply (SimdLevel level, const double* exponent, int n, double* const* x, int count) noexcept
 {
-    simd::dispatch (level, [&] (auto v) V19_KERNEL { applyWith<decltype (v)> (exponent, n, x, count); });
+    simd::dispatch (level, [&] (auto w) V19_KERNEL
+    {
+        applyWith<simd::VectorOf<decltype (w)>> (exponent, n, x, count);
+    });
 }
 } // namespace skygain

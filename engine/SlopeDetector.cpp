@@ -190,7 +190,10 @@ void SlopeDetector::processEnvelopePiece (double* work, int count) noexcept
     double past1[arrayLength], past2[arrayLength];
     std::fill (work + count, work + padded, 0.0);
 
-    simd::dispatch (simdLevel, [&] (auto v) V19_KERNEL { levelsWith<decltype (v)> (work, padded, level); });
+    simd::dispatch (simdLevel, [&] (auto w) V19_KERNEL
+    {
+        levelsWith<simd::VectorOf<decltype (w)>> (work, padded, level);
+    });
 
     // The ring is written after the piece is read, so a level lag samples back comes from
     // the piece itself or from the ring as the plain form left it.
@@ -199,9 +202,9 @@ void SlopeDetector::processEnvelopePiece (double* work, int count) noexcept
     std::fill (past1 + count, past1 + padded, 0.0);
     std::fill (past2 + count, past2 + padded, 0.0);
 
-    simd::dispatch (simdLevel, [&] (auto v) V19_KERNEL
+    simd::dispatch (simdLevel, [&] (auto w) V19_KERNEL
     {
-        ratesWith<decltype (v)> (level, past1, past2, padded, scale1, scale2, work);
+        ratesWith<simd::VectorOf<decltype (w)>> (level, past1, past2, padded, scale1, scale2, work);
     });
 
     for (int i = 0; i < count;)

@@ -7,8 +7,6 @@
 
 #include <memory>
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
-
 TEST (PluginEntry, CreateEditorReturnsARealEditorForThisProcessor)
 {
     const ScopedWrapperType scope (juce::AudioProcessor::wrapperType_VST3);
