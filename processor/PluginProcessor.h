@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/EngineHost.h"
 #include "engine/SignalEngine.h"
 #include "processor/ABSlotStore.h"
 #include "processor/BackPoint.h"
@@ -9,6 +8,7 @@
 #include "processor/ParameterTexts.h"
 #include "processor/ParameterValues.h"
 #include "processor/PresetSnapshot.h"
+#include "processor/ProcessorEngineHost.h"
 #include "processor/VUDGainReductionExtension.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -136,7 +136,7 @@ public:
     // Nuendo).
     static bool isFixedLagHost (WrapperType, const juce::PluginHostType&) noexcept;
 
-    static constexpr int baseLatencySamples = 3;  // round (3.335925)
+    static constexpr int baseLatencySamples = Oversampler8x::chainLatencySamples;
     static constexpr int linkTimerId = 9;
 
     // Fields that the engine, the editor and the state code use directly.
@@ -282,7 +282,15 @@ public:
 
     ABSlotStore abSlots { *this };   // message thread
     SlotSeeder slotSeeder { *this };
+    // Runs a seeding still queued for the message thread now, so that a new editor shows the
+    // seeded slots. Message thread.
+    void seedSlotsNowIfPending() { slotSeeder.handleUpdateNowIfNeeded(); }
     //==============================================================================================
+
+protected:
+    // A class derived from this one calls it first in its own destructor, so that its own part
+    // also goes while the message thread is parked.
+    using MessageThreadHold::holdMessageThread;
 
 private:
     // Brings the cache up to the tree's values (host thread, while no audio runs).
@@ -335,6 +343,7 @@ private:
     std::atomic<double> preparedSampleRate { 0.0 };  // the framework's rate at the last prepare
 
     ProcessorEngineHost engineHost { *this };
+    ParameterGainReductionTarget gainReductionTarget;
     SignalEngine engine { parameterCache, engineHost };
 
 public:
