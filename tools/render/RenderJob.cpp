@@ -1,5 +1,6 @@
 #include "tools/render/RenderJob.h"
 
+#include "platform/IntegerText.h"
 #include "processor/ChannelLayouts.h"
 #include "processor/PluginProcessor.h"
 #include "tools/render/OfflinePlayHead.h"
@@ -217,7 +218,7 @@ ParsedArguments parseArguments (const juce::StringArray& args)
             }
             else if (arg == "--block")
             {
-                const auto size = value.getLargeIntValue();
+                const auto size = platform::readSaturatingInteger64 (value, 0);
                 if (! isWholeNumber (value) || size < 1 || size > maximumBlockSize)
                 {
                     parsed.error = "the block size must be a whole number from 1 to 65536, not \"" + value + "\"";
