@@ -229,7 +229,8 @@ TEST (HostRefresh, TimerNineDrivesTheReadoutParameterOnlyWhereTheAudioThreadDoes
 {
     using Wrapper = juce::AudioProcessor::WrapperType;
 
-    for (const auto wrapper : { Wrapper::wrapperType_VST3, Wrapper::wrapperType_LV2, Wrapper::wrapperType_Standalone })
+    // The wrappers whose hosts show the readout; under the others the parameter does not exist.
+    for (const auto wrapper : { Wrapper::wrapperType_VST3, Wrapper::wrapperType_AAX, Wrapper::wrapperType_AudioUnit })
     {
         const ScopedWrapperType scope (wrapper);
         PluginProcessor processor;
