@@ -1,10 +1,10 @@
 #include "tools/render/RenderJob.h"
 
+#include "engine/OfflinePlayHead.h"
 #include "platform/FileInfo.h"
 #include "platform/IntegerText.h"
 #include "processor/ChannelLayouts.h"
 #include "processor/PluginProcessor.h"
-#include "tools/render/OfflinePlayHead.h"
 #include "tools/render/ReadoutJson.h"
 
 namespace render
