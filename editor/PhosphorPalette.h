@@ -30,6 +30,10 @@ struct PhosphorPalette
     bool operator!= (const PhosphorPalette& other) const { return ! operator== (other); }
 
     std::array<juce::Colour, numEntries> entries;
+
+    // The neutral table, entry by entry; the constructor's derivations from white inks give
+    // the same values.
+    static const std::array<juce::uint32, numEntries> defaultValues;
 };
 
 // The one palette per process that palette painters read; valid for the life of the process.

@@ -6,18 +6,6 @@
 
 namespace
 {
-constexpr juce::uint32 defaultTable[PhosphorPalette::numEntries] {
-    0xFF1B1B1D, 0xFF3A3029, 0xFF2A231D, 0xFF342B25, 0xFF2E2620, 0xFF3F352C, 0xFF342B25, 0xFF453A31, 0xFF16160F, 0x9E000000,
-    0x0FFFFFFF, 0xFF332A24, 0xFF1E1813, 0xFF453A31, 0xFF54473C, 0xFF000000, 0x14FFFFFF, 0x1CFFFFFF, 0x2BFFFFFF, 0x3DFFFFFF,
-    0x0DFFFFFF, 0xFFC9C9C9, 0xFF797979, 0xFFE4DCCF, 0xFFA2968A, 0x8CA2968A, 0xCCA2968A, 0xFFD9B36A, 0xFFE4DCCF, 0xFF1A1A16,
-    0xFF8A8A82, 0xFFFFFFFF, 0xBFFFFFFF, 0x8CFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0x66FFFFFF, 0xFFFFFFFF,
-    0xBFFFFFFF, 0xA6FFFFFF, 0xFFFFFFFF, 0xFFFF0000, 0xFFA17900, 0xFF000000, 0xFF000000, 0xFFFFFFFF, 0xFFA05A14, 0x00000000,
-    0xFFE8A83C, 0xFFE8A83C, 0xFFFFA500, 0x38A05A14, 0x4CA05A14, 0xFF443A32, 0x38A05A14, 0x66A05A14, 0xFF55524A, 0x33000000,
-    0x33000000, 0x8C000000, 0x4CFFFFFF, 0x59FFA500, 0xFFFF0000, 0xFF009500, 0xFFADFF2F, 0xFF006400, 0xFF8B0000, 0xFF6B5A4B,
-    0x736B5A4B, 0xFF7E6F62, 0xFF322A23, 0xFF655547, 0xFF3F3F3A, 0x40FFFFFF, 0x8CFFFFFF, 0x66FFFFFF, 0x29FFFFFF, 0x73FFFFFF,
-    0xFF000000, 0xFFFF0000,
-};
-
 juce::String hex (juce::Colour c) { return "0x" + juce::String::toHexString ((int) c.getARGB()).paddedLeft ('0', 8).toUpperCase(); }
 
 PhosphorPalette paletteFor (PhosphorThemeType type, float offset)
@@ -97,7 +85,7 @@ TEST (PhosphorPalette, DefaultTableIsTheNeutralTableItsDerivationsGive)
     const PhosphorPalette palette;
 
     for (int i = 0; i < PhosphorPalette::numEntries; ++i)
-        EXPECT_EQ (hex (palette[i]), hex (juce::Colour (defaultTable[i]))) << "entry " << i;
+        EXPECT_EQ (hex (palette[i]), hex (juce::Colour (PhosphorPalette::defaultValues[(size_t) i]))) << "entry " << i;
 }
 
 TEST (PhosphorPalette, UnchangedEntriesKeepTheirDefaultsInEveryTheme)
