@@ -205,7 +205,7 @@ float LoudnessPanel::rowY (int row) const noexcept
     }
 
     if (row >= groupLufsRow && row <= groupLraRow)
-        return rowY (plrRow) + (float) (row - plrRow) * rowHeight;
+        return rowY (plrRow) + (float) (row - groupLufsRow + 1) * rowHeight;
 
     return -1.0f;
 }
