@@ -1,5 +1,6 @@
 #include "editor/widgets/LoudnessPanel.h"
 #include "editor/Utf8.h"
+#include "editor/widgets/TypedSliderEntry.h"
 
 #include <cmath>
 
@@ -77,19 +78,7 @@ void LoudnessPanel::styleTrimLabel()
 
 void LoudnessPanel::applyTypedTrim()
 {
-    const auto text = trimLabel.getText().trim();
-
-    if (text.isNotEmpty())
-    {
-        const double value = text.getDoubleValue();
-
-        if (std::isfinite (value) && value != trimSlider.getValue())
-        {
-            const juce::Slider::ScopedDragNotification gesture (trimSlider);
-            trimSlider.setValue (value, juce::sendNotificationSync);
-        }
-    }
-
+    applyTypedSliderValue (trimSlider, trimLabel.getText());
     trimLabel.setText (juce::String (trimSlider.getValue(), 1), juce::dontSendNotification);
 }
 

@@ -1,16 +1,9 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include "editor/PhosphorTheme.h"
 #include "editor/widgets/CorrelationHysteresis.h"
-#if __has_include("editor/widgets/FineTuneSlider.h")
 #include "editor/widgets/EditableValueLabel.h"
 #include "editor/widgets/FineTuneSlider.h"
-#else // TEMPORARY until the knob controls land
-class FineTuneSlider : public juce::Slider {};
-class EditableValueLabel : public juce::Label { public: std::function<void()> onTab, onShiftTab; std::function<juce::String()> getEditText; };
-#endif
 #include "editor/widgets/TrimKnobLookAndFeel.h"
 #include "editor/widgets/WidgetTiming.h"
 

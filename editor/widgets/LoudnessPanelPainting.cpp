@@ -1,10 +1,5 @@
 #include "editor/widgets/LoudnessPanel.h"
-#if __has_include("editor/widgets/KnobFaces.h")
 #include "editor/widgets/KnobFaces.h"
-#else // TEMPORARY
-static void drawComposureGlyph (juce::Graphics&, juce::Rectangle<float>, PhosphorTheme&) {}
-static void drawGripGlyph (juce::Graphics&, juce::Rectangle<float>, PhosphorTheme&) {}
-#endif
 #include "editor/JuceCompat.h"
 #include "editor/Utf8.h"
 

@@ -1,4 +1,5 @@
 #include "editor/widgets/PhosphorKnob.h"
+#include "editor/widgets/TypedSliderEntry.h"
 #include "editor/widgets/TrackedText.h"
 
 #include <cmath>
@@ -144,25 +145,7 @@ juce::String PhosphorKnob::getEditText() const
 
 void PhosphorKnob::applyTypedText()
 {
-    const auto text = valueLabel.getText().trim();
-    const double typed = text.getDoubleValue();
-
-    if (text.isNotEmpty() && std::isfinite (typed))
-    {
-        // The slider clamps and snaps as the parameter does; trying the value silently first
-        // means retyping the shown value sends the host no empty gesture.
-        const double current = slider.getValue();
-        slider.setValue (typed, juce::dontSendNotification);
-        const double target = slider.getValue();
-        slider.setValue (current, juce::dontSendNotification);
-
-        if ((float) target != (float) current)
-        {
-            const juce::Slider::ScopedDragNotification gesture (slider);
-            slider.setValue (target, juce::sendNotificationSync);
-        }
-    }
-
+    applyTypedSliderValue (slider, valueLabel.getText());
     valueLabel.setText (getValueText(), juce::dontSendNotification);
     refreshLabelColour();
 }

@@ -1,8 +1,11 @@
 #include "editor/HelpTexts.h"
 #include "editor/TooltipStrip.h"
+#include "editor/widgets/ControlsRow.h"
 #include "editor/widgets/GRStrip.h"
 #include "editor/widgets/InputMeter.h"
 #include "editor/widgets/LoudnessPanel.h"
+#include "editor/widgets/UtilityRow.h"
+#include "processor/PluginProcessor.h"
 #include "tests/support/GlyphCheck.h"
 #include "tests/support/WidgetTestSupport.h"
 
@@ -42,6 +45,31 @@ TEST_F (TooltipStripTest, TheSizingListHoldsEveryHelpTextOfTheEditor)
 
     EXPECT_TRUE (texts.contains (helpTexts::keyLinkPooling (99)));
     EXPECT_TRUE (texts.contains (helpTexts::keyLinkNotPooling (1)));
+}
+
+TEST_F (TooltipStripTest, TheListHoldsTheTextsTheKnobsAndTheUtilityRowShow)
+{
+    PluginProcessor processor;
+    ControlsRow controls (theme, processor.parameters);
+    UtilityRow utility (theme, processor.parameters, [] (PhosphorThemeType) {});
+    const auto& texts = strip.getAllHelpTexts();
+
+    for (auto* knob : controls.knobs)
+        EXPECT_TRUE (texts.contains (knob->getHelpText())) << knob->getHelpText();
+
+    for (const auto& text : { UtilityRow::phosphorHelpText, UtilityRow::matchHelpText, UtilityRow::bypassHelpText })
+        EXPECT_TRUE (texts.contains (text)) << text;
+
+    // Off, alone, rate mismatch; pooling and not pooling with one and with 99 others.
+    struct KeyLinkState { bool on; int linked; bool mismatch; bool pooling; };
+    for (auto state : { KeyLinkState { false, 0, false, false }, KeyLinkState { true, 1, false, false },
+                        KeyLinkState { true, 3, true, true }, KeyLinkState { true, 2, false, true },
+                        KeyLinkState { true, 100, false, true }, KeyLinkState { true, 2, false, false },
+                        KeyLinkState { true, 100, false, false } })
+    {
+        utility.setKeyLinkState (state.on, state.linked, state.mismatch, state.pooling);
+        EXPECT_TRUE (texts.contains (utility.getKeyLinkHelpText())) << utility.getKeyLinkHelpText();
+    }
 }
 
 TEST_F (TooltipStripTest, EveryHelpTextFitsInAtMostTwoLinesAtTheFittedSizeInBothPhosphors)
