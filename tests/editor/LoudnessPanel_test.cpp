@@ -1,6 +1,7 @@
 #include "editor/widgets/LoudnessPanel.h"
 #include "editor/Utf8.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/GlyphCheck.h"
 #include "tests/support/WidgetTestSupport.h"
 
 #include <limits>
@@ -457,6 +458,19 @@ INSTANTIATE_TEST_SUITE_P (
                      CorrelationCase { "warningToBad", { 0.0f, -0.1f, -0.11f }, { CS::warning, CS::warning, CS::bad } },
                      CorrelationCase { "nanHoldsTheState", { 0.0f, nan, 0.5f, nan }, { CS::warning, CS::warning, CS::normal, CS::normal } }),
     CaseName());
+
+TEST (LoudnessPanelTexts, EveryLabelAndSignShowsInBothPhosphors)
+{
+    PhosphorTheme theme;
+    for (auto type : { PhosphorThemeType::amber, PhosphorThemeType::green })
+    {
+        theme.setType (type);
+        for (const char* text : { "MATCH \xe2\x96\xb3", "DRIFT \xe2\x96\xb3", "\xe2\x86\x92 TRIM", "\xe2\x88\x92" "1.5",
+                                  "GROUP LUFS-I", "TP MAX", "LUFS-M", "LIVE", "5.1", "reset", "+0.35",
+                                  "6 seconds", "\xe2\x88\x92" "140.0", "GAIN REDUCTION", "-3s", "NOW" })
+            expectEveryGlyphDrawn (theme.getFont (11.0f), utf8 (text), "metering label");
+    }
+}
 
 TEST (TrimKnob, PointerSweeps135DegreesToEitherEndAroundZeroAtTheTop)
 {
