@@ -176,7 +176,13 @@ float LoudnessPanel::rowY (int row) const noexcept
                 y += rowHeight;
         }
 
-        return row == resetRow ? y + groupRowsRoom : y;
+        if (row != resetRow)
+            return y;
+
+        // With LFE, fold-down and reference rows all shown the reset row would leave a panel of
+        // the editor's height; it stays inside, over the reserved room's last pixels.
+        y += groupRowsRoom;
+        return getHeight() >= (int) rowHeight ? juce::jmin (y, (float) getHeight() - rowHeight) : y;
     }
 
     if (row == lfePeakRow)
@@ -352,7 +358,11 @@ juce::StringArray LoudnessPanel::getAllHelpTexts()
 
 juce::String LoudnessPanel::formatReadout (float value)
 {
-    return std::isfinite (value) ? juce::String ((double) value, 1) : juce::String();
+    if (! std::isfinite (value))
+        return {};
+
+    // No reduction is 0.0, not the "-0.0" that negating it gives.
+    return juce::String (value == 0.0f ? 0.0 : (double) value, 1);
 }
 
 juce::String LoudnessPanel::formatMatch (float value)

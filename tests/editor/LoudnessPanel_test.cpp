@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P (
         RowsCase { "referenceOffered_refBelowLufsI", Layout::referenceOffered,
                    { { 8, 184 }, { 17, 206 }, { 16, -1 }, { 9, 228 }, { 13, 316 }, { 14, 408 } } },
         RowsCase { "reference51On_tpOutThenRef", Layout::reference51On,
-                   { { 8, 184 }, { 16, 206 }, { 17, 228 }, { 9, 250 }, { 13, 338 }, { 18, 360 }, { 14, 430 } } }),
+                   { { 8, 184 }, { 16, 206 }, { 17, 228 }, { 9, 250 }, { 13, 338 }, { 18, 360 }, { 14, 423 } } }),
     CaseName());
 
 struct HitCase
@@ -210,6 +210,14 @@ INSTANTIATE_TEST_SUITE_P (
                      ResetCase { "lfePeakWithoutFlash", Layout::surroundWithLfe, 15, Target::lfePeak, false },
                      ResetCase { "tpOutWithoutFlash", Layout::reference51On, 16, Target::foldDownTruePeak, false }),
     CaseName());
+
+TEST_F (LoudnessPanelTest, TheResetButtonStaysInsideAPanelFullOfRows)
+{
+    applyLayout (panel, Layout::reference51On);
+    EXPECT_LE (panel.getResetButtonBounds().getBottom(), (float) panel.getHeight());
+    panel.setBounds (0, 0, 200, 600);
+    EXPECT_FLOAT_EQ (panel.rowY (LoudnessPanel::resetRow), 430.0f) << "a taller panel keeps the room";
+}
 
 TEST_F (LoudnessPanelTest, RowsWithoutAResetDoNothingAndTpMaxClearsTheOverAtOnce)
 {
@@ -373,6 +381,7 @@ TEST_F (LoudnessPanelTest, TheMatchShowsItsSignedValueAndNoNumberForNaN)
     EXPECT_EQ (LoudnessPanel::formatMatch (nan), "");
     EXPECT_EQ (LoudnessPanel::formatReadout (-140.0f), "-140.0");
     EXPECT_EQ (LoudnessPanel::formatReadout (-2.44f), "-2.4");
+    EXPECT_EQ (LoudnessPanel::formatReadout (-0.0f), "0.0") << "no reduction negated";
     EXPECT_EQ (LoudnessPanel::formatReadout (nan), "");
     EXPECT_EQ (LoudnessPanel::formatReadout (-std::numeric_limits<float>::infinity()), "");
     EXPECT_EQ (LoudnessPanel::formatCorrelation (1.0f), "+1.00");
