@@ -1,5 +1,4 @@
 #include "editor/MeteringFeeds.h"
-#include "processor/PluginProcessor.h"
 
 #include <cmath>
 #include <limits>
@@ -22,45 +21,27 @@ bool isFresh (double stampMs, double nowMs) noexcept
     return nowMs - stampMs < staleAfterMs;
 }
 
-void pollInputMeter (const PluginProcessor& p, InputMeter& meter, double nowMs)
+InputMeterReading readInputMeter (const PluginProcessor& p, double nowMs)
 {
     const auto& readouts = p.getLimiterReadouts();
-    const bool live = ! isBypassed (p) && isFresh (readouts.inputLevelStampMs.load (std::memory_order_relaxed), nowMs);
+    InputMeterReading reading;
 
-    if (live)
-        meter.setLevels (readouts.inputLevelLeftDb.load (std::memory_order_relaxed),
-                         readouts.inputLevelRightDb.load (std::memory_order_relaxed));
-    else
-        meter.setLevels (silenceDb, silenceDb);
+    if (! isBypassed (p) && isFresh (readouts.inputLevelStampMs.load (std::memory_order_relaxed), nowMs))
+    {
+        reading.levelLeftDb = readouts.inputLevelLeftDb.load (std::memory_order_relaxed);
+        reading.levelRightDb = readouts.inputLevelRightDb.load (std::memory_order_relaxed);
+    }
 
-    meter.setPeaks (p.getMeter().getInputPeakLeftDb(), p.getMeter().getInputPeakRightDb());
+    reading.peakLeftDb = p.getMeter().getInputPeakLeftDb();
+    reading.peakRightDb = p.getMeter().getInputPeakRightDb();
+    return reading;
 }
 
-GRStrip::GRSample takeGrSample (PluginProcessor& p, double nowMs)
+PluginProcessor::GRStripSample takeGrSample (PluginProcessor& p, double nowMs)
 {
     // Taken even when stale, so old peaks never show up once audio returns.
     const auto sample = p.takeGRStripSample();
-
-    if (! isFresh (p.getMeter().getAudioStampMs(), nowMs))
-        return {};
-
-    return { sample.stabilisedDb, sample.totalDb };
-}
-
-// The panel's targets are the meter's reset targets by number.
-static_assert ((int) LoudnessPanel::ResetTarget::truePeak == MeterResetTarget::truePeakOut);
-static_assert ((int) LoudnessPanel::ResetTarget::samplePeak == MeterResetTarget::samplePeak);
-static_assert ((int) LoudnessPanel::ResetTarget::lfePeak == MeterResetTarget::lfePeak);
-static_assert ((int) LoudnessPanel::ResetTarget::trimPeak == MeterResetTarget::trimPeak);
-static_assert ((int) LoudnessPanel::ResetTarget::gainReductionMax == MeterResetTarget::gainReductionMax);
-static_assert ((int) LoudnessPanel::ResetTarget::integratedLoudness == MeterResetTarget::integrated);
-static_assert ((int) LoudnessPanel::ResetTarget::loudnessRange == MeterResetTarget::loudnessRange);
-static_assert ((int) LoudnessPanel::ResetTarget::foldDownTruePeak == MeterResetTarget::foldDownTruePeak);
-static_assert ((int) LoudnessPanel::ResetTarget::all == MeterResetTarget::all);
-
-void resetStatistic (PluginProcessor& p, LoudnessPanel::ResetTarget target)
-{
-    p.resetMeterReadout ((int) target);
+    return isFresh (p.getMeter().getAudioStampMs(), nowMs) ? sample : PluginProcessor::GRStripSample {};
 }
 
 bool nextCommitOffer (bool offered, float shaped) noexcept

@@ -1,12 +1,9 @@
 #pragma once
 
-#include "editor/widgets/GRStrip.h"
-#include "editor/widgets/InputMeter.h"
 #include "editor/widgets/LoudnessPanel.h"
+#include "processor/PluginProcessor.h"
 
 #include <optional>
-
-class PluginProcessor;
 
 // What the editor's metering feeds read from the processor for the input meter, the
 // gain-reduction strip and the loudness panel, and how they read it. Message thread; the
@@ -20,16 +17,16 @@ constexpr double staleAfterMs = 250.0;
 bool isFresh (double stampMs, double nowMs) noexcept;
 
 // The input meter: levels of channels 0 and 1 (-140 while bypassed or stale) and the held
-// peaks, always.
-void pollInputMeter (const PluginProcessor&, InputMeter&, double nowMs);
+// peaks, always; dB.
+struct InputMeterReading
+{
+    float levelLeftDb = -140.0f, levelRightDb = -140.0f;
+    float peakLeftDb = -140.0f, peakRightDb = -140.0f;
+};
+InputMeterReading readInputMeter (const PluginProcessor&, double nowMs);
 
 // One strip sample: the fast peak is taken every call; {0, 0} while bypassed or stale.
-GRStrip::GRSample takeGrSample (PluginProcessor&, double nowMs);
-
-// A reset the loudness panel asks for. Holders reset at once; integrated loudness and
-// loudness range are cleared by the audio thread at its next block (request flags), and `all`
-// is only requested: the audio thread performs it, across a Key Link group.
-void resetStatistic (PluginProcessor&, LoudnessPanel::ResetTarget);
+PluginProcessor::GRStripSample takeGrSample (PluginProcessor&, double nowMs);
 
 // The "→ TRIM" offer with its hysteresis: on at a shaped difference of -0.1 dB or less, off at
 // -0.02 dB or more or when there is none, unchanged in between.

@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 #include "editor/ComponentWalks.h"
+#include "editor/EditorLayout.h"
 #include "editor/TooltipsHook.h"
 #include "processor/GlobalSettings.h"
 #include "processor/StringIds.h"
@@ -8,12 +9,6 @@
 
 namespace
 {
-constexpr float matchCommitThresholdDb = -0.05f;  // a smaller difference is not worth a TRIM move
-constexpr float trimMinimumDb = -12.0f, trimMaximumDb = 6.0f;
-
-// The help line's place on the design canvas (one line high).
-const juce::Rectangle<int> helpLineBounds { 10, 615, 760, 22 };
-
 std::unique_ptr<juce::ParameterAttachment> makeAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& id)
 {
     auto* parameter = state.getParameter (id);
@@ -32,6 +27,8 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
       processor (p),
       now (std::move (clock)),
       lookAndFeel (theme),
+      metering (theme, [this] { return hiResNow(); }),
+      helpStrip (theme),
       matchAttachment (makeAttachment (p.parameters, ids::match)),
       trimAttachment (makeAttachment (p.parameters, ids::trim))
 {
@@ -57,14 +54,10 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
     // Captures nothing of this editor: it outlives it.
     getTooltipsEnabledHook() = [] { return tooltipsOn.load (std::memory_order_relaxed) != 0; };
 
-    // addAndMakeVisible: header, metering, controls, utilityRow, helpStrip; then
-    // helpStrip.onHeightChanged = [this] { resized(); }.
-
-    statusLine.setColour (juce::Label::textColourId, theme.getColour (0.7f));
-    statusLine.setFont (theme.getFont (12.0f));
-    statusLine.setJustificationType (juce::Justification::centredLeft);
-    statusLine.setInterceptsMouseClicks (false, false);
-    addAndMakeVisible (statusLine);
+    // addAndMakeVisible: header, metering, controls, utilityRow, helpStrip.
+    addAndMakeVisible (metering);
+    addAndMakeVisible (helpStrip);
+    helpStrip.onHeightChanged = [this] { resized(); };
 
     // browser (hidden) and bankBar (visible, with barHoverHelp as its mouse listener).
 
@@ -80,21 +73,15 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
     // Gesture card: its backdrop and the card (hidden), setContent (buildModKeysCardRows ()),
     // then this editor listens to it.
 
-    // wireHoverHelp: every widget's onHelpText shows its text in the help strip.
+    wireHoverHelp();
 
     // tabChain: wrap on; the six knobs' value labels (GAIN .. CEILING), then the TRIM label.
 
     // header.onMenu, utilityRow.onKeyLinkClicked = [this] { onKeyLinkClicked(); };
     // findUserGuides; header.onSwitchSlot, header.onCopySlot; header.updateCopyButtonText.
 
-    // Metering feeds: inputMeter.onPoll (pollInputMeter), inputMeter.onPeakReset
-    // (onInputPeakReset), grStrip.sampleProvider (pollGrSample).
-
-    // The stored gain-reduction strip range: a negative int of EXTRA "qm_v19_grstrip_maxrange"
-    // goes to grStrip.setRangeDb.
-
-    // grStrip.onRangeChanged (onGrRangeChanged), loudnessPanel.onPoll, trimSliderAttachment,
-    // loudnessPanel.onReset (onLoudnessReset), onCommitMatch, onReferenceToggled.
+    // The metering feeds, the stored strip range, the TRIM attachment and the panel's feeds.
+    wireMeteringFeeds();
 
     // The stored 5.1 reference, tried again against the layout of the moment.
     processor.setMeterRef51 (processor.getMeterRef51Request());
@@ -164,8 +151,16 @@ void PluginEditor::resized()
     scale = (float) getWidth() / (float) designWidth;
     const auto transform = juce::AffineTransform::scale (scale);
 
-    statusLine.setBounds (helpLineBounds);
-    statusLine.setTransform (transform);
+    // The strip is fitted at its base size first; its tallest text then sets its height.
+    helpStrip.setBounds (EditorLayout::bands (designHeight).helpStrip);
+    const auto bands = EditorLayout::bands (designHeight, helpStrip.getRequiredHeight());
+
+    for (auto [child, bounds] : { std::pair<juce::Component*, juce::Rectangle<int>> { &metering, bands.metering },
+                                  { &helpStrip, bands.helpStrip } })
+    {
+        child->setBounds (bounds);
+        child->setTransform (transform);
+    }
 }
 
 void PluginEditor::componentVisibilityChanged (juce::Component&)
@@ -181,9 +176,6 @@ void PluginEditor::applyTheme()
 
     // bankBar repaint; browser: activateThemeScopeFor, applyThemeColours,
     // sendLookAndFeelChange, repaint; menu repaint when visible.
-
-    statusLine.setColour (juce::Label::textColourId, theme.getColour (0.7f));
-    statusLine.setFont (theme.getFont (12.0f));
 }
 
 void PluginEditor::activatePalette()
@@ -236,26 +228,12 @@ bool PluginEditor::isBypassed() const
 
 bool PluginEditor::isAudioFresh() const
 {
-    return juce::Time::getMillisecondCounterHiRes() - processor.getMeter().getAudioStampMs() < staleAudioMs;
+    return meteringFeeds::isFresh (processor.getMeter().getAudioStampMs(), hiResNow());
 }
 
 PluginEditor::InputMeterReading PluginEditor::pollInputMeter() const
 {
-    const auto& readouts = processor.getLimiterReadouts();
-    const auto& meter = processor.getMeter();
-    const bool stale = juce::Time::getMillisecondCounterHiRes() - readouts.inputLevelStampMs.load() >= staleAudioMs;
-
-    InputMeterReading reading;
-
-    if (! isBypassed() && ! stale)
-    {
-        reading.levelLeftDb = readouts.inputLevelLeftDb.load();
-        reading.levelRightDb = readouts.inputLevelRightDb.load();
-    }
-
-    reading.peakLeftDb = meter.getInputPeakLeftDb();
-    reading.peakRightDb = meter.getInputPeakRightDb();
-    return reading;
+    return meteringFeeds::readInputMeter (processor, hiResNow());
 }
 
 void PluginEditor::onInputPeakReset (bool right)
@@ -265,8 +243,7 @@ void PluginEditor::onInputPeakReset (bool right)
 
 PluginProcessor::GRStripSample PluginEditor::pollGrSample()
 {
-    const auto sample = processor.takeGRStripSample();  // takes the fast peak, fresh or not
-    return isAudioFresh() ? sample : PluginProcessor::GRStripSample {};
+    return meteringFeeds::takeGrSample (processor, hiResNow());  // takes the fast peak, fresh or not
 }
 
 void PluginEditor::onGrRangeChanged (int rangeDb)
@@ -283,15 +260,15 @@ void PluginEditor::onLoudnessReset (int target)
 
 void PluginEditor::onCommitMatch()
 {
-    const float d = getShapedLoudnessDifference (processor.getMeter());
+    const auto* trim = processor.parameters.getRawParameterValue (ids::trim);
+    const auto target = meteringFeeds::committedTrimDb (trim != nullptr ? trim->load() : 0.0f,
+                                                        getShapedLoudnessDifference (processor.getMeter()));
 
-    if (! std::isfinite (d) || d >= matchCommitThresholdDb || trimAttachment == nullptr)
+    if (! target || trimAttachment == nullptr)
         return;
 
-    const auto* trim = processor.parameters.getRawParameterValue (ids::trim);
-    const float current = trim != nullptr ? trim->load() : 0.0f;
-
-    trimAttachment->setValueAsCompleteGesture (juce::jlimit (trimMinimumDb, trimMaximumDb, current + d));
+    // One gesture for the host, then the integrated measurements start over at the new TRIM.
+    trimAttachment->setValueAsCompleteGesture (*target);
     processor.resetMeterReadout (MeterResetTarget::integrated);
 }
 
@@ -311,7 +288,7 @@ void PluginEditor::onKeyLinkClicked()
 //==================================================================================================
 void PluginEditor::showStatus (const juce::String& text, int durationMs)
 {
-    statusLine.setText (text, juce::dontSendNotification);
+    helpStrip.setHelpText (text);
     statusDeadlineMs = now() + (juce::uint32) juce::jmax (0, durationMs);
     statusActive = true;
 }
@@ -347,6 +324,7 @@ void PluginEditor::timerCallback (int timerID)
             // State-change synchronisation (names, A/B reference, strip range, window width),
             // the A/B sync and the help-strip upkeep.
             expireStatus();
+            keepHelpStripResting();
             break;
 
         case hostTimerId:
@@ -370,7 +348,7 @@ void PluginEditor::expireStatus()
 
     statusActive = false;
     statusDeadlineMs = 0;
-    statusLine.setText ({}, juce::dontSendNotification);
+    showHoverHelp ({});
 }
 
 void PluginEditor::repaintOnBypassChange()

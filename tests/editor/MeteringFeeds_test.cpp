@@ -9,7 +9,6 @@
 namespace
 {
 using testing_support::ProcessorRig;
-using Target = LoudnessPanel::ResetTarget;
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 
 class MeteringFeedsTest : public testing::Test
@@ -33,22 +32,21 @@ protected:
 TEST_F (MeteringFeedsTest, InputLevelsGoSilentAt250MillisecondsButPeaksStay)
 {
     play (0.5);
-    InputMeter meter (theme);
     const double stamp = processor().getLimiterReadouts().inputLevelStampMs.load();
 
-    meteringFeeds::pollInputMeter (processor(), meter, stamp + 249.0);
-    EXPECT_GT (meter.getLevelDb (0), -40.0f);
-    EXPECT_GT (meter.getLevelDb (1), -40.0f);
-    EXPECT_GT (meter.getPeakDb (0), -6.0f);
+    auto reading = meteringFeeds::readInputMeter (processor(), stamp + 249.0);
+    EXPECT_GT (reading.levelLeftDb, -40.0f);
+    EXPECT_GT (reading.levelRightDb, -40.0f);
+    EXPECT_GT (reading.peakLeftDb, -6.0f);
 
-    meteringFeeds::pollInputMeter (processor(), meter, stamp + 250.0);
-    EXPECT_EQ (meter.getLevelDb (0), -140.0f);
-    EXPECT_EQ (meter.getLevelDb (1), -140.0f);
-    EXPECT_GT (meter.getPeakDb (0), -6.0f) << "the held peak stays";
+    reading = meteringFeeds::readInputMeter (processor(), stamp + 250.0);
+    EXPECT_EQ (reading.levelLeftDb, -140.0f);
+    EXPECT_EQ (reading.levelRightDb, -140.0f);
+    EXPECT_GT (reading.peakLeftDb, -6.0f) << "the held peak stays";
 
     rig.set (ids::bypass, 1.0f);
-    meteringFeeds::pollInputMeter (processor(), meter, stamp);
-    EXPECT_EQ (meter.getLevelDb (0), -140.0f) << "bypassed";
+    reading = meteringFeeds::readInputMeter (processor(), stamp);
+    EXPECT_EQ (reading.levelLeftDb, -140.0f) << "bypassed";
 }
 
 TEST_F (MeteringFeedsTest, TheStripSampleTakesTheFastPeakEveryCallAndIsZeroWhenStale)
@@ -57,18 +55,18 @@ TEST_F (MeteringFeedsTest, TheStripSampleTakesTheFastPeakEveryCallAndIsZeroWhenS
     const double stamp = audioStamp();
 
     const auto first = meteringFeeds::takeGrSample (processor(), stamp);
-    EXPECT_LT (first.slowDb, 0.0f) << "limiting";
-    EXPECT_LT (first.peakDb, first.slowDb) << "the fast stage caught peaks";
+    EXPECT_LT (first.stabilisedDb, 0.0f) << "limiting";
+    EXPECT_LT (first.totalDb, first.stabilisedDb) << "the fast stage caught peaks";
 
     const auto second = meteringFeeds::takeGrSample (processor(), stamp);
-    EXPECT_FLOAT_EQ (second.peakDb, second.slowDb) << "the peak was taken by the first call";
+    EXPECT_FLOAT_EQ (second.totalDb, second.stabilisedDb) << "the peak was taken by the first call";
 
     play (0.1);
     const auto stale = meteringFeeds::takeGrSample (processor(), audioStamp() + 250.0);
-    EXPECT_EQ (stale.slowDb, 0.0f);
-    EXPECT_EQ (stale.peakDb, 0.0f);
+    EXPECT_EQ (stale.stabilisedDb, 0.0f);
+    EXPECT_EQ (stale.totalDb, 0.0f);
     const auto after = meteringFeeds::takeGrSample (processor(), audioStamp());
-    EXPECT_FLOAT_EQ (after.peakDb, after.slowDb) << "a stale call takes the peak all the same";
+    EXPECT_FLOAT_EQ (after.totalDb, after.stabilisedDb) << "a stale call takes the peak all the same";
 }
 
 TEST_F (MeteringFeedsTest, ThePanelShowsTheProcessorsReadouts)
@@ -108,39 +106,6 @@ TEST_F (MeteringFeedsTest, ThePanelShowsTheProcessorsReadouts)
     EXPECT_EQ (panel.grSlow, 0.0f);
     EXPECT_TRUE (std::isnan (panel.matchValue));
     EXPECT_TRUE (panel.driftMode);
-}
-
-TEST_F (MeteringFeedsTest, EveryResetTargetReachesItsReadout)
-{
-    play (4.0);
-    const auto& meter = processor().getMeter();
-    ASSERT_GT (meter.getTruePeakMaxDb(), -10.0f);
-    ASSERT_GT (meter.getLoudnessRange(), 0.0f);
-
-    auto resetAndCheck = [&] (Target target, auto readout, float empty)
-    {
-        ASSERT_NE (readout(), empty);
-        meteringFeeds::resetStatistic (processor(), target);
-        EXPECT_EQ (readout(), empty) << (int) target;
-    };
-
-    resetAndCheck (Target::truePeak, [&] { return meter.getTruePeakMaxDb(); }, -140.0f);
-    resetAndCheck (Target::samplePeak, [&] { return meter.getSamplePeakDb(); }, -140.0f);
-    resetAndCheck (Target::trimPeak, [&] { return meter.getTrimPeakDb(); }, -140.0f);
-    resetAndCheck (Target::gainReductionMax, [&] { return meter.getGainReductionMaxDb(); }, 0.0f);
-    resetAndCheck (Target::integratedLoudness, [&] { return meter.getIntegratedLufs(); }, -140.0f);
-    resetAndCheck (Target::loudnessRange, [&] { return meter.getLoudnessRange(); }, 0.0f);
-
-    // Reset all is only requested: the next block performs it. Silence first, so that the
-    // limiter's delayed tail does not raise the peak again after the reset.
-    const auto silence = testing_support::onEveryChannel (std::vector<double> (4800, 0.0), 2);
-    play (0.02);
-    rig.run (silence, 512);
-    ASSERT_GT (meter.getSamplePeakDb(), -10.0f);
-    meteringFeeds::resetStatistic (processor(), Target::all);
-    EXPECT_GT (meter.getSamplePeakDb(), -10.0f) << "not on the message thread";
-    rig.run (silence, 512);
-    EXPECT_EQ (meter.getSamplePeakDb(), -140.0f);
 }
 
 TEST (MeteringFeeds, FreshMeansLessThan250MillisecondsOld)
@@ -200,7 +165,9 @@ TEST_P (MatchCommit, AddsTheShapedDifferenceToTrim)
     const auto trim = meteringFeeds::committedTrimDb (GetParam().currentTrim, GetParam().shaped);
     ASSERT_EQ (trim.has_value(), GetParam().expected.has_value());
     if (trim)
+    {
         EXPECT_FLOAT_EQ (*trim, *GetParam().expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (

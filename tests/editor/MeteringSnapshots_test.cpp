@@ -1,13 +1,12 @@
-#include "editor/MeteringFeeds.h"
-#include "editor/widgets/MeteringRegion.h"
+#include "editor/PluginEditor.h"
 #include "processor/StringIds.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/LoudProgram.h"
 #include "tests/support/WidgetTestSupport.h"
 
-// The metering region fed from a real processor, written as PNG snapshots for people to look
-// at: idle, limiting hard, and a 7.1.4 layout measuring its 5.1 fold-down. Each in both
-// phosphors and at two window scales.
+// The editor's metering region on a real processor, written as PNG snapshots for people to
+// look at: idle, limiting hard, and a 7.1.4 layout measuring its 5.1 fold-down. Each in both
+// phosphors, at the design width and at 1.5 times it, with the whole editor beside it.
 namespace
 {
 using testing_support::ProcessorRig;
@@ -36,28 +35,21 @@ TEST_P (MeteringSnapshots, DrawTheProcessorsMeters)
     rig.prepare (48000.0, 512);
     rig.set (ids::gain, param.gainDb);
 
-    if (param.seconds > 0.0)
-        rig.run (testing_support::loudProgram (48000.0, param.seconds, rig.channels()), 512);
-
-    PhosphorTheme theme;
-    ManualClock clock;
-    MeteringRegion region (theme, clock.function());
-    region.setBounds (0, 0, 760, 445);
-    meteringFeeds::LoudnessPollState state;
-    const double now = processor.getMeter().getAudioStampMs();
-
+    PluginEditor editor (processor);
+    double nowMs = 0.0;
+    editor.setMeterClock ([&] { return nowMs; });
+    auto& region = editor.getMetering();
     auto& strip = region.getGRStrip();
+
     if (param.gainDb > 0.0f)
         strip.setRangeDb (-12);  // as an engineer zooms out for heavy limiting
-    strip.sampleProvider = [&] { return meteringFeeds::takeGrSample (processor, now); };
-    region.getInputMeter().onPoll = [&] (InputMeter& m) { meteringFeeds::pollInputMeter (processor, m, now); };
-    region.getLoudnessPanel().onPoll = [&] (LoudnessPanel& p) { meteringFeeds::refreshLoudnessPanel (processor, p, state, false, now); };
 
-    // Six seconds of strip history: the last second of the program repeated into the ring.
+    // Six seconds of strip history, with audio running through the processor between ticks.
     for (int i = 0; i < GRStrip::historySize; ++i)
     {
         if (param.seconds > 0.0 && i % 6 == 0)
-            rig.run (testing_support::loudProgram (48000.0, 0.2, rig.channels()), 512);
+            rig.run (testing_support::loudProgram (48000.0, param.seconds / 30.0, rig.channels()), 512);
+        nowMs = processor.getMeter().getAudioStampMs();
         strip.timerCallback();
     }
 
@@ -72,16 +64,20 @@ TEST_P (MeteringSnapshots, DrawTheProcessorsMeters)
 
     for (auto type : { PhosphorThemeType::amber, PhosphorThemeType::green })
     {
-        theme.setType (type);
+        editor.onThemeChosen (type);
         const juce::String suffix = type == PhosphorThemeType::amber ? "_amber" : "_green";
-        for (float scale : { 1.0f, 1.5f })
+
+        for (int width : { 780, 1170 })
         {
-            auto image = region.createComponentSnapshot (region.getLocalBounds(), true, scale);
-            writeSnapshot (image, "metering_" + juce::String (param.name) + suffix + (scale > 1.0f ? "_x1.5" : ""));
+            editor.setSize (width, juce::roundToInt (width * 643.0 / 780.0));
+            const juce::String size = width > 780 ? "_x1.5" : "";
+            writeSnapshot (snapshotOf (editor), "editor_" + juce::String (param.name) + suffix + size);
+            writeSnapshot (region.createComponentSnapshot (region.getLocalBounds(), true, editor.getWidth() / 780.0f),
+                           "metering_" + juce::String (param.name) + suffix + size);
         }
 
-        // The meter's background fill is the theme's.
-        EXPECT_EQ (snapshotOf (region).getPixelAt (5, 5), theme.getBackground());
+        editor.setSize (780, 643);
+        EXPECT_EQ (snapshotOf (region).getPixelAt (5, 5), editor.getTheme().getBackground());
     }
 }
 

@@ -7,8 +7,9 @@
 namespace testing_support
 {
 // A dense, loud stereo program: four partials under a slow swell with bursts every 250 ms,
-// peaking near 0 dBFS, the right channel a little different so correlation stays below 1.
-inline Signal loudProgram (double sampleRate, double seconds, int channels = 2)
+// peaking near 0 dBFS at level 1, the right channel a little different so correlation stays
+// below 1.
+inline Signal loudProgram (double sampleRate, double seconds, int channels = 2, double level = 1.0)
 {
     const int length = (int) (sampleRate * seconds);
     Signal signal ((size_t) channels, std::vector<double> ((size_t) length));
@@ -25,7 +26,7 @@ inline Signal loudProgram (double sampleRate, double seconds, int channels = 2)
         for (int c = 0; c < channels; ++c)
         {
             const double tilt = c % 2 == 1 ? 0.12 * std::sin (twoPi * 440.0 * t + 0.7) : 0.0;
-            signal[(size_t) c][(size_t) i] = 0.9 * swell * burst * (body + tilt) / 1.6;
+            signal[(size_t) c][(size_t) i] = level * 0.9 * swell * burst * (body + tilt) / 1.6;
         }
     }
 

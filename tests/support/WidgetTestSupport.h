@@ -2,6 +2,8 @@
 
 #include "editor/PhosphorTheme.h"
 #include "editor/widgets/WidgetTiming.h"
+#include "tests/editor/EditorSnapshots.h"
+#include "tests/editor/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,15 +20,12 @@ inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<fl
                                       juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier,
                                       int clicks = 1)
 {
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
-                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now,
-                             position, now, clicks, false);
+    return widget_tests::mouseEvent (component, position, modifiers, position, clicks);
 }
 
 inline juce::Image snapshotOf (juce::Component& component)
 {
-    return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+    return widget_tests::render (component);
 }
 
 // A component that paints over its parent's background, drawn over `background`.
@@ -47,12 +46,5 @@ inline juce::Colour pixelAt (const juce::Image& image, int x, int y)
 // Saves a PNG into the build folder's snapshots/ for people to look at.
 inline void writeSnapshot (const juce::Image& image, const juce::String& name)
 {
-    const juce::File folder (V19_BUILD_DIR "/snapshots/");
-    folder.createDirectory();
-    const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    juce::PNGImageFormat png;
-    ASSERT_TRUE (png.writeImageToStream (image, out));
+    writeSnapshotPng (image, name + ".png");
 }
