@@ -275,6 +275,10 @@ TEST_F (EditorMetering, TheStripExplainsItselfWhileHelpLinesAreOn)
 
     editor->mouseMove (mouseEventAt (*editor, { 300.0f, 625.0f }));
     EXPECT_EQ (editor->getHelpStrip().getHelpText(), helpTexts::stripLine());
+    for (int tick = 0; tick < 28; ++tick)
+        editor->getHelpStrip().timerCallback();
+    EXPECT_EQ (editor->getHelpStrip().getCurrentText(), helpTexts::stripLine());
+    writeSnapshot (snapshotOf (*editor), "editor_helpLineOverTheStrip");
     editor->mouseMove (mouseEventAt (*editor, { 300.0f, 300.0f }));
     EXPECT_EQ (editor->getHelpStrip().getHelpText(), helpTexts::restingLine());
     editor->mouseMove (mouseEventAt (*editor, { 300.0f, 625.0f }));
