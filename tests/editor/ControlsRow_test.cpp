@@ -141,6 +141,23 @@ TEST_F (ControlsRowTest, TheMarkerChangesOnlyWhenWhatItShowsChanges)
     EXPECT_FALSE (knob.isMarkerEnabled());
 }
 
+TEST_F (ControlsRowTest, TheMarkerFollowsTheHostTempoOnlyWhileTheHostHasOne)
+{
+    auto& knob = row.foresightKnob;
+
+    for (const double tempo : { 0.0, -120.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+    {
+        knob.followHostTempo (96.0);
+        knob.followHostTempo (tempo);
+        EXPECT_FALSE (knob.isMarkerEnabled()) << tempo;
+        EXPECT_EQ (knob.getMarkerTempo(), 0.0);
+    }
+
+    knob.followHostTempo (96.0);
+    EXPECT_TRUE (knob.isMarkerEnabled());
+    EXPECT_EQ (knob.getMarkerTempo(), 96.0);
+}
+
 TEST_F (ControlsRowTest, TheBandIsDrawnOnlyWithATempo)
 {
     row.setBounds (0, 0, 760, 84);
