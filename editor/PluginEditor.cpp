@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 #include "editor/ComponentWalks.h"
+#include "editor/EditorPrefs.h"
 #include "editor/TooltipsHook.h"
 #include "processor/GlobalSettings.h"
 #include "processor/StringIds.h"
@@ -10,9 +11,6 @@ namespace
 {
 constexpr float matchCommitThresholdDb = -0.05f;  // a smaller difference is not worth a TRIM move
 constexpr float trimMinimumDb = -12.0f, trimMaximumDb = 6.0f;
-
-// The help line's place on the design canvas (one line high).
-const juce::Rectangle<int> helpLineBounds { 10, 615, 760, 22 };
 
 std::unique_ptr<juce::ParameterAttachment> makeAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& id)
 {
@@ -32,6 +30,8 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
       processor (p),
       now (std::move (clock)),
       lookAndFeel (theme),
+      controls (theme, p.parameters),
+      utilityRow (theme, p.parameters, [this] (PhosphorThemeType type) { onThemeChosen (type); }),
       matchAttachment (makeAttachment (p.parameters, ids::match)),
       trimAttachment (makeAttachment (p.parameters, ids::trim))
 {
@@ -48,8 +48,14 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
     juce::Typeface::clearTypefaceCache();
     setLookAndFeel (&lookAndFeel);
 
-    // Preferences: "theme" (1 = green, else amber), "intensityOffset" (the theme clamps it; the
-    // header's brightness slider gets the value as read), "skyTau" (processor.setSkyTau).
+    // Preferences: the phosphor, the intensity offset (the theme clamps it; the header's
+    // brightness slider gets the value as read) and sky tau (the processor clamps it).
+    EditorPrefs::open (prefs);
+    theme.setType (EditorPrefs::isGreenTheme (*prefs) ? PhosphorThemeType::green : PhosphorThemeType::amber);
+    theme.setIntensityOffset (EditorPrefs::getIntensityOffset (*prefs));
+    // header.setBrightness (EditorPrefs::getIntensityOffset (*prefs)), without notification.
+    processor.setSkyTau (EditorPrefs::getSkyTau (*prefs));
+    lookAndFeel.applyThemeColours();
 
     applyTheme();
     registerPaletteScope();
@@ -57,8 +63,10 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
     // Captures nothing of this editor: it outlives it.
     getTooltipsEnabledHook() = [] { return tooltipsOn.load (std::memory_order_relaxed) != 0; };
 
-    // addAndMakeVisible: header, metering, controls, utilityRow, helpStrip; then
+    // addAndMakeVisible: header, metering; then helpStrip, and
     // helpStrip.onHeightChanged = [this] { resized(); }.
+    addAndMakeVisible (controls);
+    addAndMakeVisible (utilityRow);
 
     statusLine.setColour (juce::Label::textColourId, theme.getColour (0.7f));
     statusLine.setFont (theme.getFont (12.0f));
@@ -82,9 +90,12 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
 
     // wireHoverHelp: every widget's onHelpText shows its text in the help strip.
 
-    // tabChain: wrap on; the six knobs' value labels (GAIN .. CEILING), then the TRIM label.
+    tabChain.wrap = true;
+    controls.linkValueLabelTabs (tabChain);
+    // tabChain.add (&loudnessPanel.trimLabel): TRIM closes the chain.
 
-    // header.onMenu, utilityRow.onKeyLinkClicked = [this] { onKeyLinkClicked(); };
+    // header.onMenu;
+    utilityRow.onKeyLinkClicked = [this] { onKeyLinkClicked(); };
     // findUserGuides; header.onSwitchSlot, header.onCopySlot; header.updateCopyButtonText.
 
     // Metering feeds: inputMeter.onPoll (pollInputMeter), inputMeter.onPeakReset
@@ -99,11 +110,15 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
     // The stored 5.1 reference, tried again against the layout of the moment.
     processor.setMeterRef51 (processor.getMeterRef51Request());
 
-    // Size: the stored default width, the fixed aspect ratio and the display's bounds.
+    // Size: the stored default width, the fixed aspect ratio and the display's bounds; this
+    // first real size lays the children out.
+    designHeight = WindowSizing::designHeight;
+    const int openingWidth = loadDefaultWidth();
     setResizable (true, true);
     if (auto* sizeRules = getConstrainer())
         sizeRules->setFixedAspectRatio ((double) designWidth / (double) designHeight);
-    setSize (designWidth, designHeight);
+    fitToDisplay();
+    setBounds (computeBoundsForWidth (openingWidth).withPosition (getPosition()));
 
     startTimer (overlayTimerId, 100);
 
@@ -126,8 +141,8 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
 
     startTimer (statusTimerId, 100);
 
-    committedWidth = lastWidth = getWidth();
-    // sizeMemo, sizeSettleTicks, openedAtMs.
+    rememberOwnSize();
+    openedAtMs = now();
 
     startTimer (hostTimerId, 500);
 
@@ -148,29 +163,6 @@ PluginEditor::~PluginEditor()
         stopTimer (id);
 
     setLookAndFeel (nullptr);
-}
-
-//==================================================================================================
-void PluginEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (theme.getBackground());
-}
-
-void PluginEditor::resized()
-{
-    if (getWidth() < 1 || getHeight() < 1)
-        return;
-
-    scale = (float) getWidth() / (float) designWidth;
-    const auto transform = juce::AffineTransform::scale (scale);
-
-    statusLine.setBounds (helpLineBounds);
-    statusLine.setTransform (transform);
-}
-
-void PluginEditor::componentVisibilityChanged (juce::Component&)
-{
-    // The version window and the gesture card: restores what an overlay hid.
 }
 
 //==================================================================================================
@@ -207,7 +199,7 @@ void PluginEditor::registerPaletteScope()
 void PluginEditor::onBrightnessChanged (float offset)
 {
     theme.setIntensityOffset (offset);
-    // prefs "intensityOffset" = the theme's clamped offset, saved at once.
+    EditorPrefs::setIntensityOffset (*prefs, theme.getIntensityOffset());
     lookAndFeel.applyThemeColours();
     applyTheme();
     repaint();
@@ -216,7 +208,7 @@ void PluginEditor::onBrightnessChanged (float offset)
 void PluginEditor::onThemeChosen (PhosphorThemeType type)
 {
     theme.setType (type);
-    // prefs "theme" = 1 for green, 0 otherwise, saved at once.
+    EditorPrefs::setTheme (*prefs, type);
     lookAndFeel.applyThemeColours();
     applyTheme();
     repaint();
@@ -351,11 +343,14 @@ void PluginEditor::timerCallback (int timerID)
 
         case hostTimerId:
             // Display and host size upkeep.
+            moved();
             commitWidthAndNotifyHost();
             break;
 
         case bypassTimerId:
             repaintOnBypassChange();
+            // Until the loudness panel's 50 ms poll exists, the controls' part of it runs here.
+            refreshControls();
             break;
 
         default:

@@ -17,7 +17,7 @@ if [ -z "${V19_STANDALONE_IN_XVFB:-}" ]; then
     exit $?
 fi
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() { echo "FAIL: $*" >&2; [ -n "$pid" ] && kill "$pid" 2>/dev/null; exit 1; }
 
 # What a window manager would have done before any client starts.
 python3 "$here/close_window.py" --intern
