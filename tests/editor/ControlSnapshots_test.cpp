@@ -69,7 +69,7 @@ TEST_F (ControlSnapshots, AmberAndGreenWithAndWithoutBypassAtFullAndHalfScale)
                 const auto image = render (stack, scale);
                 const auto name = juce::String ("controls_") + (type == PhosphorThemeType::green ? "green" : "amber")
                                 + (bypassed ? "_bypassed" : "") + (scale < 1.0f ? "_half" : "");
-                writeSnapshot (image, name);
+                writeSnapshotPng (image, name + ".png");
 
                 // The BYPASS button is lit exactly while bypassed.
                 const auto bypassFill = image.getPixelAt (juce::roundToInt (720 * scale), juce::roundToInt (92 * scale));
