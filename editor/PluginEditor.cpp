@@ -344,6 +344,8 @@ void PluginEditor::timerCallback (int timerID)
         case hostTimerId:
             // Display and host size upkeep.
             moved();
+            reconcileHostSize();
+            trackParentSize();
             commitWidthAndNotifyHost();
             break;
 

@@ -119,6 +119,13 @@ public:
     // Stores the width in the state and in the Default preset; false when the Default could
     // not be written (the state keeps the width).
     bool setDefaultSize();
+    // VST3 hosts that settle on a size a pixel off the editor's own (fractional display
+    // scales) or leave the editor a size apart from its parent: the 500 ms tick reconciles
+    // them. Both do nothing under other wrappers or without a parent.
+    void reconcileHostSize();
+    void trackParentSize();
+    void nudgeToSize (juce::Rectangle<int> target);
+    int hasFractionalScale() const;  // 1 when the display scale is fractional: a pixel of tolerance
     // The help strip's top in canvas units, 1..designHeight.
     int contentHeightAboveStrip() const;
     float getScale() const noexcept { return scale; }
@@ -204,7 +211,13 @@ private:
     // menuWasVisible, lastStripClickMs, overStrip: help-strip and menu upkeep.
 
     WindowSizing::UserArea displayAreaMemo;  // the user area at the last fitToDisplay
-    // The parent-size tracking fields and hostNudgeDone: VST3 host size reconciliation.
+    // hostNudgeDone: VST3 host size reconciliation.
+    struct ParentMismatch
+    {
+        bool seen = false;
+        int nudges = 0;
+        juce::Rectangle<int> editorSize, parentArea;
+    } parentMismatch;
     juce::Rectangle<int> sizeMemo;           // (0, 0, w, h): the size the editor last gave itself
     int sizeSettleTicks = 0;
     juce::uint32 openedAtMs = 0;

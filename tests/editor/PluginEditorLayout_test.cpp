@@ -3,6 +3,7 @@
 #include "presets/DefaultPreset.h"
 #include "processor/StringIds.h"
 #include "tests/editor/EditorSnapshots.h"
+#include "tests/support/ScopedWrapperType.h"
 #include "tests/support/SettingsFiles.h"
 
 #include <gtest/gtest.h>
@@ -269,5 +270,63 @@ TEST_F (EditorLayoutTest, TabRunsThroughTheKnobsAndWraps)
 
     EXPECT_NE (chain.labels.front()->getCurrentTextEditor(), nullptr) << "CEILING's Tab opens GAIN";
     chain.labels.front()->hideEditor (true);
+}
+} // namespace
+
+namespace
+{
+// Counts the sizes an editor takes.
+struct SizeLog : juce::ComponentListener
+{
+    void componentMovedOrResized (juce::Component&, bool, bool wasResized) override { resizes += wasResized ? 1 : 0; }
+    int resizes = 0;
+};
+
+class Vst3HostSize : public testing::Test
+{
+protected:
+    Vst3HostSize()
+    {
+        host.setSize (900, 700);
+        host.addAndMakeVisible (*editor);
+        editor->addComponentListener (&sizes);
+    }
+
+    ~Vst3HostSize() override
+    {
+        editor->removeComponentListener (&sizes);
+        host.removeChildComponent (editor.get());
+    }
+
+    ScopedWrapperType vst3 { juce::AudioProcessor::wrapperType_VST3 };
+    PluginProcessor processor;
+    std::unique_ptr<PluginEditor> editor = std::make_unique<PluginEditor> (processor, [] { return juce::uint32 { 1000 }; });
+    juce::Component host;
+    SizeLog sizes;
+};
+
+TEST_F (Vst3HostSize, AParentThatKeepsAnotherSizeIsNudgedOnceForTheSameMismatch)
+{
+    editor->trackParentSize();
+    EXPECT_EQ (sizes.resizes, 0) << "seen once: remembered only";
+
+    editor->trackParentSize();
+    const int nudged = sizes.resizes;
+    EXPECT_GT (nudged, 0);
+    EXPECT_EQ (editor->getLocalBounds(), R (0, 0, 780, 643)) << "back at its own size";
+
+    editor->trackParentSize();
+    EXPECT_EQ (sizes.resizes, nudged) << "one nudge per mismatch";
+
+    host.setSize (780, 643);
+    editor->trackParentSize();
+    EXPECT_EQ (sizes.resizes, nudged);
+}
+
+TEST_F (Vst3HostSize, AHostSizeAPixelOffGoesBackToTheEditorsOwn)
+{
+    editor->setSize (781, 644);
+    editor->reconcileHostSize();
+    EXPECT_EQ (editor->getLocalBounds(), R (0, 0, 780, 643));
 }
 } // namespace
