@@ -8,6 +8,8 @@ set -euo pipefail
 app=$1
 here=$(cd "$(dirname "$0")" && pwd)
 
+[ -x "$app" ] || { echo "FAIL: $app is missing: build the V19Zelna_Standalone target first" >&2; exit 1; }
+
 if [ -z "${V19_STANDALONE_IN_XVFB:-}" ]; then
     home=$(mktemp -d /tmp/v19-standalone-home-XXXXXX)
     trap 'rm -rf "$home"' EXIT
