@@ -29,6 +29,7 @@ set_target_properties(v19_host_tests PROPERTIES
 
 gtest_discover_tests(v19_host_tests
     DISCOVERY_TIMEOUT 120
+    NO_PRETTY_VALUES  # every case table names its cases; the values themselves are not names
     PROPERTIES TIMEOUT 120 LABELS host)
 
 # The Standalone under Xvfb: the window's size, its aspect ratio and the width kept across a

@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need. Safe to run again.
+# Recommended packages are left out (xdg-utils alone would bring a perl stack and a terminal
+# emulator), so everything needed is named here, also what another package only recommends:
+# xauth, which xvfb-run needs and xvfb only recommends. A font comes with fontconfig itself
+# (fonts-dejavu-core); the LV2 and VST3 headers come with JUCE's own modules.
 set -euo pipefail
 
 packages=(
@@ -10,26 +14,17 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev
     clang libclang-rt-14-dev ccache
     xvfb xauth xdg-utils
+    xdotool python3  # the Standalone window test finds, resizes and closes its window
 )
 
-# Without their recommendations: the Standalone window test drives windows with xdotool only.
-lean_packages=(xdotool python3)
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
 
-# The packages of the arguments that are not installed yet.
-not_installed() {
-    for package in "$@"; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || echo "$package"
-    done
-}
-
-mapfile -t missing < <(not_installed "${packages[@]}")
-mapfile -t lean_missing < <(not_installed "${lean_packages[@]}")
-
-if [ ${#missing[@]} -gt 0 ] || [ ${#lean_missing[@]} -gt 0 ]; then
+if [ ${#missing[@]} -gt 0 ]; then
     sudo_cmd=()
     [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
     "${sudo_cmd[@]}" apt-get update -qq
-    [ ${#missing[@]} -eq 0 ] || DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
-    [ ${#lean_missing[@]} -eq 0 ] \
-        || DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${lean_missing[@]}"
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
