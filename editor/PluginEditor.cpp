@@ -1,6 +1,6 @@
 #include "editor/PluginEditor.h"
 #include "editor/ComponentWalks.h"
-#include "editor/EditorLayout.h"
+#include "editor/EditorPrefs.h"
 #include "editor/TooltipsHook.h"
 #include "processor/GlobalSettings.h"
 #include "processor/StringIds.h"
@@ -28,6 +28,8 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
       now (std::move (clock)),
       lookAndFeel (theme),
       metering (theme, [this] { return hiResNow(); }),
+      controls (theme, p.parameters),
+      utilityRow (theme, p.parameters, [this] (PhosphorThemeType type) { onThemeChosen (type); }),
       helpStrip (theme),
       matchAttachment (makeAttachment (p.parameters, ids::match)),
       trimAttachment (makeAttachment (p.parameters, ids::trim))
@@ -45,8 +47,14 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
     juce::Typeface::clearTypefaceCache();
     setLookAndFeel (&lookAndFeel);
 
-    // Preferences: "theme" (1 = green, else amber), "intensityOffset" (the theme clamps it; the
-    // header's brightness slider gets the value as read), "skyTau" (processor.setSkyTau).
+    // Preferences: the phosphor, the intensity offset (the theme clamps it; the header's
+    // brightness slider gets the value as read) and sky tau (the processor clamps it).
+    EditorPrefs::open (prefs);
+    theme.setType (EditorPrefs::isGreenTheme (*prefs) ? PhosphorThemeType::green : PhosphorThemeType::amber);
+    theme.setIntensityOffset (EditorPrefs::getIntensityOffset (*prefs));
+    // header.setBrightness (EditorPrefs::getIntensityOffset (*prefs)), without notification.
+    processor.setSkyTau (EditorPrefs::getSkyTau (*prefs));
+    lookAndFeel.applyThemeColours();
 
     applyTheme();
     registerPaletteScope();
@@ -56,6 +64,8 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
 
     // addAndMakeVisible: header, metering, controls, utilityRow, helpStrip.
     addAndMakeVisible (metering);
+    addAndMakeVisible (controls);
+    addAndMakeVisible (utilityRow);
     addAndMakeVisible (helpStrip);
     helpStrip.onHeightChanged = [this] { resized(); };
 
@@ -75,9 +85,12 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
 
     wireHoverHelp();
 
-    // tabChain: wrap on; the six knobs' value labels (GAIN .. CEILING), then the TRIM label.
+    tabChain.wrap = true;
+    controls.linkValueLabelTabs (tabChain);
+    tabChain.add (&metering.getLoudnessPanel().trimLabel);  // TRIM closes the chain
 
-    // header.onMenu, utilityRow.onKeyLinkClicked = [this] { onKeyLinkClicked(); };
+    // header.onMenu;
+    utilityRow.onKeyLinkClicked = [this] { onKeyLinkClicked(); };
     // findUserGuides; header.onSwitchSlot, header.onCopySlot; header.updateCopyButtonText.
 
     // The metering feeds, the stored strip range, the TRIM attachment and the panel's feeds.
@@ -86,11 +99,15 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
     // The stored 5.1 reference, tried again against the layout of the moment.
     processor.setMeterRef51 (processor.getMeterRef51Request());
 
-    // Size: the stored default width, the fixed aspect ratio and the display's bounds.
+    // Size: the stored default width, the fixed aspect ratio and the display's bounds; this
+    // first real size lays the children out.
+    designHeight = WindowSizing::designHeight;
+    const int openingWidth = loadDefaultWidth();
     setResizable (true, true);
     if (auto* sizeRules = getConstrainer())
         sizeRules->setFixedAspectRatio ((double) designWidth / (double) designHeight);
-    setSize (designWidth, designHeight);
+    fitToDisplay();
+    setBounds (computeBoundsForWidth (openingWidth).withPosition (getPosition()));
 
     startTimer (overlayTimerId, 100);
 
@@ -113,8 +130,8 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
 
     startTimer (statusTimerId, 100);
 
-    committedWidth = lastWidth = getWidth();
-    // sizeMemo, sizeSettleTicks, openedAtMs.
+    rememberOwnSize();
+    openedAtMs = now();
 
     startTimer (hostTimerId, 500);
 
@@ -135,37 +152,6 @@ PluginEditor::~PluginEditor()
         stopTimer (id);
 
     setLookAndFeel (nullptr);
-}
-
-//==================================================================================================
-void PluginEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (theme.getBackground());
-}
-
-void PluginEditor::resized()
-{
-    if (getWidth() < 1 || getHeight() < 1)
-        return;
-
-    scale = (float) getWidth() / (float) designWidth;
-    const auto transform = juce::AffineTransform::scale (scale);
-
-    // The strip is fitted at its base size first; its tallest text then sets its height.
-    helpStrip.setBounds (EditorLayout::bands (designHeight).helpStrip);
-    const auto bands = EditorLayout::bands (designHeight, helpStrip.getRequiredHeight());
-
-    for (auto [child, bounds] : { std::pair<juce::Component*, juce::Rectangle<int>> { &metering, bands.metering },
-                                  { &helpStrip, bands.helpStrip } })
-    {
-        child->setBounds (bounds);
-        child->setTransform (transform);
-    }
-}
-
-void PluginEditor::componentVisibilityChanged (juce::Component&)
-{
-    // The version window and the gesture card: restores what an overlay hid.
 }
 
 //==================================================================================================
@@ -199,7 +185,7 @@ void PluginEditor::registerPaletteScope()
 void PluginEditor::onBrightnessChanged (float offset)
 {
     theme.setIntensityOffset (offset);
-    // prefs "intensityOffset" = the theme's clamped offset, saved at once.
+    EditorPrefs::setIntensityOffset (*prefs, theme.getIntensityOffset());
     lookAndFeel.applyThemeColours();
     applyTheme();
     repaint();
@@ -208,7 +194,7 @@ void PluginEditor::onBrightnessChanged (float offset)
 void PluginEditor::onThemeChosen (PhosphorThemeType type)
 {
     theme.setType (type);
-    // prefs "theme" = 1 for green, 0 otherwise, saved at once.
+    EditorPrefs::setTheme (*prefs, type);
     lookAndFeel.applyThemeColours();
     applyTheme();
     repaint();
@@ -329,11 +315,16 @@ void PluginEditor::timerCallback (int timerID)
 
         case hostTimerId:
             // Display and host size upkeep.
+            moved();
+            reconcileHostSize();
+            trackParentSize();
             commitWidthAndNotifyHost();
             break;
 
         case bypassTimerId:
             repaintOnBypassChange();
+            // Until the loudness panel's 50 ms poll exists, the controls' part of it runs here.
+            refreshControls();
             break;
 
         default:

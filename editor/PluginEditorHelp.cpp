@@ -24,13 +24,6 @@ void PluginEditor::wireHoverHelp()
     // bar its mouse listener, as they join the editor.
 }
 
-bool PluginEditor::isOverlayOpen() const
-{
-    // The version window, the gesture card, the browser and the in-window menu answer here as
-    // they join the editor.
-    return false;
-}
-
 void PluginEditor::showHoverHelp (const juce::String& text)
 {
     if (isTransientMessageActive())

@@ -43,6 +43,10 @@ juce::StringArray childKinds (const juce::Component& editor)
             kinds.add ("corner resizer");
         else if (dynamic_cast<const MeteringRegion*> (child) != nullptr)
             kinds.add ("metering region");
+        else if (dynamic_cast<const ControlsRow*> (child) != nullptr)
+            kinds.add ("controls");
+        else if (dynamic_cast<const UtilityRow*> (child) != nullptr)
+            kinds.add ("utility row");
         else if (dynamic_cast<const TooltipStrip*> (child) != nullptr)
             kinds.add ("help strip");
         else
@@ -60,7 +64,7 @@ TEST_F (EditorWiring, OpensAtTheDesignSizeInAmberWithItsChildrenInOrder)
     EXPECT_EQ (editor->getWidth(), 780);
     EXPECT_EQ (editor->getHeight(), 643);
     EXPECT_EQ (editor->getTheme().getType(), PhosphorThemeType::amber);
-    EXPECT_EQ (childKinds (*editor).joinIntoString (", "), juce::String ("metering region, help strip, corner resizer"));
+    EXPECT_EQ (childKinds (*editor).joinIntoString (", "), juce::String ("metering region, controls, utility row, help strip, corner resizer"));
 
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
     EXPECT_EQ (image.getPixelAt (5, 5).getARGB(), 0xFF0A0500u);
