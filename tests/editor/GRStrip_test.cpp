@@ -1,6 +1,6 @@
 #include "editor/widgets/GRStrip.h"
 #include "tests/support/CaseName.h"
-#include "tests/support/WidgetTestSupport.h"
+#include "tests/editor/MeteringTestSupport.h"
 
 #include <limits>
 

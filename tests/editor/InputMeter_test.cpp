@@ -1,7 +1,7 @@
 #include "editor/widgets/InputMeter.h"
 #include "editor/Utf8.h"
 #include "tests/support/CaseName.h"
-#include "tests/support/WidgetTestSupport.h"
+#include "tests/editor/MeteringTestSupport.h"
 
 #include <limits>
 

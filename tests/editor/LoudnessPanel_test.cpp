@@ -2,7 +2,7 @@
 #include "editor/Utf8.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/GlyphCheck.h"
-#include "tests/support/WidgetTestSupport.h"
+#include "tests/editor/MeteringTestSupport.h"
 
 #include <limits>
 #include <map>

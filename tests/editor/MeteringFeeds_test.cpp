@@ -2,7 +2,7 @@
 #include "processor/StringIds.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/LoudProgram.h"
-#include "tests/support/WidgetTestSupport.h"
+#include "tests/editor/MeteringTestSupport.h"
 
 #include <limits>
 

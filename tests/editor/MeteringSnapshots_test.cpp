@@ -2,7 +2,7 @@
 #include "processor/StringIds.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/LoudProgram.h"
-#include "tests/support/WidgetTestSupport.h"
+#include "tests/editor/MeteringTestSupport.h"
 
 // The editor's metering region on a real processor, written as PNG snapshots for people to
 // look at: idle, limiting hard, and a 7.1.4 layout measuring its 5.1 fold-down. Each in both

@@ -5,7 +5,7 @@
 #include "tests/support/CaseName.h"
 #include "tests/support/LoudProgram.h"
 #include "tests/support/ParameterLog.h"
-#include "tests/support/WidgetTestSupport.h"
+#include "tests/editor/MeteringTestSupport.h"
 
 #include <functional>
 

@@ -7,7 +7,7 @@
 #include "editor/widgets/UtilityRow.h"
 #include "processor/PluginProcessor.h"
 #include "tests/support/GlyphCheck.h"
-#include "tests/support/WidgetTestSupport.h"
+#include "tests/editor/MeteringTestSupport.h"
 
 namespace
 {
