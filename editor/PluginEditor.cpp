@@ -323,8 +323,6 @@ void PluginEditor::timerCallback (int timerID)
 
         case bypassTimerId:
             repaintOnBypassChange();
-            // Until the loudness panel's 50 ms poll exists, the controls' part of it runs here.
-            refreshControls();
             break;
 
         default:

@@ -11,5 +11,5 @@ void PluginEditor::refreshControls()
     utilityRow.setKeyLinkState (on, linkedCount, link.rateMismatch.load(), processor.isPooling() && isAudioFresh());
 
     controls.foresightKnob.followHostTempo (processor.hostTempo.load());
-    controls.gainKnob.setEmphasised (freshState && processor.gainReductionHoldActive.load());
+    controls.gainKnob.setEmphasised (isAudioFresh() && processor.gainReductionHoldActive.load());
 }

@@ -49,6 +49,7 @@ void PluginEditor::refreshLoudnessPanel (LoudnessPanel& panel)
 {
     meteringFeeds::refreshLoudnessPanel (processor, panel, loudnessPoll, isMatchOn(), hiResNow());
 
-    // The same poll keeps the header's layout name, the utility row's KEY LINK box, the
-    // FORESIGHT marker and the GAIN emphasis up to date, in those widgets' places.
+    // The same poll keeps the controls up to date; the header's layout name joins it with the
+    // header.
+    refreshControls();
 }

@@ -88,6 +88,20 @@ TEST_F (EditorMetering, PollsCarryTheReadoutsIntoTheWidgets)
     EXPECT_EQ (panel().correlation, 1.0f);
 }
 
+TEST_F (EditorMetering, ThePanelPollEmphasisesGainWhileFreshAudioIsLimitedHard)
+{
+    makeEditor();
+    play (1.0);
+    ASSERT_TRUE (rig.processor->gainReductionHoldActive.load());
+
+    panel().timerCallback();
+    EXPECT_TRUE (editor->getControls().gainKnob.isEmphasised());
+
+    hiResMs += 250.0;
+    panel().timerCallback();
+    EXPECT_FALSE (editor->getControls().gainKnob.isEmphasised()) << "stale audio";
+}
+
 struct PanelResetCase
 {
     std::string name;
