@@ -19,9 +19,11 @@ void PluginEditor::wireHoverHelp()
 {
     const auto forward = [this] (const juce::String& text) { showHoverHelp (text); };
     metering.setHelpCallback (forward);
+    controls.setHelpCallback (forward);
+    utilityRow.onHelpText = forward;
 
-    // The header bar, the controls row and the utility row take `forward` too, and the preset
-    // bar its mouse listener, as they join the editor.
+    // The header bar takes `forward` too, and the preset bar its mouse listener, as they join
+    // the editor.
 }
 
 void PluginEditor::showHoverHelp (const juce::String& text)

@@ -253,6 +253,14 @@ TEST_F (EditorMetering, HelpLinesAreOffOnAFreshInstallAndAStripClickTurnsThemOn)
     EXPECT_EQ (strip.getHelpText(), InputMeter::getHelpText());
     inputMeter.mouseExit (mouseEventAt (inputMeter, { 200.0f, 20.0f }));
     EXPECT_EQ (strip.getHelpText(), helpTexts::restingLine()) << "leaving a control shows the resting line";
+
+    // The knobs and the utility row reach the strip through the same feed.
+    auto& gain = editor->getControls().gainKnob;
+    gain.mouseEnter (mouseEventAt (gain, { 10.0f, 10.0f }));
+    EXPECT_EQ (strip.getHelpText(), gain.getHelpText());
+    auto& bypass = editor->getUtilityRow().getBypassButton();
+    editor->getUtilityRow().mouseEnter (mouseEventAt (bypass, { 5.0f, 5.0f }));
+    EXPECT_EQ (strip.getHelpText(), UtilityRow::bypassHelpText);
 }
 
 TEST_F (EditorMetering, StripClicksAreGuardedAgainstRepeatsDoubleClicksAndOtherButtons)
