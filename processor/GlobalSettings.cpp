@@ -21,10 +21,10 @@ juce::String getSettingsFolderName()
     return productFolderName() + "/" + ids::settingsFolderName;
 }
 
-juce::PropertiesFile::Options getGlobalSettingsOptions()
+juce::PropertiesFile::Options makeSettingsOptions (const juce::String& fileTag, int millisecondsBeforeSaving)
 {
     juce::PropertiesFile::Options options;
-    options.applicationName = ids::productName + ids::globalsFileTag;
+    options.applicationName = ids::productName + fileTag;
     options.filenameSuffix = ids::settingsFileSuffix;
     options.folderName = getSettingsFolderName();
     options.osxLibrarySubFolder = ids::macSettingsSubFolder;
@@ -32,10 +32,12 @@ juce::PropertiesFile::Options getGlobalSettingsOptions()
     options.ignoreCaseOfKeyNames = false;
     options.doNotSave = false;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.millisecondsBeforeSaving = 200;
+    options.millisecondsBeforeSaving = millisecondsBeforeSaving;
     options.processLock = nullptr;
     return options;
 }
+
+juce::PropertiesFile::Options getGlobalSettingsOptions() { return makeSettingsOptions (ids::globalsFileTag, 200); }
 
 juce::File getSettingsFileFor (const juce::String& folderName, const juce::String& applicationName)
 {

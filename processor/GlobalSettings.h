@@ -16,6 +16,10 @@
 inline std::atomic<int> tooltipsOn { 0 };
 inline std::atomic<int> wheelOn { 1 };
 
+// Options of one of the product's settings files, "V19 Zelna<fileTag>.settings" in the
+// settings folder, in JUCE's XML form.
+juce::PropertiesFile::Options makeSettingsOptions (const juce::String& fileTag, int millisecondsBeforeSaving);
+
 // Options of the global settings file. Build them fresh for every open.
 juce::PropertiesFile::Options getGlobalSettingsOptions();
 

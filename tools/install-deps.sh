@@ -14,6 +14,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev
     clang libclang-rt-14-dev ccache
     xvfb xauth xdg-utils
+    xdotool python3  # the Standalone window test finds, resizes and closes its window
 )
 
 missing=()
