@@ -1,10 +1,10 @@
 // Throughput of the whole limiter as a host runs it: PluginProcessor::processBlock (double) in
 // blocks of 64 or 512 host samples, offline, gain +6 dB and ceiling -1 dB on programme a few dB
 // over the ceiling, for stated layouts and rates. The counter audio_s_per_s is seconds of audio processed per second.
+#include "engine/OfflinePlayHead.h"
 #include "processor/ChannelLayouts.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StringIds.h"
-#include "tools/render/OfflinePlayHead.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>

@@ -1,6 +1,7 @@
-# The plug-in. Its shared-code target `V19Zelna` is the one static library that holds all
-# system code; the VST3, LV2 and Standalone wrappers, the tools, the tests and the
-# benchmarks all link it, so no source is compiled twice.
+# The plug-in: JUCE's shared-code target `V19Zelna` is the top layer (the entry point that
+# pairs the processor with its editor); the VST3, LV2 and Standalone wrappers link it. Below it
+# are the layers of system code (cmake/Layers.cmake), each folder listing its own sources in
+# its CMakeLists.txt, and v19_juce, which compiles JUCE's modules once for all of them.
 set(V19_LV2_URI "https://quenmar.audio/plugins/v19-zelna")
 
 juce_add_plugin(V19Zelna
@@ -26,22 +27,9 @@ juce_add_plugin(V19Zelna
     # The AAX wrapper registers this as a package name beside the product name.
     DESCRIPTION "V19 Zelna")
 
-set(V19_SOURCE_FOLDERS processor engine presets editor browser platform tools/render)
-set(V19_SOURCES "")
-foreach(folder IN LISTS V19_SOURCE_FOLDERS)
-    file(GLOB_RECURSE folder_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
-    list(APPEND V19_SOURCES ${folder_sources})
-endforeach()
-target_sources(V19Zelna PRIVATE ${V19_SOURCES})
 
-file(GLOB V19_FONT_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/*.ttf")
-if(V19_FONT_FILES)
-    juce_add_binary_data(V19Resources NAMESPACE V19Binary SOURCES ${V19_FONT_FILES})
-    set_target_properties(V19Resources PROPERTIES POSITION_INDEPENDENT_CODE ON)
-    target_link_libraries(V19Zelna PRIVATE V19Resources)
-endif()
-
-target_include_directories(V19Zelna PUBLIC "${CMAKE_SOURCE_DIR}")
+# The plug-in's own macros (names, codes, formats), which every compile shares.
+get_target_property(V19_PLUGIN_DEFINITIONS V19Zelna COMPILE_DEFINITIONS)
 
 # The JUCE options every JUCE build of ours shares (the host tests compile JUCE with them too).
 set(V19_JUCE_OPTIONS
@@ -52,30 +40,39 @@ set(V19_JUCE_OPTIONS
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_REPORT_APP_USAGE=0)
+set(V19_JUCE_DEFINITIONS
+    JucePlugin_LV2URI="${V19_LV2_URI}"
+    ${V19_JUCE_OPTIONS}
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1)
 
-target_compile_definitions(V19Zelna
-    PUBLIC
-        JucePlugin_LV2URI="${V19_LV2_URI}"
-        ${V19_JUCE_OPTIONS}
-        JUCE_VST3_CAN_REPLACE_VST2=0
-        JUCE_STRICT_REFCOUNTEDPOINTER=1)
+# Every JUCE module the product uses, compiled once.
+set(V19_JUCE_MODULES
+    juce::juce_audio_utils
+    juce::juce_audio_processors
+    juce::juce_audio_formats
+    juce::juce_gui_extra
+    juce::juce_dsp)
+v19_add_juce_library("${V19_JUCE_MODULES}")
 
-target_link_libraries(V19Zelna
-    PRIVATE
-        juce::juce_audio_utils
-        juce::juce_audio_processors
-        juce::juce_audio_formats
-        juce::juce_gui_extra
-        juce::juce_dsp
-    PUBLIC
-        juce::juce_recommended_config_flags
-        juce::juce_recommended_warning_flags)
+# The layers, lowest first (each folder's CMakeLists.txt lists its sources).
+add_subdirectory(platform)
+add_subdirectory(processor)   # the shared model and the processor
+add_subdirectory(engine)
+add_subdirectory(presets)
+add_subdirectory(editor)      # editor/, editor/widgets/ and browser/: one layer
+add_subdirectory(browser)
 
+file(GLOB V19_FONT_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/*.ttf")
+if(V19_FONT_FILES)
+    juce_add_binary_data(V19Resources NAMESPACE V19Binary SOURCES ${V19_FONT_FILES})
+    set_target_properties(V19Resources PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_link_libraries(v19_editor PUBLIC V19Resources)
+endif()
+
+# The top layer. It may use all of JUCE; the wrappers compile with its include folders.
+target_sources(V19Zelna PRIVATE plugin/PluginEntry.cpp)
+list(TRANSFORM V19_JUCE_MODULES REPLACE "^juce::" "" OUTPUT_VARIABLE V19_JUCE_MODULE_NAMES)
+v19_use_layers(V19Zelna FOLDERS plugin LAYERS v19_editor JUCE_MODULES ${V19_JUCE_MODULE_NAMES})
+target_include_directories(V19Zelna PRIVATE $<TARGET_PROPERTY:v19_juce,INCLUDE_DIRECTORIES>)
 set_target_properties(V19Zelna PROPERTIES POSITION_INDEPENDENT_CODE ON)
-
-# What the tools, tests and benchmarks link: the static library plus the module headers and the
-# same JUCE configuration macros, without compiling any module source again.
-add_library(V19Core INTERFACE)
-target_link_libraries(V19Core INTERFACE V19Zelna)
-target_include_directories(V19Core INTERFACE $<TARGET_PROPERTY:V19Zelna,INCLUDE_DIRECTORIES>)
-target_compile_definitions(V19Core INTERFACE $<TARGET_PROPERTY:V19Zelna,COMPILE_DEFINITIONS>)

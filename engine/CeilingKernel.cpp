@@ -1,4 +1,5 @@
 #include "engine/CeilingKernel.h"
+#include "engine/SimdDispatch.h"
 #include "engine/VectorDecibels.h"
 
 #include <algorithm>
@@ -43,24 +44,12 @@ V19_ALWAYS_INLINE double limitWith (const CeilingKnee& knee, double* x, int n, d
     return maxLane<V> (largest);
 }
 
-double limitPlain (const CeilingKnee& knee, double* x, int n, double maximum) noexcept
-{
-    return limitWith<Vec2> (knee, x, n, maximum);
-}
-
-#if V19_HAS_AVX2_KERNELS
-V19_TARGET_AVX2 double limitAvx2 (const CeilingKnee& knee, double* x, int n, double maximum) noexcept
-{
-    return limitWith<Vec4> (knee, x, n, maximum);
-}
-#endif
 } // namespace
 
 double limitCeilingChannel (SimdLevel level, const CeilingKnee& knee, double* x, int n, double maximum) noexcept
 {
-#if V19_HAS_AVX2_KERNELS
-    if (level == SimdLevel::avx2)
-        return limitAvx2 (knee, x, n, maximum);
-#endif
-    return limitPlain (knee, x, n, maximum);
+    return simd::dispatch (level, [&] (auto w) V19_KERNEL
+    {
+        return limitWith<simd::VectorOf<decltype (w)>> (knee, x, n, maximum);
+    });
 }

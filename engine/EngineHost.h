@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <functional>
 
@@ -16,19 +16,6 @@ public:
     virtual int getReportedLatencySamples() const noexcept = 0;
     // The host's play head for this block, or null.
     virtual juce::AudioPlayHead* getPlayHead() const noexcept = 0;
-};
-
-// The host as a JUCE processor sees it.
-class ProcessorEngineHost final : public EngineHost
-{
-public:
-    explicit ProcessorEngineHost (juce::AudioProcessor& p) : processor (p) {}
-    bool isNonRealtime() const noexcept override { return processor.isNonRealtime(); }
-    int getReportedLatencySamples() const noexcept override { return processor.getLatencySamples(); }
-    juce::AudioPlayHead* getPlayHead() const noexcept override { return processor.getPlayHead(); }
-
-private:
-    juce::AudioProcessor& processor;
 };
 
 // Milliseconds of a monotonic clock with sub-millisecond resolution.

@@ -1,5 +1,5 @@
 #include "engine/FirKernels.h"
-#include "engine/SimdVector.h"
+#include "engine/SimdDispatch.h"
 
 #include <cstddef>
 
@@ -161,42 +161,6 @@ V19_ALWAYS_INLINE void splitPhasesWith (const double* x, int n, double* older, d
         newer[i] = x[2 * i + 1];
     }
 }
-
-void interpolatePlain (const double* even, int evenCount, const double* odd, int oddCount,
-                       const double* x, int n, double* out) noexcept
-{
-    interpolateWith<Vec2> (even, evenCount, odd, oddCount, x, n, out);
-}
-
-void decimatePlain (const double* taps, int tapCount, const double* newer, const double* older,
-                    int n, double* out) noexcept
-{
-    decimateWith<Vec2> (taps, tapCount, newer, older, n, out);
-}
-
-void splitPhasesPlain (const double* x, int n, double* older, double* newer) noexcept
-{
-    splitPhasesWith<Vec2> (x, n, older, newer);
-}
-
-#if V19_HAS_AVX2_KERNELS
-V19_TARGET_AVX2 void splitPhasesAvx2 (const double* x, int n, double* older, double* newer) noexcept
-{
-    splitPhasesWith<Vec4> (x, n, older, newer);
-}
-
-V19_TARGET_AVX2 void interpolateAvx2 (const double* even, int evenCount, const double* odd, int oddCount,
-                                      const double* x, int n, double* out) noexcept
-{
-    interpolateWith<Vec4> (even, evenCount, odd, oddCount, x, n, out);
-}
-
-V19_TARGET_AVX2 void decimateAvx2 (const double* taps, int tapCount, const double* newer, const double* older,
-                                   int n, double* out) noexcept
-{
-    decimateWith<Vec4> (taps, tapCount, newer, older, n, out);
-}
-#endif
 } // namespace
 
 namespace fir
@@ -204,29 +168,26 @@ namespace fir
 void interpolate (SimdLevel level, const double* even, int evenCount, const double* odd, int oddCount,
                   const double* x, int n, double* out) noexcept
 {
-#if V19_HAS_AVX2_KERNELS
-    if (level == SimdLevel::avx2)
-        return interpolateAvx2 (even, evenCount, odd, oddCount, x, n, out);
-#endif
-    interpolatePlain (even, evenCount, odd, oddCount, x, n, out);
+    simd::dispatch (level, [&] (auto w) V19_KERNEL
+    {
+        interpolateWith<simd::VectorOf<decltype (w)>> (even, evenCount, odd, oddCount, x, n, out);
+    });
 }
 
 void decimate (SimdLevel level, const double* taps, int tapCount, const double* newer, const double* older,
                int n, double* out) noexcept
 {
-#if V19_HAS_AVX2_KERNELS
-    if (level == SimdLevel::avx2)
-        return decimateAvx2 (taps, tapCount, newer, older, n, out);
-#endif
-    decimatePlain (taps, tapCount, newer, older, n, out);
+    simd::dispatch (level, [&] (auto w) V19_KERNEL
+    {
+        decimateWith<simd::VectorOf<decltype (w)>> (taps, tapCount, newer, older, n, out);
+    });
 }
 
 void splitPhases (SimdLevel level, const double* x, int n, double* older, double* newer) noexcept
 {
-#if V19_HAS_AVX2_KERNELS
-    if (level == SimdLevel::avx2)
-        return splitPhasesAvx2 (x, n, older, newer);
-#endif
-    splitPhasesPlain (x, n, older, newer);
+    simd::dispatch (level, [&] (auto w) V19_KERNEL
+    {
+        splitPhasesWith<simd::VectorOf<decltype (w)>> (x, n, older, newer);
+    });
 }
 } // namespace fir

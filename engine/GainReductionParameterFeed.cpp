@@ -17,7 +17,7 @@ float GainReductionParameterFeed::valueFor (float gainReductionDb) noexcept
 
 void GainReductionParameterFeed::update (int n, bool bypassed, float sustainedDb, float peakDb) noexcept
 {
-    if (parameter == nullptr)
+    if (target == nullptr)
         return;
     counter += n;
     if (counter < period)
@@ -30,6 +30,6 @@ void GainReductionParameterFeed::update (int n, bool bypassed, float sustainedDb
     {
         // Lock: JUCE takes the parameter's own listener lock here. This and the wrapper's
         // callback lock are the only locks the audio thread takes.
-        parameter->setValueNotifyingHost (value);
+        target->send (value);
     }
 }

@@ -14,7 +14,7 @@ void GatedBlockList::prepare()
 
 void GatedBlockList::offer (double meanPower) noexcept
 {
-    if (meanPower > 1.0e-20 && powerToLufs (meanPower) > -70.0 && count < capacity
+    if (meanPower > 1.0e-20 && powerToLufs (meanPower) > absoluteGateLufs && count < capacity
         && list.size() < list.capacity())
     {
         list.push_back (meanPower);

@@ -1,5 +1,6 @@
 #include "engine/GripKernel.h"
 #include "engine/ChannelMaximumKernel.h"
+#include "engine/SimdDispatch.h"
 #include "engine/VectorDecibels.h"
 
 #include <algorithm>
@@ -119,17 +120,6 @@ V19_ALWAYS_INLINE void limitWith (GripRun& run, int start, int length, float* gr
     }
 }
 
-void limitPlain (GripRun& run, int start, int length, float* grOut) noexcept
-{
-    limitWith<Vec2> (run, start, length, grOut);
-}
-
-#if V19_HAS_AVX2_KERNELS
-V19_TARGET_AVX2 void limitAvx2 (GripRun& run, int start, int length, float* grOut) noexcept
-{
-    limitWith<Vec4> (run, start, length, grOut);
-}
-#endif
 } // namespace
 
 void followDetector (DetectorFollower& follower, const double* detector, int n) noexcept
@@ -147,9 +137,8 @@ void followDetector (DetectorFollower& follower, const double* detector, int n) 
 void limitGripChunk (SimdLevel level, GripRun& run, int start, int length, float* grOut) noexcept
 {
     length = std::clamp (length, 0, GripRun::chunkLength);
-#if V19_HAS_AVX2_KERNELS
-    if (level == SimdLevel::avx2)
-        return limitAvx2 (run, start, length, grOut);
-#endif
-    limitPlain (run, start, length, grOut);
+    simd::dispatch (level, [&] (auto w) V19_KERNEL
+    {
+        limitWith<simd::VectorOf<decltype (w)>> (run, start, length, grOut);
+    });
 }

@@ -5,6 +5,10 @@
 // The BS.1770 offset as the meters use it: the single-precision 0.691 (0.6909999847412109).
 constexpr double meterLufsOffset = (double) 0.691f;
 
+// The absolute gate of integrated loudness and of the loudness range: only blocks louder than
+// this (strictly) count.
+constexpr double absoluteGateLufs = -70.0;
+
 // Loudness of a mean-square power: 10 log10(p) - 0.691; -140 when p <= 1e-20.
 double powerToLufs (double power) noexcept;
 

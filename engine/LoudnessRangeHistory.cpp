@@ -6,7 +6,6 @@
 
 namespace
 {
-constexpr double absoluteGateLufs = -70.0;
 constexpr double relativeGateLu = 20.0;
 } // namespace
 

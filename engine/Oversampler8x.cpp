@@ -7,8 +7,6 @@
 
 namespace
 {
-// The chain's measured delay is about 3.336 host samples; the engine compensates whole samples.
-constexpr double chainDelaySamples = 3.335925;
 // Host samples that go through the three stages at a time (the x8 piece: 4 KiB per channel).
 constexpr int cascadePiece = 64;
 } // namespace
@@ -16,7 +14,6 @@ constexpr int cascadePiece = 64;
 Oversampler8x::Oversampler8x()
     : stage1 (oversamplerStage1Taps), stage2 (oversamplerStage2Taps), stage3 (oversamplerStage3Taps)
 {
-    latency = (int) std::lround (chainDelaySamples);
     setCoefficients (oversamplerCoefficients);
 }
 
@@ -33,7 +30,6 @@ void Oversampler8x::prepare (double sampleRate, int maxBlock, int numChannels)
     x2.clear();
     x4.clear();
     x8.clear();
-    latency = (int) std::lround (chainDelaySamples);
 }
 
 void Oversampler8x::reset() noexcept

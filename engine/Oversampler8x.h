@@ -8,7 +8,7 @@
 // cascaded 2x stages: x1 <-> x2 (65 taps), x2 <-> x4 (49 taps), x4 <-> x8 (33 taps).
 //
 // The stages are minimum-phase, so the up-plus-down chain delays by about 3.34 host samples
-// at 1 kHz (reported and compensated as latencySamples() = 3). Being minimum-phase, it
+// at 1 kHz (reported and compensated as chainLatencySamples = 3). Being minimum-phase, it
 // delays high frequencies more (5.5 samples at 16 kHz at 48 kHz), so broadband peaks at 8x
 // can differ from a linear-phase reconstruction by a few tenths of a dB. Its level is flat
 // to 1e-9 dB up to 16 kHz and within 0.001 dB to 20 kHz at 48 kHz. A new oversampler is
@@ -39,7 +39,12 @@ public:
     // Vector width of the three stages' kernels (see HalfbandStage::setSimdLevel).
     void setSimdLevel (SimdLevel wanted) noexcept;
 
-    int latencySamples() const noexcept { return latency; }
+    // The chain's measured delay at 1 kHz in host samples, and the whole samples that the
+    // engine compensates and the processor reports as its base latency.
+    static constexpr double chainDelaySamples = 3.335925;
+    static constexpr int chainLatencySamples = (int) (chainDelaySamples + 0.5);
+
+    int latencySamples() const noexcept { return chainLatencySamples; }
     double getRate() const noexcept { return rate; }   // 8x rate in Hz
     int getNumChannels() const noexcept { return channels; }
     int getMaximumBlock() const noexcept { return maximumBlock; }
@@ -63,7 +68,6 @@ private:
     HalfbandStage stage1, stage2, stage3;
     bool ready = false;
     juce::AudioBuffer<double> x2, x4, x8;
-    int latency = 3;
     double rate = 0.0;
     int channels = 0;
     int maximumBlock = 0;

@@ -93,7 +93,7 @@ public:
     // Audio thread: the next "Gain Reduction" update is sent even when the value did not move.
     void resendGainReduction() noexcept { grParameter.lastValueSent().store (-1.0f); }
     // Before prepare: the host's "Gain Reduction" parameter to drive from here (VST3), or null.
-    void setGainReductionParameter (juce::AudioProcessorParameter* p) noexcept { grParameter.setParameter (p); }
+    void setGainReductionTarget (GainReductionTarget* t) noexcept { grParameter.setTarget (t); }
     // Audio thread, before a block: measure loudness and true peak on the 5.1 fold-down (it
     // takes effect only on layouts that can fold down).
     void setFoldDownRequested (bool requested) noexcept { foldDownRequested = requested; }

@@ -1,4 +1,5 @@
 #include "engine/SkyGainKernel.h"
+#include "engine/SimdDispatch.h"
 #include "engine/VectorDecibels.h"
 
 #include <algorithm>
@@ -89,29 +90,6 @@ V19_ALWAYS_INLINE bool interpolateWith (float from, float to, int counter, float
     return anyGain;
 }
 
-bool interpolatePlain (float from, float to, int counter, float stepLength, float floorDb, int n, double* exponent,
-                       float& last) noexcept
-{
-    return interpolateWith<Vec2> (from, to, counter, stepLength, floorDb, n, exponent, last);
-}
-
-void applyPlain (const double* exponent, int n, double* const* x, int count) noexcept
-{
-    applyWith<Vec2> (exponent, n, x, count);
-}
-
-#if V19_HAS_AVX2_KERNELS
-V19_TARGET_AVX2 bool interpolateAvx2 (float from, float to, int counter, float stepLength, float floorDb, int n,
-                                      double* exponent, float& last) noexcept
-{
-    return interpolateWith<Vec4> (from, to, counter, stepLength, floorDb, n, exponent, last);
-}
-
-V19_TARGET_AVX2 void applyAvx2 (const double* exponent, int n, double* const* x, int count) noexcept
-{
-    applyWith<Vec4> (exponent, n, x, count);
-}
-#endif
 } // namespace
 
 namespace skygain
@@ -119,19 +97,17 @@ namespace skygain
 bool interpolatedExponents (SimdLevel level, float from, float to, int counter, float stepLength, float floorDb, int n,
                             double* exponent, float& last) noexcept
 {
-#if V19_HAS_AVX2_KERNELS
-    if (level == SimdLevel::avx2)
-        return interpolateAvx2 (from, to, counter, stepLength, floorDb, n, exponent, last);
-#endif
-    return interpolatePlain (from, to, counter, stepLength, floorDb, n, exponent, last);
+    return simd::dispatch (level, [&] (auto w) V19_KERNEL
+    {
+        return interpolateWith<simd::VectorOf<decltype (w)>> (from, to, counter, stepLength, floorDb, n, exponent, last);
+    });
 }
 
 void apply (SimdLevel level, const double* exponent, int n, double* const* x, int count) noexcept
 {
-#if V19_HAS_AVX2_KERNELS
-    if (level == SimdLevel::avx2)
-        return applyAvx2 (exponent, n, x, count);
-#endif
-    applyPlain (exponent, n, x, count);
+    simd::dispatch (level, [&] (auto w) V19_KERNEL
+    {
+        applyWith<simd::VectorOf<decltype (w)>> (exponent, n, x, count);
+    });
 }
 } // namespace skygain

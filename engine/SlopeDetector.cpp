@@ -1,4 +1,5 @@
 #include "engine/SlopeDetector.h"
+#include "engine/SimdDispatch.h"
 #include "engine/VectorDecibels.h"
 
 #include <algorithm>
@@ -44,27 +45,6 @@ V19_ALWAYS_INLINE void ratesWith (const double* level, const double* past1, cons
         store (rate + i, select<V> (r < 0.0, V {}, select<V> (6.0 < r, splat<V> (6.0), r)));
     }
 }
-
-void levelsPlain (const double* envelope, int n, double* level) noexcept { levelsWith<simd::Vec2> (envelope, n, level); }
-
-void ratesPlain (const double* level, const double* past1, const double* past2, int n, double scale1, double scale2,
-                 double* rate) noexcept
-{
-    ratesWith<simd::Vec2> (level, past1, past2, n, scale1, scale2, rate);
-}
-
-#if V19_HAS_AVX2_KERNELS
-V19_TARGET_AVX2 void levelsAvx2 (const double* envelope, int n, double* level) noexcept
-{
-    levelsWith<simd::Vec4> (envelope, n, level);
-}
-
-V19_TARGET_AVX2 void ratesAvx2 (const double* level, const double* past1, const double* past2, int n, double scale1,
-                                double scale2, double* rate) noexcept
-{
-    ratesWith<simd::Vec4> (level, past1, past2, n, scale1, scale2, rate);
-}
-#endif
 
 int smallestPowerOfTwoAtLeast (int n) noexcept
 {
@@ -205,18 +185,15 @@ void SlopeDetector::processEnvelopes (const double* envelopes, int n) noexcept
 
 void SlopeDetector::processEnvelopePiece (double* work, int count) noexcept
 {
-    const bool wide = simdLevel == SimdLevel::avx2;
     const int padded = (count + 3) / 4 * 4;
     double level[arrayLength];
     double past1[arrayLength], past2[arrayLength];
     std::fill (work + count, work + padded, 0.0);
 
-#if V19_HAS_AVX2_KERNELS
-    if (wide)
-        levelsAvx2 (work, padded, level);
-    else
-#endif
-        levelsPlain (work, padded, level);
+    simd::dispatch (simdLevel, [&] (auto w) V19_KERNEL
+    {
+        levelsWith<simd::VectorOf<decltype (w)>> (work, padded, level);
+    });
 
     // The ring is written after the piece is read, so a level lag samples back comes from
     // the piece itself or from the ring as the plain form left it.
@@ -225,12 +202,10 @@ void SlopeDetector::processEnvelopePiece (double* work, int count) noexcept
     std::fill (past1 + count, past1 + padded, 0.0);
     std::fill (past2 + count, past2 + padded, 0.0);
 
-#if V19_HAS_AVX2_KERNELS
-    if (wide)
-        ratesAvx2 (level, past1, past2, padded, scale1, scale2, work);
-    else
-#endif
-        ratesPlain (level, past1, past2, padded, scale1, scale2, work);
+    simd::dispatch (simdLevel, [&] (auto w) V19_KERNEL
+    {
+        ratesWith<simd::VectorOf<decltype (w)>> (level, past1, past2, padded, scale1, scale2, work);
+    });
 
     for (int i = 0; i < count;)
     {

@@ -1,6 +1,6 @@
 #include "engine/SmootherBank.h"
 #include "engine/DecibelMath.h"
-#include "processor/StringIds.h"
+#include "processor/ParameterCache.h"
 
 #include <cmath>
 #include <cstring>
@@ -25,19 +25,6 @@ void SmootherBank::bindLane (int lane, const juce::NormalisableRange<float>& ran
     auto& l = lanes[(size_t) lane];
     l.range = range;
     l.cache = &cacheSlot;
-}
-
-void SmootherBank::bindLanes (const juce::AudioProcessorValueTreeState& parameters, const ParameterCache& cache)
-{
-    const std::pair<const juce::String*, const std::atomic<float>*> bindings[numLanes] = {
-        { &ids::gain, &cache.cachedGain },           { &ids::trim, &cache.cachedTrim },
-        { &ids::composure, &cache.cachedComposure }, { &ids::grip, &cache.cachedGrip },
-        { &ids::energy, &cache.cachedEnergy },       { &ids::foresight, &cache.cachedForesight },
-        { &ids::ceiling, &cache.cachedCeiling },
-    };
-    for (int lane = 0; lane < numLanes; ++lane)
-        if (auto* parameter = parameters.getParameter (*bindings[lane].first))
-            bindLane (lane, parameter->getNormalisableRange(), *bindings[lane].second);
 }
 
 bool SmootherBank::allLanesBound() const noexcept

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "processor/ParameterCache.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_core/juce_core.h>
 
 #include <array>
 #include <atomic>
@@ -32,8 +30,6 @@ public:
 
     // Binds a lane to its parameter's range and cache slot (the range is copied).
     void bindLane (int lane, const juce::NormalisableRange<float>& range, const std::atomic<float>& cacheSlot);
-    // Binds all seven lanes to the tree's parameters and the matching cache slots.
-    void bindLanes (const juce::AudioProcessorValueTreeState& parameters, const ParameterCache& cache);
     bool allLanesBound() const noexcept;
 
     void prepare (double sampleRate) noexcept;

@@ -14,7 +14,7 @@
 // stays usable on systems whose file names ignore case. Paths passed in are absolute; each
 // operation turns them into keys with PresetBank::bankKey.
 //
-// Message thread, except migrateFavourites (ProcessStartup.h), which runs once in the first
+// Message thread, except migrateFavourites (FavouritesMigration.h), which runs once in the first
 // processor's constructor on the host's thread.
 namespace Favourites
 {

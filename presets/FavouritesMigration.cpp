@@ -1,11 +1,11 @@
 // The one-time move of favourites that older versions kept as absolute paths (key
 // "favoritePresets" of "V19 Zelna_Presets.settings") into the favourites list of bank keys.
 // The only code of the product that logs: a migration has no user interface to report to.
+#include "presets/FavouritesMigration.h"
 #include "presets/Favourites.h"
 #include "presets/PresetBank.h"
 #include "presets/PresetPaths.h"
 #include "processor/GlobalSettings.h"
-#include "processor/ProcessStartup.h"
 #include "processor/StringIds.h"
 
 namespace

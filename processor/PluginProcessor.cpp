@@ -1,7 +1,6 @@
 #include "processor/PluginProcessor.h"
 #include "processor/AaxDescription.h"
 #include "processor/ChannelLayouts.h"
-#include "editor/PluginEditor.h"
 #include "engine/FoldDown51.h"
 #include "engine/InstanceLinkBus.h"
 #include "processor/ProcessStartup.h"
@@ -106,11 +105,23 @@ void PluginProcessor::parameterChanged (const juce::String& parameterID, float n
     }
 }
 
-juce::AudioProcessorEditor* PluginProcessor::createEditor() { return new PluginEditor (*this); }
+// The editor lives in the layer above; the plug-in's entry point (plugin/PluginEntry.cpp)
+// creates a processor that supplies it. A bare processor (tools, tests) has none.
+juce::AudioProcessorEditor* PluginProcessor::createEditor() { return nullptr; }
 
+// Binds the seven smoother lanes to the tree's parameters and the matching cache slots.
 void PluginProcessor::bindSmootherBank()
 {
-    engine.getSmootherBank().bindLanes (parameters, parameterCache);
+    auto& bank = engine.getSmootherBank();
+    const std::pair<const juce::String*, const std::atomic<float>*> bindings[SmootherBank::numLanes] = {
+        { &ids::gain, &parameterCache.cachedGain },           { &ids::trim, &parameterCache.cachedTrim },
+        { &ids::composure, &parameterCache.cachedComposure }, { &ids::grip, &parameterCache.cachedGrip },
+        { &ids::energy, &parameterCache.cachedEnergy },       { &ids::foresight, &parameterCache.cachedForesight },
+        { &ids::ceiling, &parameterCache.cachedCeiling },
+    };
+    for (int lane = 0; lane < SmootherBank::numLanes; ++lane)
+        if (auto* parameter = parameters.getParameter (*bindings[lane].first))
+            bank.bindLane (lane, parameter->getNormalisableRange(), *bindings[lane].second);
 }
 
 bool PluginProcessor::captureMatch()
@@ -137,7 +148,8 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
     // Only under VST3 does the audio thread drive the host's gain-reduction readout.
     const bool vst3 = wrapperTypeName.equalsIgnoreCase ("VST3");
-    engine.setGainReductionParameter (vst3 ? parameters.getParameter (ids::gainReduction) : nullptr);
+    gainReductionTarget.setParameter (parameters.getParameter (ids::gainReduction));
+    engine.setGainReductionTarget (vst3 && gainReductionTarget.getParameter() != nullptr ? &gainReductionTarget : nullptr);
 
     refreshParameterCache();
 
@@ -226,8 +238,6 @@ PluginProcessor::GainReductionReadouts PluginProcessor::getGainReductionReadouts
     return { sustainedGainReductionDb.load (std::memory_order_relaxed),
              peakGainReductionDb.load (std::memory_order_relaxed) };
 }
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new PluginProcessor(); }
 
 bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

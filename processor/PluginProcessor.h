@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/EngineHost.h"
 #include "engine/SignalEngine.h"
 #include "processor/ABSlotStore.h"
 #include "processor/BackPoint.h"
@@ -8,6 +7,7 @@
 #include "processor/ParameterTexts.h"
 #include "processor/ParameterValues.h"
 #include "processor/PresetSnapshot.h"
+#include "processor/ProcessorEngineHost.h"
 #include "processor/VUDGainReductionExtension.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -127,7 +127,7 @@ public:
     // Nuendo).
     static bool isFixedLagHost (WrapperType, const juce::PluginHostType&) noexcept;
 
-    static constexpr int baseLatencySamples = 3;  // round (3.335925)
+    static constexpr int baseLatencySamples = Oversampler8x::chainLatencySamples;
     static constexpr int linkTimerId = 9;
 
     // Fields that the engine, the editor and the state code use directly.
@@ -361,6 +361,7 @@ private:
     int lfeChannelCount = 0;  // LFE channels of the layout at the last prepare
 
     ProcessorEngineHost engineHost { *this };
+    ParameterGainReductionTarget gainReductionTarget;
     SignalEngine engine { parameterCache, engineHost };
 
 public:

@@ -1,4 +1,5 @@
 #include "processor/ProcessStartup.h"
+#include "presets/FavouritesMigration.h"
 #include "processor/GlobalSettings.h"
 
 #include <atomic>

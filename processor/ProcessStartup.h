@@ -15,9 +15,3 @@ struct ProcessStartupRuns
 };
 
 ProcessStartupRuns getProcessStartupRuns() noexcept;
-
-// The one-time move of favourites from the old presets settings file into the global settings
-// file (presets/FavouritesMigration.cpp). Logs its counts through juce::Logger; writes the
-// "favourites_migrated" marker only when every old entry was dealt with, so a pass stopped by
-// an unwritable settings file runs again at the next start (it stars nothing twice).
-void migrateFavourites();

@@ -55,18 +55,6 @@ protected:
 };
 } // namespace
 
-TEST_F (PluginEditorTest, CreateEditorReturnsARealEditorForThisProcessor)
-{
-    makeProcessor (Wrapper::wrapperType_VST3);
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
-
-    ASSERT_NE (dynamic_cast<PluginEditor*> (editor.get()), nullptr);
-    EXPECT_EQ (&editor->processor, processor.get());
-    EXPECT_GT (editor->getWidth(), 0);
-    EXPECT_GT (editor->getHeight(), 0);
-    editor->createComponentSnapshot (editor->getLocalBounds());  // paints without a window
-}
-
 TEST_F (PluginEditorTest, FirstEditorShowsThePendingMessageForEightSecondsLaterOnesShowNothing)
 {
     makeProcessor (Wrapper::wrapperType_VST3);

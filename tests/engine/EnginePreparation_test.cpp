@@ -1,8 +1,8 @@
 // Sizes, rates and coefficients that preparation sets, and what reset and release leave.
+#include "engine/OfflinePlayHead.h"
 #include "engine/SignalEngine.h"
 #include "tests/engine/support/EngineTestKit.h"
 #include "tests/engine/support/ReferenceTruePeak.h"
-#include "tools/render/OfflinePlayHead.h"
 
 #include <gtest/gtest.h>
 

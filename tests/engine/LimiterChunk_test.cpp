@@ -1,8 +1,8 @@
 // The limiter chunk's own rules, on the engine with a hand-driven clock and host.
+#include "engine/OfflinePlayHead.h"
 #include "engine/SignalEngine.h"
 #include "tests/engine/support/EngineTestKit.h"
 #include "tests/engine/support/ReferenceTruePeak.h"
-#include "tools/render/OfflinePlayHead.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "presets/Favourites.h"
+#include "presets/FavouritesMigration.h"
 #include "processor/GlobalSettings.h"
-#include "processor/ProcessStartup.h"
 #include "processor/StringIds.h"
 #include "tests/presets/SmallBank.h"
 #include "tests/support/SettingsFiles.h"

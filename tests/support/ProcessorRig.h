@@ -4,8 +4,8 @@
 // tree in their own units, a rolling play head at the block's position, and whole signals run
 // block by block in double precision.
 
+#include "engine/OfflinePlayHead.h"
 #include "processor/PluginProcessor.h"
-#include "tools/render/OfflinePlayHead.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,8 +1,8 @@
 #include "tools/render/RenderJob.h"
 
+#include "engine/OfflinePlayHead.h"
 #include "processor/ChannelLayouts.h"
 #include "processor/PluginProcessor.h"
-#include "tools/render/OfflinePlayHead.h"
 #include "tools/render/ReadoutJson.h"
 
 namespace render

@@ -4,9 +4,9 @@
 // clock, so a test steps a whole group block by block in the order it chooses.
 
 #include "engine/InstanceLinkBus.h"
+#include "engine/OfflinePlayHead.h"
 #include "engine/SignalEngine.h"
 #include "tests/engine/support/EngineTestKit.h"
-#include "tools/render/OfflinePlayHead.h"
 
 #include <cstring>
 #include <memory>

@@ -2,7 +2,7 @@
 // rewritten for speed, but the audio must stay within 1e-7 of what the plain code gave and
 // every gain-reduction and meter readout within 1e-4 dB.
 //
-// The reference files (tests/engine/data/limiter_reference/<case>.bin) hold, per case, every
+// The reference files (tests/processor/data/limiter_reference/<case>.bin) hold, per case, every
 // 24th output sample of each channel, the sum of each run of 24 output samples (so a fault
 // between the kept samples still shows), and the readouts every 512 host samples. They were
 // written by this test from the plain code with V19_WRITE_LIMITER_REFERENCE=1 in the
@@ -189,7 +189,7 @@ Recording render (const ReferenceCase& c)
 
 std::string referencePath (const ReferenceCase& c)
 {
-    return std::string (V19_SOURCE_DIR) + "/tests/engine/data/limiter_reference/" + c.name + ".bin";
+    return std::string (V19_SOURCE_DIR) + "/tests/processor/data/limiter_reference/" + c.name + ".bin";
 }
 
 // File: three counts (uint32) and then the kept samples, sums and readouts as doubles.
