@@ -30,6 +30,9 @@ const FixedText fixedTexts[] = {
     { "pending message: Default is a folder", "The Default is a folder. Remove it.", TextFont::theme },
     { "pending message: Default not written", "Cannot write the Default to the bank.", TextFont::theme },
     { "pending message: Default locked", "The Default is locked. Unlock it.", TextFont::theme },
+    { "empty preset name", "INIT", TextFont::theme },
+    { "header hover help", "V19 Zelna \xc2\xb7 Zavuzorerur Uzeraze", TextFont::theme },
+    { "folder path in the browser", "All / root \xc2\xb7 Drums \xc2\xb7 Soft", TextFont::defaultSans },
     // The texts with characters outside the phosphor faces, in the fonts that draw them.
     { "copy button A to B", "A\xe2\x86\x92" "B", TextFont::theme },
     { "copy button B to A", "B\xe2\x86\x92" "A", TextFont::theme },
