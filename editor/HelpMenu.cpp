@@ -1,5 +1,9 @@
 #include "editor/HelpMenu.h"
 
+#include "editor/MakerWebsite.h"
+#include "platform/DesktopOpener.h"
+#include "presets/PresetBank.h"
+#include "processor/GlobalSettings.h"
 #include "processor/StringIds.h"
 
 namespace helpmenu
@@ -81,6 +85,33 @@ int userGuideIndex (int itemId) noexcept
         case japanesePrintGuide: return 5;
         default: return -1;
     }
+}
+bool openUserGuide (const juce::File& guide)
+{
+    if (guide == juce::File() || ! guide.existsAsFile())
+        return false;
+
+    platform::openInDesktop (guide);  // a failing desktop call shows nothing, as with any viewer
+    return true;
+}
+
+void openQuickGuide()
+{
+    platform::openWebPage (getQuickGuidePage (getMakerWebsite()));
+}
+
+void showPresetFolder()
+{
+    const auto root = getPresetRoot();
+    if (root.isNotEmpty() && juce::File::isAbsolutePath (root) && juce::File (root).exists())
+        platform::openInDesktop (juce::File (root));
+}
+
+bool flipGlobalSwitch (std::atomic<int>& uiSwitch, const juce::String& key)
+{
+    const bool on = uiSwitch.fetch_xor (1) == 0;
+    storeGlobalUiSwitch (uiSwitch, key, on);
+    return on;
 }
 } // namespace helpmenu
 

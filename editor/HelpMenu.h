@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <atomic>
 #include <vector>
 
 // What the header's Menu button opens: the two pages of the help menu, the user guides it
@@ -42,6 +43,20 @@ std::array<juce::File, 6> findUserGuideFiles (const juce::File& documentsFolder)
 
 // The index into findUserGuideFiles of a guide item, -1 for any other id.
 int userGuideIndex (int itemId) noexcept;
+
+// Opens a guide with the desktop. False, and nothing started, when the path is empty or
+// names no file (a missing guide, or a folder): the caller shows missingGuideText.
+bool openUserGuide (const juce::File& guide);
+
+// The one-page quick guide on the maker's site, in the web browser.
+void openQuickGuide();
+
+// The preset bank's folder in the file browser; nothing when it does not exist.
+void showPresetFolder();
+
+// Flips a process-wide switch (tooltipsOn or wheelOn) at once and stores it under `key` in
+// the global settings file. Returns the switch's new state.
+bool flipGlobalSwitch (std::atomic<int>& uiSwitch, const juce::String& key);
 
 // Status text for a guide that is not there.
 inline const juce::String missingGuideText { "MANUALS - that guide is not installed yet." };

@@ -1,4 +1,7 @@
 #include "editor/HelpMenu.h"
+#include "platform/DesktopOpener.h"
+#include "presets/PresetBank.h"
+#include "processor/GlobalSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -81,4 +84,75 @@ TEST (HelpMenu, EachGuideItemNamesItsGuide)
     const std::pair<int, int> mapping[] { { 8, 0 }, { 9, 3 }, { 10, 1 }, { 11, 4 }, { 12, 2 }, { 13, 5 }, { 4, -1 }, { 14, -1 }, { 0, -1 } };
     for (const auto& [id, index] : mapping)
         EXPECT_EQ (helpmenu::userGuideIndex (id), index) << id;
+}
+
+//==============================================================================================
+namespace
+{
+struct HelpActions : testing::Test
+{
+    platform::LaunchRecorder recorder;
+    platform::ScopedProcessLauncher launcher { recorder.launcher() };
+    juce::TemporaryFile folder;
+
+    HelpActions() { folder.getFile().createDirectory(); }
+    ~HelpActions() override { folder.getFile().deleteRecursively(); }
+};
+} // namespace
+
+TEST_F (HelpActions, AMissingGuideOrAFolderStartsNothing)
+{
+    const auto guides = helpmenu::findUserGuideFiles (folder.getFile());
+    EXPECT_FALSE (helpmenu::openUserGuide (guides[0]));
+    EXPECT_FALSE (helpmenu::openUserGuide ({}));
+
+    guides[3].createDirectory();  // a folder where the print guide should be
+    EXPECT_FALSE (helpmenu::openUserGuide (guides[3]));
+    EXPECT_TRUE (recorder.launches.empty());
+
+    guides[0].getParentDirectory().createDirectory();
+    ASSERT_TRUE (guides[0].replaceWithText ("%PDF-1.4"));
+    EXPECT_TRUE (helpmenu::openUserGuide (guides[0]));
+    ASSERT_EQ (recorder.launches.size(), 1u);
+    EXPECT_EQ (recorder.launches[0], (juce::StringArray { "xdg-open", guides[0].getFullPathName() }));
+}
+
+TEST_F (HelpActions, TheQuickGuideOpensOnTheMakersSite)
+{
+    helpmenu::openQuickGuide();
+    ASSERT_EQ (recorder.launches.size(), 1u);
+    EXPECT_EQ (recorder.launches[0], (juce::StringArray { "xdg-open", "https://quenmar.audio/v19_zelna_quick_guide/" }));
+}
+
+TEST_F (HelpActions, ThePresetFolderOpensOnlyWhenItExists)
+{
+    {
+        const PresetBank::ScopedRootOverride root (folder.getFile().getChildFile ("gone").getFullPathName());
+        helpmenu::showPresetFolder();
+        EXPECT_TRUE (recorder.launches.empty());
+    }
+
+    const PresetBank::ScopedRootOverride root (folder.getFile().getFullPathName());
+    helpmenu::showPresetFolder();
+    ASSERT_EQ (recorder.launches.size(), 1u);
+    EXPECT_EQ (recorder.launches[0][1], folder.getFile().getFullPathName());
+}
+
+TEST_F (HelpActions, SwitchesFlipAndLandInTheGlobalSettingsFile)
+{
+    tooltipsOn = 0;
+    wheelOn = 1;
+
+    EXPECT_TRUE (helpmenu::flipGlobalSwitch (tooltipsOn, "tooltip_on"));
+    EXPECT_EQ (tooltipsOn.load(), 1);
+    EXPECT_EQ (readGlobalSettingsInteger ("tooltip_on", -1), 1);
+
+    EXPECT_FALSE (helpmenu::flipGlobalSwitch (wheelOn, "wheel_on"));
+    EXPECT_EQ (wheelOn.load(), 0);
+    EXPECT_EQ (readGlobalSettingsInteger ("wheel_on", -1), 0);
+    EXPECT_EQ (helpmenu::buildPages (tooltipsOn != 0, wheelOn != 0)[0][5].text, "Mouse Wheel is OFF");
+
+    EXPECT_FALSE (helpmenu::flipGlobalSwitch (tooltipsOn, "tooltip_on"));
+    EXPECT_EQ (readGlobalSettingsInteger ("tooltip_on", -1), 0);
+    wheelOn = 1;
 }
