@@ -2,7 +2,6 @@
 
 #include "editor/JuceCompat.h"
 #include "processor/ABSlotStore.h"
-#include "processor/ParameterValues.h"
 
 #include <cmath>
 
@@ -144,8 +143,7 @@ void HeaderBar::setBrightness (float value)
 
 bool HeaderBar::slotsDiffer() const
 {
-    return abSlots.hasContent[0] && abSlots.hasContent[1]
-           && parameterSnapshotsDiffer (abSlots.slot[0].params, abSlots.slot[1].params);
+    return abSlots.hasContent[0] && abSlots.hasContent[1] && ! abSlots.bothSlotsHoldSameState();
 }
 
 //==============================================================================================
