@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 #include "editor/ComponentWalks.h"
+#include "editor/HelpMenu.h"
 #include "editor/TooltipsHook.h"
 #include "processor/GlobalSettings.h"
 #include "processor/StringIds.h"
@@ -32,14 +33,17 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
       processor (p),
       now (std::move (clock)),
       lookAndFeel (theme),
+      header (theme, p.abSlots, [this] (float offset) { onBrightnessChanged (offset); }),
+      versionWindow (p, theme),
       matchAttachment (makeAttachment (p.parameters, ids::match)),
       trimAttachment (makeAttachment (p.parameters, ids::trim))
 {
     // Under AAX the Default waits for the first editor on a fresh state.
     if (processor.wrapperType == juce::AudioProcessor::wrapperType_AAX && freshState)
+    {
         processor.applyDefaultPresetOnce();
-
-    // header.updateCopyButtonText()
+        header.updateCopyButtonText();
+    }
 
     // Fonts that name JUCE's sans-serif placeholder resolve through the default look-and-feel.
     if (&juce::LookAndFeel::getDefaultLookAndFeel() != fontLookAndFeel.get())
@@ -57,7 +61,9 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
     // Captures nothing of this editor: it outlives it.
     getTooltipsEnabledHook() = [] { return tooltipsOn.load (std::memory_order_relaxed) != 0; };
 
-    // addAndMakeVisible: header, metering, controls, utilityRow, helpStrip; then
+    addAndMakeVisible (header);
+
+    // addAndMakeVisible: metering, controls, utilityRow, helpStrip; then
     // helpStrip.onHeightChanged = [this] { resized(); }.
 
     statusLine.setColour (juce::Label::textColourId, theme.getColour (0.7f));
@@ -72,20 +78,29 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
     // the preset bar and the browser's loadedName.
 
     // Preset-bar and browser feeds, then menu.onHelpText.
+    menu.onHelpText = [this] (const juce::String& text) { showMenuHelp (text); };
 
     resized();
 
-    // versionWindow: addChildComponent, then this editor listens to it.
+    addChildComponent (versionWindow);
+    versionWindow.addComponentListener (this);
 
-    // Gesture card: its backdrop and the card (hidden), setContent (buildModKeysCardRows ()),
-    // then this editor listens to it.
+    addChildComponent (gestureCard.getBackdrop());
+    addChildComponent (gestureCard);
+    auto cardContent = buildModKeysCardRows();
+    gestureCard.setContent (cardContent);
+    gestureCard.addComponentListener (this);
 
     // wireHoverHelp: every widget's onHelpText shows its text in the help strip.
 
     // tabChain: wrap on; the six knobs' value labels (GAIN .. CEILING), then the TRIM label.
 
-    // header.onMenu, utilityRow.onKeyLinkClicked = [this] { onKeyLinkClicked(); };
-    // findUserGuides; header.onSwitchSlot, header.onCopySlot; header.updateCopyButtonText.
+    header.onMenu = [this] { showHelpPages(); };
+    // utilityRow.onKeyLinkClicked = [this] { onKeyLinkClicked(); };
+    findUserGuides();
+    header.onSwitchSlot = [this] (int slot) { switchAbSlot (slot); };
+    header.onCopySlot = [this] { copyAbSlot(); };
+    header.updateCopyButtonText();
 
     // Metering feeds: inputMeter.onPoll (pollInputMeter), inputMeter.onPeakReset
     // (onInputPeakReset), grStrip.sampleProvider (pollGrSample).
@@ -141,8 +156,10 @@ PluginEditor::~PluginEditor()
 
     // The preset bar's name becomes the active slot's name, for the next editor.
 
-    // barHoverHelp off the preset bar; menu.dismiss(); stop listening to versionWindow and
-    // gestureCard.
+    // barHoverHelp off the preset bar.
+    menu.dismiss();
+    versionWindow.removeComponentListener (this);
+    gestureCard.removeComponentListener (this);
 
     for (int id : { overlayTimerId, statusTimerId, hostTimerId, bypassTimerId })
         stopTimer (id);
@@ -166,6 +183,25 @@ void PluginEditor::resized()
 
     statusLine.setBounds (helpLineBounds);
     statusLine.setTransform (transform);
+
+    header.setBounds (10, 8, designWidth - 20, 34);
+    header.setTransform (transform);
+
+    versionWindow.setBounds (117, (designHeight - 284) / 2, 546, 284);
+    versionWindow.setTransform (transform);
+
+    const auto card = gestureCard.computeCardSize ({ 0, 0, designWidth, designHeight });
+    gestureCard.setBounds (designWidth / 2 - card.getWidth() / 2, designHeight / 2 - card.getHeight() / 2,
+                           card.getWidth(), card.getHeight());
+    gestureCard.getBackdrop().setBounds (0, 0, designWidth, designHeight);
+    gestureCard.setTransform (transform);
+    gestureCard.getBackdrop().setTransform (transform);
+
+    if (menu.isVisible())
+    {
+        menu.setTransform (transform);
+        menu.getBackdrop().setTransform (transform);
+    }
 }
 
 void PluginEditor::componentVisibilityChanged (juce::Component&)
@@ -180,7 +216,9 @@ void PluginEditor::applyTheme()
     getCurrentPalette() = palette;
 
     // bankBar repaint; browser: activateThemeScopeFor, applyThemeColours,
-    // sendLookAndFeelChange, repaint; menu repaint when visible.
+    // sendLookAndFeelChange, repaint.
+    if (menu.isVisible())
+        menu.repaint();
 
     statusLine.setColour (juce::Label::textColourId, theme.getColour (0.7f));
     statusLine.setFont (theme.getFont (12.0f));
@@ -328,7 +366,8 @@ void PluginEditor::seedAbValues()
     if (abValues.empty())
         abValues = processor.abSlots.getSlotValues (processor.abSlots.active);
 
-    // Still empty: captureAbValues.
+    if (abValues.empty())
+        captureAbValues();
 
     if (! abValues.empty())
         processor.updateBaselineIfChanged (abValues, stateCounter);

@@ -43,6 +43,14 @@ juce::StringArray childKinds (const juce::Component& editor)
             kinds.add ("corner resizer");
         else if (dynamic_cast<const juce::Label*> (child) != nullptr)
             kinds.add ("status line");
+        else if (dynamic_cast<const HeaderBar*> (child) != nullptr)
+            kinds.add ("header");
+        else if (dynamic_cast<const VersionWindowGui*> (child) != nullptr)
+            kinds.add ("version window");
+        else if (dynamic_cast<const ModKeysCard*> (child) != nullptr)
+            kinds.add ("gesture card");
+        else if (dynamic_cast<const OverlayBackdrop*> (child) != nullptr)
+            kinds.add ("backdrop");
         else
             kinds.add (typeid (*child).name());
     }
@@ -58,7 +66,7 @@ TEST_F (EditorWiring, OpensAtTheDesignSizeInAmberWithItsChildrenInOrder)
     EXPECT_EQ (editor->getWidth(), 780);
     EXPECT_EQ (editor->getHeight(), 643);
     EXPECT_EQ (editor->getTheme().getType(), PhosphorThemeType::amber);
-    EXPECT_EQ (childKinds (*editor).joinIntoString (", "), juce::String ("status line, corner resizer"));
+    EXPECT_EQ (childKinds (*editor).joinIntoString (", "), juce::String ("header, status line, version window, backdrop, gesture card, corner resizer"));
 
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
     EXPECT_EQ (image.getPixelAt (5, 5).getARGB(), 0xFF0A0500u);
