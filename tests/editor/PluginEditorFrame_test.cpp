@@ -5,6 +5,7 @@
 #include "processor/GlobalSettings.h"
 #include "processor/StringIds.h"
 #include "tests/support/ProcessorRig.h"
+#include "tests/support/SnapshotFile.h"
 #include "tests/support/SyntheticMouse.h"
 
 #include <gtest/gtest.h>
@@ -233,4 +234,26 @@ TEST_F (EditorFrame, AboutAndModKeysOpenTheirOverlaysAndCloseTheMenu)
     EXPECT_TRUE (editor->getGestureCard().isVisible());
     EXPECT_TRUE (editor->getGestureCard().getBackdrop().isVisible());
     EXPECT_EQ (editor->getGestureCard().getBackdrop().getBounds(), juce::Rectangle<int> (0, 0, 780, 643));
+}
+
+// The whole editor with the help menu open, and with the version window open, in both phosphors.
+TEST_F (EditorFrame, WritesSnapshotsOfTheOpenMenuAndTheVersionWindow)
+{
+    auto editor = makeEditor();
+
+    for (auto type : { PhosphorThemeType::amber, PhosphorThemeType::green })
+    {
+        editor->onThemeChosen (type);
+        const auto name = juce::String (type == PhosphorThemeType::amber ? "amber" : "green");
+
+        editor->showHelpPages();
+        editor->getMenu().keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+        editor->getMenu().keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+        EXPECT_TRUE (writeSnapshot (editor->createComponentSnapshot (editor->getLocalBounds()), "editor-help-menu-" + name));
+        editor->getMenu().dismiss();
+
+        editor->showVersionWindow();
+        EXPECT_TRUE (writeSnapshot (editor->createComponentSnapshot (editor->getLocalBounds()), "editor-version-window-" + name));
+        editor->getVersionWindow().setVisible (false);
+    }
 }
