@@ -191,7 +191,9 @@ void QMBankBrowser::setOpen (bool open)
     {
         if (viewMode == 0)
             selectFolderOf (loadedPath);
-        if (! revealPath (loadedPath))
+        if (revealPath (loadedPath))
+            updateNeighbours (presetList.getSelectedRow());
+        else
             presetList.deselectAllRows();
     }
     else
