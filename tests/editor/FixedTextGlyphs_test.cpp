@@ -1,6 +1,6 @@
-#include "editor/EmbeddedTypefaces.h"
 #include "editor/JuceCompat.h"
 #include "editor/PhosphorTheme.h"
+#include "editor/V19FontLookAndFeel.h"
 #include "tests/support/GlyphCheck.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@ namespace
 enum class TextFont
 {
     theme,              // PhosphorTheme::getFont, checked in both phosphors
-    defaultSans,        // a plain juce::Font: the embedded VT323
-    defaultSansItalic,  // an italic juce::Font: the embedded Inter SemiBold Italic
+    defaultSans,        // a plain juce::Font, resolved by the shared font look-and-feel: VT323
+    defaultSansItalic,  // an italic juce::Font, resolved the same way: Inter SemiBold Italic
 };
 
 struct FixedText
@@ -49,8 +49,11 @@ const FixedText fixedTexts[] = {
 TEST (FixedTextGlyphs, EveryFixedTextShowsEveryCharacterInTheFontItIsDrawnIn)
 {
     PhosphorTheme theme;
-    const juce::Font plain (compat::FontOptions (embeddedTypefaces::vt323()).withHeight (14.0f));
-    const juce::Font italic (compat::FontOptions (embeddedTypefaces::interSemiBoldItalic()).withHeight (14.0f));
+    auto fonts = getSharedV19FontLookAndFeel();
+    juce::LookAndFeel::setDefaultLookAndFeel (fonts.get());
+    juce::Typeface::clearTypefaceCache();
+    const juce::Font plain (compat::FontOptions (14.4f));
+    const juce::Font italic (compat::FontOptions (14.4f).withStyle ("Italic"));
 
     for (const auto& fixed : fixedTexts)
     {
@@ -69,6 +72,9 @@ TEST (FixedTextGlyphs, EveryFixedTextShowsEveryCharacterInTheFontItIsDrawnIn)
             case TextFont::defaultSansItalic: expectEveryGlyphDrawn (italic, text, fixed.where); break;
         }
     }
+
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    juce::Typeface::clearTypefaceCache();
 }
 
 TEST (FixedTextGlyphs, TheCheckCatchesACharacterNoEmbeddedFaceHas)
