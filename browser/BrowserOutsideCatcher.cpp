@@ -1,12 +1,7 @@
 #include "browser/BrowserOutsideCatcher.h"
 
 #include "browser/QMBankBrowser.h"
-
-namespace
-{
-// The editor's in-window menu goes by this component name.
-bool isInlineMenu (const juce::Component& c) { return c.getName() == "InlineMenu"; }
-} // namespace
+#include "editor/widgets/InlineMenu.h"
 
 BrowserOutsideCatcher::BrowserOutsideCatcher (QMBankBrowser& ownerBrowser, Clock clock)
     : owner (ownerBrowser), now (std::move (clock))
@@ -44,7 +39,7 @@ bool BrowserOutsideCatcher::hitTest (int x, int y)
     auto* parent = getParentComponent();
     if (parent != nullptr)
         for (auto* child : parent->getChildren())
-            if (child->isVisible() && isInlineMenu (*child))
+            if (child->isVisible() && dynamic_cast<InlineMenu*> (child) != nullptr)
                 return false;
 
     if (! owner.isVisible())

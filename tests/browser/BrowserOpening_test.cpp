@@ -1,5 +1,7 @@
 #include "tests/browser/BrowserTestSupport.h"
 
+#include "editor/widgets/InlineMenu.h"
+
 // Opening and closing the browser over an editor-sized parent, and the outside catcher.
 
 namespace
@@ -171,7 +173,7 @@ TEST_F (BrowserOpeningTest, WhileAMenuShowsOrAPanelIsOpenTheBrowserStaysOpen)
     browser->setOpen (true);
     finishedPass();
 
-    juce::Component menu ("InlineMenu");
+    InlineMenu menu;
     editor.addAndMakeVisible (menu);
     EXPECT_FALSE (catcherTakes (5, 5)); // every click goes through to the menu
     menu.setVisible (false);
