@@ -1,6 +1,7 @@
 #include "browser/QMBankBar.h"
 
 #include "browser/BrowserPalette.h"
+#include "presets/DisplayText.h"
 #include "presets/PresetPaths.h"
 
 namespace
@@ -104,16 +105,18 @@ juce::Rectangle<int> QMBankBar::nameTextArea() const
 
 juce::String QMBankBar::nameText() const
 {
+    // The name may come from a file: shown cleaned, compared as stored.
+    const auto name = sanitiseDisplayText (presetName);
     if (! fileMissing)
-        return presetName;
+        return name;
 
     const auto font = nameFont();
     const auto room = (float) nameTextArea().getWidth();
-    if (font.getStringWidthFloat (presetName + deletedSuffix) <= room)
-        return presetName + deletedSuffix;
+    if (font.getStringWidthFloat (name + deletedSuffix) <= room)
+        return name + deletedSuffix;
 
     // Shortened from the end until it fits in front of the suffix.
-    for (auto shown = presetName.dropLastCharacters (1); shown.isNotEmpty(); shown = shown.dropLastCharacters (1))
+    for (auto shown = name.dropLastCharacters (1); shown.isNotEmpty(); shown = shown.dropLastCharacters (1))
         if (const auto text = shown + "..." + deletedSuffix; font.getStringWidthFloat (text) <= room)
             return text;
     return "..." + deletedSuffix;

@@ -6,6 +6,7 @@
 #include "browser/OperationTexts.h"
 #include "browser/RowTexts.h"
 #include "presets/BankListing.h"
+#include "presets/DisplayText.h"
 #include "presets/Favourites.h"
 #include "presets/PresetBank.h"
 #include "presets/PresetFile.h"
@@ -531,7 +532,7 @@ void QMBankBrowser::updateHoverHint()
     }
 
     if (row >= 0 && row < getNumRows())
-        hint = presetNameFromPath (shownPresetPaths[row]) + presetHoverText (shownPresetPaths[row]);
+        hint = sanitiseDisplayText (presetNameFromPath (shownPresetPaths[row])) + presetHoverText (shownPresetPaths[row]);
     else if (! tooltipsEnabled || tooltipsEnabled())
         hint = hoverHintForControls();
 

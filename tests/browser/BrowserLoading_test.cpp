@@ -1,5 +1,6 @@
 #include "tests/browser/BankOperationsSupport.h"
 
+#include "browser/QMBankBar.h"
 #include "processor/StringIds.h"
 #include "tests/support/CaseName.h"
 
@@ -300,3 +301,30 @@ INSTANTIATE_TEST_SUITE_P (
                        FitCase { "no_sentence_fits_words_do", "A rather long first sentence. Short.", 12, "A rather" },
                        FitCase { "empty", "", 0, "" }),
     CaseName());
+
+TEST_F (BrowserLoadingTest, NamesDescriptionsAndTagsFromFilesAreShownCleanedAndKeptRaw)
+{
+    const juce::String rawName (juce::CharPointer_UTF8 ("Odd \xe2\x80\xae" "Name\x07"));
+    const auto odd = bank.preset ("Drums/" + rawName, juce::String (juce::CharPointer_UTF8 ("Loud\x1b[2J \xe2\x81\xa6" "now")),
+                                  { juce::String (juce::CharPointer_UTF8 ("w\xe2\x80\x8f" "arm")) });
+    showFolderOf (odd);
+    const auto row = rowOf (odd);
+    ASSERT_GE (row, 0);
+
+    browser->describeRow (row);
+    EXPECT_EQ (browser->rowHint, "warm  " + juce::String (juce::CharPointer_UTF8 ("\xc2\xb7")) + "  Loud[2J now");
+
+    juce::StringArray statusTexts;
+    browser->onStatus = [&] (const juce::String& text) { statusTexts.add (text); };
+    browser->loadRow (row, false);
+    EXPECT_EQ (browser->headerName, rawName); // identity stays the file's own name
+    EXPECT_EQ (processor->getLoadedPresetName(), rawName);
+    EXPECT_EQ (statusTexts, (juce::StringArray { "Loud[2J now" }));
+
+    BrowserProcessorLink link;
+    QMBankBar bar (link, browser.get());
+    bar.setSize (198, 21);
+    bar.setPresetName (rawName);
+    EXPECT_EQ (bar.nameText(), "Odd Name");
+    EXPECT_EQ (bar.getPresetName(), rawName);
+}
