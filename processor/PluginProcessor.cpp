@@ -194,6 +194,7 @@ void PluginProcessor::publishBlockReadouts() noexcept
         engine.getMeter().clearMatchInvalidated();
         matchGone.store (true);
     }
+    publishEditorReadouts();
 }
 
 void PluginProcessor::processBlock (juce::AudioBuffer<double>& b, juce::MidiBuffer& m) noexcept

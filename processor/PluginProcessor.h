@@ -265,6 +265,45 @@ public:
     // gesture) so that the host never shows Match on with nothing held. Message thread.
     void turnMatchOffWhenGone();
 
+    //==============================================================================================
+    // Services for the editor (processor/EditorServices.cpp). Message thread unless noted; the
+    // readouts behind them are atomics that the audio thread writes.
+
+    // The sky reference's level-follower time constant in seconds: a non-finite value counts as
+    // the default 1 s (a hand-edited "nan" in the preferences never reaches the audio path),
+    // then clamped to 0.3..3; the audio thread takes it at its next chunk.
+    void setSkyTau (float seconds) noexcept;
+
+    // One sample for the gain-reduction strip, both in negative dB: the stabilising (sky)
+    // reduction, and it together with the fast reduction since the last take. The fast peak
+    // is taken by an exchange, so each take sees what came after the previous one; (0, 0)
+    // while bypassed (the peak is taken all the same).
+    struct GRStripSample
+    {
+        float stabilisedDb = 0.0f;
+        float totalDb = 0.0f;
+    };
+    GRStripSample takeGRStripSample() noexcept;
+
+    // The tempo (BPM) the host's play head gave for the last block; 0 when it gave none.
+    std::atomic<double> hostTempo { 0.0 };
+    // True while the fast gain reduction of some block in the last half second exceeded 1.5 dB.
+    std::atomic<bool> gainReductionHoldActive { false };
+
+    // Key Link status for the editor: the group readouts are shown (the instance decides with a
+    // group, or holds the group's figures while stopped), held (stopped, figures kept), and
+    // the instance pools its decision with the group.
+    bool isGroupShown() const noexcept { return getKeyLink().statusLit.load(); }
+    bool isGroupHeld() const noexcept { return getKeyLink().statusWaiting.load(); }
+    bool isPooling() const noexcept { return getKeyLink().statusDeciding.load(); }
+
+    // Meter resets from the loudness panel and the input meter. A MeterResetTarget value;
+    // MeterResetTarget::all raises the reset-all request that the audio thread serves (the
+    // whole Key Link group resets with it). False for a value that names no statistic.
+    bool resetMeterReadout (int target) noexcept;
+    void resetInputPeak (bool right) noexcept;
+    void requestMeterResetAll() noexcept { engine.requestResetAll(); }
+
     ABSlotStore abSlots { *this };   // message thread
     SlotSeeder slotSeeder { *this };
     //==============================================================================================
@@ -277,6 +316,9 @@ private:
     // a dropped match are published.
     SignalEngine& engineForBlock() noexcept;
     void publishBlockReadouts() noexcept;
+    // Audio thread, after each block: the host tempo and the gain-reduction hold.
+    void publishEditorReadouts() noexcept;
+    int gainReductionHoldSamples = 0;  // audio thread only
 
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     void addFloatParameter (juce::AudioProcessorValueTreeState::ParameterLayout&, const juce::String& id,
