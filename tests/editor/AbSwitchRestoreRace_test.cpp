@@ -28,6 +28,14 @@ void setAll (PluginProcessor& p, float offset)
 
 float valueOf (PluginProcessor& p, const juce::String& id) { return p.parameters.getRawParameterValue (id)->load(); }
 
+std::map<juce::String, float> continuousValues (PluginProcessor& p)
+{
+    std::map<juce::String, float> values;
+    for (const auto& id : continuous)
+        values[id] = valueOf (p, id);
+    return values;
+}
+
 // Which of the two settings every continuous parameter holds: 0 the restored state, 1 slot B,
 // -1 a mix of both or neither.
 int settingsNow (PluginProcessor& p, const std::map<juce::String, float>& restored, const std::map<juce::String, float>& slotB)
@@ -64,18 +72,14 @@ TEST (AbSwitchRestoreRace, EndsInOneConsistentState)
         p.setLoadedPresetIdentity ({}, "Restored", 0);
         juce::MemoryBlock saved;
         p.getStateInformation (saved);
-        std::map<juce::String, float> restored;
-        for (const auto& id : continuous)
-            restored[id] = valueOf (p, id);
+        const auto restored = continuousValues (p);
 
         // Slot B holds "Slot B" at offset 2; the editor is back on A at offset 3.
         ASSERT_GT (p.abSlots.switchTo (1), 0);
         setAll (p, 2.0f);
         p.publishLoadedPreset ({ {}, "Slot B", 0 });
         p.abSlots.name[1] = "Slot B";
-        std::map<juce::String, float> slotB;
-        for (const auto& id : continuous)
-            slotB[id] = valueOf (p, id);
+        const auto slotB = continuousValues (p);
         ASSERT_EQ (p.abSlots.switchTo (0), 2);
         setAll (p, 3.0f);
         p.publishLoadedPreset ({ {}, "Slot A", 0 });
