@@ -1,4 +1,7 @@
 #include "editor/PluginEditor.h"
+
+#include "browser/QMBankBar.h"
+#include "browser/QMBankBrowser.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StringIds.h"
 
@@ -24,6 +27,8 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
     statusLine.setJustificationType (juce::Justification::centredLeft);
     addAndMakeVisible (statusLine);
 
+    createBrowserAndBankBar();
+
     setSize (designWidth, designHeight);
 
     juce::String message;
@@ -35,7 +40,13 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
     if (message.isNotEmpty())
         showStatus (message, pendingMessageMs);
 
+    stateCounter = processor.baselineGeneration.load();
+    abValues = processor.getBaselineValues();
+    updateModifiedMark();
+
     committedWidth = lastWidth = getWidth();
+    sizeMemo = getLocalBounds();
+    openedAtMs = now();
 
     startTimer (statusTimerId, 100);
     startTimer (hostTimerId, 500);
@@ -43,6 +54,9 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
 
 PluginEditor::~PluginEditor()
 {
+    // The next editor starts with the name this one shows.
+    processor.abSlots.name[processor.abSlots.active <= 0 ? 0 : 1] = bankBar->getPresetName();
+
     stopTimer (statusTimerId);
     stopTimer (hostTimerId);
 }
@@ -55,6 +69,12 @@ void PluginEditor::paint (juce::Graphics& g)
 void PluginEditor::resized()
 {
     statusLine.setBounds (getLocalBounds().removeFromBottom (statusLineHeight));
+
+    const auto transform = juce::AffineTransform::scale ((float) getWidth() / (float) designWidth);
+    bankBar->setBounds (242, 8 + 6, 198, 22);
+    bankBar->setTransform (transform);
+    browser->setBounds (12, 8 + 34 + 2, 755, 368);
+    browser->setTransform (transform);
 }
 
 void PluginEditor::showStatus (const juce::String& text, int durationMs)
@@ -72,7 +92,11 @@ bool PluginEditor::isTransientMessageActive() const
 void PluginEditor::timerCallback (int timerID)
 {
     if (timerID == statusTimerId)
+    {
+        syncWithProcessorState();
+        syncAbState();
         expireStatus();
+    }
     else if (timerID == hostTimerId)
         commitWidthAndNotifyHost();
 }
