@@ -1,35 +1,111 @@
 #include "editor/PluginEditor.h"
-
 #include "browser/QMBankBar.h"
 #include "browser/QMBankBrowser.h"
-#include "processor/PluginProcessor.h"
+#include "editor/AbReference.h"
+#include "editor/ComponentWalks.h"
+#include "editor/TooltipsHook.h"
+#include "processor/GlobalSettings.h"
 #include "processor/StringIds.h"
+
+#include <cmath>
 
 namespace
 {
-constexpr int designWidth = 780;
-constexpr int designHeight = 643;
-constexpr int statusLineHeight = 24;
+constexpr float matchCommitThresholdDb = -0.05f;  // a smaller difference is not worth a TRIM move
+constexpr float trimMinimumDb = -12.0f, trimMaximumDb = 6.0f;
+
+// The help line's place on the design canvas (one line high).
+const juce::Rectangle<int> helpLineBounds { 10, 615, 760, 22 };
+
+std::unique_ptr<juce::ParameterAttachment> makeAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& id)
+{
+    auto* parameter = state.getParameter (id);
+
+    if (parameter == nullptr)
+        return nullptr;
+
+    return std::make_unique<juce::ParameterAttachment> (*parameter, [] (float) {}, nullptr);
+}
 } // namespace
 
 PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
-    : AudioProcessorEditor (p), processor (p), now (std::move (clock))
+    : AudioProcessorEditor (p),
+      freshState (p.isFreshEditorState()),
+      fontLookAndFeel (getSharedV19FontLookAndFeel()),
+      processor (p),
+      now (std::move (clock)),
+      lookAndFeel (theme),
+      matchAttachment (makeAttachment (p.parameters, ids::match)),
+      trimAttachment (makeAttachment (p.parameters, ids::trim))
 {
-    const bool freshState = processor.isFreshEditorState();
-
+    // Under AAX the Default waits for the first editor on a fresh state.
     if (processor.wrapperType == juce::AudioProcessor::wrapperType_AAX && freshState)
         processor.applyDefaultPresetOnce();
 
-    // Re-applies the stored 5.1 reference request against the layout of the moment.
-    processor.setMeterRef51 (processor.getMeterRef51Request());
+    // header.updateCopyButtonText()
 
-    statusLine.setColour (juce::Label::textColourId, juce::Colours::white);
+    // Fonts that name JUCE's sans-serif placeholder resolve through the default look-and-feel.
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() != fontLookAndFeel.get())
+        juce::LookAndFeel::setDefaultLookAndFeel (fontLookAndFeel.get());
+
+    juce::Typeface::clearTypefaceCache();
+    setLookAndFeel (&lookAndFeel);
+
+    // Preferences: "theme" (1 = green, else amber), "intensityOffset" (the theme clamps it; the
+    // header's brightness slider gets the value as read), "skyTau" (processor.setSkyTau).
+
+    applyTheme();
+    registerPaletteScope();
+
+    // Captures nothing of this editor: it outlives it.
+    getTooltipsEnabledHook() = [] { return tooltipsOn.load (std::memory_order_relaxed) != 0; };
+
+    // addAndMakeVisible: header, metering, controls, utilityRow, helpStrip; then
+    // helpStrip.onHeightChanged = [this] { resized(); }.
+
+    statusLine.setColour (juce::Label::textColourId, theme.getColour (0.7f));
+    statusLine.setFont (theme.getFont (12.0f));
     statusLine.setJustificationType (juce::Justification::centredLeft);
+    statusLine.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (statusLine);
 
+    // browser (hidden) and bankBar (visible, with barHoverHelp as its mouse listener); the
+    // initial preset name; the preset-bar and browser feeds. Then menu.onHelpText.
     createBrowserAndBankBar();
 
+    resized();
+
+    // versionWindow: addChildComponent, then this editor listens to it.
+
+    // Gesture card: its backdrop and the card (hidden), setContent (buildModKeysCardRows ()),
+    // then this editor listens to it.
+
+    // wireHoverHelp: every widget's onHelpText shows its text in the help strip.
+
+    // tabChain: wrap on; the six knobs' value labels (GAIN .. CEILING), then the TRIM label.
+
+    // header.onMenu, utilityRow.onKeyLinkClicked = [this] { onKeyLinkClicked(); };
+    // findUserGuides; header.onSwitchSlot, header.onCopySlot; header.updateCopyButtonText.
+
+    // Metering feeds: inputMeter.onPoll (pollInputMeter), inputMeter.onPeakReset
+    // (onInputPeakReset), grStrip.sampleProvider (pollGrSample).
+
+    // The stored gain-reduction strip range: a negative int of EXTRA "qm_v19_grstrip_maxrange"
+    // goes to grStrip.setRangeDb.
+
+    // grStrip.onRangeChanged (onGrRangeChanged), loudnessPanel.onPoll, trimSliderAttachment,
+    // loudnessPanel.onReset (onLoudnessReset), onCommitMatch, onReferenceToggled.
+
+    // The stored 5.1 reference, tried again against the layout of the moment.
+    processor.setMeterRef51 (processor.getMeterRef51Request());
+
+    // Size: the stored default width, the fixed aspect ratio and the display's bounds.
+    setResizable (true, true);
+    if (auto* sizeRules = getConstrainer())
+        sizeRules->setFixedAspectRatio ((double) designWidth / (double) designHeight);
     setSize (designWidth, designHeight);
+
+    startTimer (overlayTimerId, 100);
 
     juce::String message;
     {
@@ -40,43 +116,216 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
     if (message.isNotEmpty())
         showStatus (message, pendingMessageMs);
 
+    removeButtonKeyboardFocus (*this);
+    removeSliderClickResetModifiers (*this);
+
     stateCounter = processor.baselineGeneration.load();
-    abValues = processor.getBaselineValues();
+    seedAbValues();
+
     updateModifiedMark();
+
+    startTimer (statusTimerId, 100);
 
     committedWidth = lastWidth = getWidth();
     sizeMemo = getLocalBounds();
     openedAtMs = now();
+    // sizeSettleTicks.
 
-    startTimer (statusTimerId, 100);
     startTimer (hostTimerId, 500);
+
+    notBypassed = ! isBypassed();
+    startTimer (bypassTimerId, 50);
 }
 
 PluginEditor::~PluginEditor()
 {
-    // The next editor starts with the name this one shows.
+    unregisterThemeScope (this);
+
+    // The preset bar's name becomes the active slot's name, for the next editor.
     processor.abSlots.name[processor.abSlots.active <= 0 ? 0 : 1] = bankBar->getPresetName();
 
-    stopTimer (statusTimerId);
-    stopTimer (hostTimerId);
+    // barHoverHelp off the preset bar; menu.dismiss(); stop listening to versionWindow and
+    // gestureCard.
+
+    for (int id : { overlayTimerId, statusTimerId, hostTimerId, bypassTimerId })
+        stopTimer (id);
+
+    setLookAndFeel (nullptr);
 }
 
+//==================================================================================================
 void PluginEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::black);
+    g.fillAll (theme.getBackground());
 }
 
 void PluginEditor::resized()
 {
-    statusLine.setBounds (getLocalBounds().removeFromBottom (statusLineHeight));
+    if (getWidth() < 1 || getHeight() < 1)
+        return;
 
-    const auto transform = juce::AffineTransform::scale ((float) getWidth() / (float) designWidth);
-    bankBar->setBounds (242, 8 + 6, 198, 22);
-    bankBar->setTransform (transform);
-    browser->setBounds (12, 8 + 34 + 2, 755, 368);
-    browser->setTransform (transform);
+    scale = (float) getWidth() / (float) designWidth;
+    const auto transform = juce::AffineTransform::scale (scale);
+
+    statusLine.setBounds (helpLineBounds);
+    statusLine.setTransform (transform);
+
+    if (bankBar != nullptr)
+    {
+        bankBar->setBounds (242, 8 + 6, 198, 22);
+        bankBar->setTransform (transform);
+    }
+    if (browser != nullptr)
+    {
+        browser->setBounds (12, 8 + 34 + 2, 755, 368);
+        browser->setTransform (transform);
+    }
 }
 
+void PluginEditor::componentVisibilityChanged (juce::Component&)
+{
+    // The version window and the gesture card: restores what an overlay hid.
+}
+
+//==================================================================================================
+void PluginEditor::applyTheme()
+{
+    palette = PhosphorPalette::fromTheme (theme);
+    getCurrentPalette() = palette;
+
+    if (bankBar != nullptr)
+        bankBar->repaint();
+    if (browser != nullptr)
+        browser->applyThemeAndRepaint();
+    // menu repaint when visible.
+
+    statusLine.setColour (juce::Label::textColourId, theme.getColour (0.7f));
+    statusLine.setFont (theme.getFont (12.0f));
+}
+
+void PluginEditor::activatePalette()
+{
+    getCurrentPalette() = palette;
+}
+
+void PluginEditor::registerPaletteScope()
+{
+    juce::Component::SafePointer<PluginEditor> self (this);
+    registerThemeScope (this, [self]
+    {
+        if (auto* editor = self.getComponent())
+            editor->activatePalette();
+    });
+
+    if (auto activator = getPaletteActivator())
+        activator();
+}
+
+void PluginEditor::onBrightnessChanged (float offset)
+{
+    theme.setIntensityOffset (offset);
+    // prefs "intensityOffset" = the theme's clamped offset, saved at once.
+    lookAndFeel.applyThemeColours();
+    applyTheme();
+    repaint();
+}
+
+void PluginEditor::onThemeChosen (PhosphorThemeType type)
+{
+    theme.setType (type);
+    // prefs "theme" = 1 for green, 0 otherwise, saved at once.
+    lookAndFeel.applyThemeColours();
+    applyTheme();
+    repaint();
+}
+
+//==================================================================================================
+bool PluginEditor::isMatchOn() const
+{
+    const auto* match = processor.parameters.getRawParameterValue (ids::match);
+    return match != nullptr && match->load() > 0.5f;
+}
+
+bool PluginEditor::isBypassed() const
+{
+    return ParameterCache::load (processor.parameterCache.cachedBypass) > 0.5f;
+}
+
+bool PluginEditor::isAudioFresh() const
+{
+    return juce::Time::getMillisecondCounterHiRes() - processor.getMeter().getAudioStampMs() < staleAudioMs;
+}
+
+PluginEditor::InputMeterReading PluginEditor::pollInputMeter() const
+{
+    const auto& readouts = processor.getLimiterReadouts();
+    const auto& meter = processor.getMeter();
+    const bool stale = juce::Time::getMillisecondCounterHiRes() - readouts.inputLevelStampMs.load() >= staleAudioMs;
+
+    InputMeterReading reading;
+
+    if (! isBypassed() && ! stale)
+    {
+        reading.levelLeftDb = readouts.inputLevelLeftDb.load();
+        reading.levelRightDb = readouts.inputLevelRightDb.load();
+    }
+
+    reading.peakLeftDb = meter.getInputPeakLeftDb();
+    reading.peakRightDb = meter.getInputPeakRightDb();
+    return reading;
+}
+
+void PluginEditor::onInputPeakReset (bool right)
+{
+    processor.resetInputPeak (right);
+}
+
+PluginProcessor::GRStripSample PluginEditor::pollGrSample()
+{
+    const auto sample = processor.takeGRStripSample();  // takes the fast peak, fresh or not
+    return isAudioFresh() ? sample : PluginProcessor::GRStripSample {};
+}
+
+void PluginEditor::onGrRangeChanged (int rangeDb)
+{
+    processor.setExtra (rangeDb, ids::grStripMaxRange, ids::extra);
+    markStateChanged();
+}
+
+void PluginEditor::onLoudnessReset (int target)
+{
+    if (target >= MeterResetTarget::truePeakOut && target <= MeterResetTarget::all)
+        processor.resetMeterReadout (target);
+}
+
+void PluginEditor::onCommitMatch()
+{
+    const float d = getShapedLoudnessDifference (processor.getMeter());
+
+    if (! std::isfinite (d) || d >= matchCommitThresholdDb || trimAttachment == nullptr)
+        return;
+
+    const auto* trim = processor.parameters.getRawParameterValue (ids::trim);
+    const float current = trim != nullptr ? trim->load() : 0.0f;
+
+    trimAttachment->setValueAsCompleteGesture (juce::jlimit (trimMinimumDb, trimMaximumDb, current + d));
+    processor.resetMeterReadout (MeterResetTarget::integrated);
+}
+
+void PluginEditor::onReferenceToggled (bool on)
+{
+    processor.setMeterRef51 (on);
+    markStateChanged();
+}
+
+void PluginEditor::onKeyLinkClicked()
+{
+    // The lag, the slot's linked flag, the EXTRA entry and the latency follow the switch.
+    processor.setKeyLink (! processor.keyLinkOn.load());
+    markStateChanged();
+}
+
+//==================================================================================================
 void PluginEditor::showStatus (const juce::String& text, int durationMs)
 {
     statusLine.setText (text, juce::dontSendNotification);
@@ -86,19 +335,52 @@ void PluginEditor::showStatus (const juce::String& text, int durationMs)
 
 bool PluginEditor::isTransientMessageActive() const
 {
-    return statusActive && (juce::int32) (statusDeadlineMs - now()) > 0;
+    return statusActive && statusDeadlineMs != 0 && (juce::int32) (statusDeadlineMs - now()) > 0;
 }
 
+void PluginEditor::seedAbValues()
+{
+    abValues = processor.getBaselineValues();
+
+    if (abValues.empty())
+        abValues = processor.abSlots.getSlotValues (processor.abSlots.active);
+
+    if (abValues.empty())
+        abValues = captureReferenceValues (processor, processor.parameters);
+
+    if (! abValues.empty())
+        processor.updateBaselineIfChanged (abValues, stateCounter);
+}
+
+//==================================================================================================
 void PluginEditor::timerCallback (int timerID)
 {
-    if (timerID == statusTimerId)
+    switch (timerID)
     {
-        syncWithProcessorState();
-        syncAbState();
-        expireStatus();
+        case overlayTimerId:
+            // Overlays closed without a visibility notification bring back what they hid.
+            break;
+
+        case statusTimerId:
+            // State-change synchronisation (names, A/B reference, strip range, window width),
+            // the A/B sync and the help-strip upkeep.
+            syncWithProcessorState();
+            syncAbState();
+            expireStatus();
+            break;
+
+        case hostTimerId:
+            // Display and host size upkeep.
+            commitWidthAndNotifyHost();
+            break;
+
+        case bypassTimerId:
+            repaintOnBypassChange();
+            break;
+
+        default:
+            break;
     }
-    else if (timerID == hostTimerId)
-        commitWidthAndNotifyHost();
 }
 
 void PluginEditor::expireStatus()
@@ -111,6 +393,17 @@ void PluginEditor::expireStatus()
     statusLine.setText ({}, juce::dontSendNotification);
 }
 
+void PluginEditor::repaintOnBypassChange()
+{
+    const bool n = ! isBypassed();
+
+    if (n == notBypassed)
+        return;
+
+    notBypassed = n;
+    repaint();
+}
+
 void PluginEditor::commitWidthAndNotifyHost()
 {
     // A width counts once it has stayed put for one tick, so a drag is reported once.
@@ -119,7 +412,7 @@ void PluginEditor::commitWidthAndNotifyHost()
     if (width == lastWidth && width != committedWidth)
     {
         committedWidth = width;
-        processor.stateDirty = true;
+        markStateChanged();
     }
 
     lastWidth = width;

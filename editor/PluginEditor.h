@@ -2,20 +2,30 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "editor/PhosphorLookAndFeel.h"
+#include "editor/PhosphorPalette.h"
+#include "editor/PhosphorTheme.h"
+#include "editor/V19FontLookAndFeel.h"
+#include "processor/ParameterValues.h"
+#include "processor/PluginProcessor.h"
+
 #include <functional>
 #include <memory>
 
-#include "processor/ParameterValues.h"
-
-class PluginProcessor;
 class QMBankBar;
 class QMBankBrowser;
 
-// The editor window of one processor instance. Message thread only. For now it is the shell
-// the processor relies on: it applies the Default under AAX on a fresh state, shows the
-// processor's pending message, and tells the host when state outside the parameters changed.
+// The editor window of one processor instance, and the only part of the user interface that
+// talks to the processor: widgets get std::function feeds from here and never hold the
+// processor. It owns the theme, the look-and-feels and every child, builds them in a fixed
+// order, and keeps itself in step with the processor by polling (timers below); the
+// processor never calls it. Message thread only.
+//
+// Widgets still to come have their place marked in the member list and in the constructor,
+// in the order in which they are built.
 class PluginEditor : public juce::AudioProcessorEditor,
-                     private juce::MultiTimer
+                     private juce::MultiTimer,
+                     private juce::ComponentListener
 {
 public:
     // Milliseconds on a wrapping 32-bit counter; tests pass their own.
@@ -27,17 +37,24 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    // Shows `text` in the status line until `durationMs` have passed.
-    void showStatus (const juce::String& text, int durationMs);
-    bool isTransientMessageActive() const;
-    juce::String getStatusText() const { return statusLine.getText(); }
+    // Timer ids and periods.
+    static constexpr int overlayTimerId = 0;  // overlay fallback, 100 ms
+    static constexpr int statusTimerId = 2;   // state-change sync and status expiry, 100 ms
+    static constexpr int hostTimerId = 3;     // display, width commit and host notification, 500 ms
+    static constexpr int bypassTimerId = 4;   // repaint when bypass changes, 50 ms
 
-    static constexpr int statusTimerId = 2;  // status expiry, 100 ms
-    static constexpr int hostTimerId = 3;    // width commit and host notification, 500 ms
+    static constexpr int designWidth = 780;   // the design canvas; every child is laid out on it
     static constexpr int pendingMessageMs = 8000;
+    static constexpr double staleAudioMs = 250.0;  // readouts this old count as silence
 
     // Timer ticks; public so that tests can run them directly.
     void timerCallback (int timerID) override;
+
+    //==============================================================================================
+    // Status texts in the help line; a status holds back hover help until its deadline.
+    void showStatus (const juce::String& text, int durationMs);
+    bool isTransientMessageActive() const;
+    juce::String getStatusText() const { return statusLine.getText(); }
 
     //==============================================================================================
     // The preset browser and the preset bar (PluginEditorBrowser.cpp).
@@ -56,32 +73,137 @@ public:
     static constexpr int stateWidthWindowMs = 2000; // a restored width counts this long after opening
     static constexpr int minimumStateWidth = 410;
 
+    //==============================================================================================
+    // Theme. applyTheme recomputes this editor's palette and makes it the current one.
+    PhosphorTheme& getTheme() noexcept { return theme; }
+    const PhosphorPalette& getPalette() const noexcept { return palette; }
+    void applyTheme();
+    void activatePalette();  // copies this editor's palette into the current palette
+
+    //==============================================================================================
+    // What the editor does when a widget's feed calls it. The widgets join these in the
+    // constructor; each is also callable on its own (tests do).
+
+    // The header's brightness slider and the utility row's theme switch.
+    void onBrightnessChanged (float offset);
+    void onThemeChosen (PhosphorThemeType type);
+
+    // Input meter: levels (-140 when bypassed or stale) and peak holds, dB.
+    struct InputMeterReading
+    {
+        float levelLeftDb = -140.0f, levelRightDb = -140.0f;
+        float peakLeftDb = -140.0f, peakRightDb = -140.0f;
+    };
+    InputMeterReading pollInputMeter() const;
+    void onInputPeakReset (bool right);
+
+    // Gain-reduction strip: the fast peak is always taken; a stale reading gives (0, 0).
+    PluginProcessor::GRStripSample pollGrSample();
+    void onGrRangeChanged (int rangeDb);
+
+    // Loudness panel: a reset target (MeterResetTarget values 0..8; others do nothing), the
+    // Match commit into TRIM and the 5.1 reference switch.
+    void onLoudnessReset (int target);
+    void onCommitMatch();
+    void onReferenceToggled (bool on);
+
+    // Utility row: Key Link on or off.
+    void onKeyLinkClicked();
+
+    bool isMatchOn() const;
+    bool isBypassed() const;        // the cached bypass value is above 0.5
+    bool isAudioFresh() const;      // the last audio block is less than 250 ms old
+
 private:
+    void componentVisibilityChanged (juce::Component&) override;
+
+    // The preset browser and bar (PluginEditorBrowser.cpp): building them with their feeds, the
+    // modified mark, and timer 2's step when the processor's state changed.
     void createBrowserAndBankBar();
     void updateModifiedMark();
-    // Timer 2's step when the processor's state changed: names, reference, restored width.
     void syncWithProcessorState();
     void applyStateWidth();
 
+    void registerPaletteScope();
+    void markStateChanged() { processor.stateDirty = true; }
+    void seedAbValues();
     void expireStatus();
+    void repaintOnBypassChange();
     void commitWidthAndNotifyHost();
     void toggleDumpInfoParameter();
 
+    //==============================================================================================
+    // Members in construction order; destruction runs the other way, so every widget dies
+    // before the theme and look-and-feels it paints with.
+
+    bool freshState;                                      // the state carries no editor values yet
+    std::shared_ptr<V19FontLookAndFeel> fontLookAndFeel;  // keeps the process-wide font look-and-feel alive
     PluginProcessor& processor;
     Clock now;
-    juce::Label statusLine;
-    juce::uint32 statusDeadlineMs = 0;
-    bool statusActive = false;
-    int lastWidth = 0;
-    int committedWidth = 0;
+    PhosphorTheme theme;
+    PhosphorLookAndFeel lookAndFeel;
 
-    // The preset browser and the preset bar (the bar refers to the browser: it goes first).
+    // prefs: std::unique_ptr<juce::PropertiesFile> (EditorPrefs::open), the editor preferences.
+
+    // tabChain: ValueLabelTabChain, the Tab order of the value labels.
+
+    // header: HeaderBar (theme, the processor's ABSlotStore, onBrightness feed).
+
+    // metering: MeteringRegion (InputMeter, GRStrip, LoudnessPanel on the theme).
+
+    // controls: ControlsRow (theme, processor.parameters).
+
+    // utilityRow: UtilityRow (theme, processor.parameters, onThemeChosen feed).
+
+    // helpStrip: TooltipStrip (theme). Until it exists, statusLine shows the status texts.
+    juce::Label statusLine;
+
+    // versionWindow: VersionWindowGui (processor, theme).
+
+    // gestureCard: ModKeysCard with its backdrop.
+
     std::unique_ptr<QMBankBrowser> browser;
-    std::unique_ptr<QMBankBar> bankBar;
-    ParameterValues abValues;      // the A/B or loaded-preset reference of the modified mark
-    int stateCounter = 0;          // the processor's baselineGeneration when last seen
-    juce::Rectangle<int> sizeMemo; // the size the editor gave itself
+
+    std::unique_ptr<QMBankBar> bankBar; // refers to the browser: destroyed first
+
+    // menu: InlineMenu with its backdrop.
+
+    float scale = 1.0f;                // window width / 780
+    PhosphorPalette palette;           // this editor's palette; activated before palette painters paint
+    ParameterValues abValues;          // the A/B or loaded-preset reference of the modified mark
+    juce::uint32 statusDeadlineMs = 0; // 0 = no status text holds the help line
+    bool statusActive = false;
+    int stateCounter = 0;              // the processor's baselineGeneration when last seen
+    bool notBypassed = true;
+
+    // barHoverHelp: PluginEditor::BarHoverHelp, the preset bar's mouse listener.
+
+    // hiddenForOverlay: std::vector<juce::WeakReference<juce::Component>>.
+
+    // trimSliderAttachment: the loudness panel's TRIM slider on "qm_v19_trim_s".
+
+    // Null when the parameter is missing: the attachment then stays inert.
+    std::unique_ptr<juce::ParameterAttachment> matchAttachment;
+    std::unique_ptr<juce::ParameterAttachment> trimAttachment;
+
+    // menuWasVisible, lastStripClickMs, overStrip: help-strip and menu upkeep.
+
+    juce::Rectangle<int> sizeMemo;     // the size the editor gave itself
     juce::uint32 openedAtMs = 0;
+
+    // displayAreaMemo, the parent-size tracking fields, sizeSettleTicks,
+    // hostNudgeDone: window size and display scale.
+
+    int committedWidth = 0;            // the width last reported to the host
+    int lastWidth = 0;                 // the width at the previous 500 ms tick
+
+    // overlayBackdrop: juce::Image, the blurred snapshot behind overlays.
+
+    // prevMatchOn, commitAvailable: loudness panel upkeep.
+
+    // userGuidePaths: six juce::String, filled by findUserGuides.
+
+    int designHeight = 643;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)
 };

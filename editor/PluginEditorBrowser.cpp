@@ -3,6 +3,7 @@
 #include "browser/QMBankBar.h"
 #include "browser/QMBankBrowser.h"
 #include "editor/AbReference.h"
+#include "editor/TooltipsHook.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StringIds.h"
 
@@ -14,7 +15,7 @@ namespace
 {
 constexpr int browserStatusMs = 4000;
 constexpr int abStatusMs = 4000;
-constexpr double canvasHeightPerWidth = 643.0 / 780.0; // the window keeps the design canvas's aspect
+
 
 const char* slotLetter (int slot) { return slot == 0 ? "A" : "B"; }
 int clampedSlot (int slot) { return slot <= 0 ? 0 : 1; }
@@ -43,6 +44,11 @@ void PluginEditor::createBrowserAndBankBar()
     browser->onNameChanged = [this] (const juce::String& renamed) { bankBar->setPresetName (renamed); };
     browser->onStatus = [this] (const juce::String& text) { showStatus (text, browserStatusMs); };
     browser->fitsStatusLine = [this] (const juce::String& text) { return statusTextFits (text); };
+    browser->tooltipsEnabled = []
+    {
+        const auto& hook = getTooltipsEnabledHook();
+        return ! hook || hook();
+    };
 }
 
 void PluginEditor::onBrowserPresetLoaded (const juce::String& name)
@@ -143,7 +149,7 @@ void PluginEditor::applyStateWidth()
 
     const auto newWidth = juce::jmax (width, minimumStateWidth);
     if (newWidth != getWidth())
-        setSize (newWidth, juce::roundToInt ((double) newWidth * canvasHeightPerWidth));
+        setSize (newWidth, juce::roundToInt ((double) newWidth * designHeight / designWidth));
     sizeMemo = getLocalBounds();
     lastWidth = committedWidth = getWidth();
 }

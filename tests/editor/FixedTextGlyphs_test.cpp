@@ -1,6 +1,7 @@
 #include "editor/JuceCompat.h"
 #include "editor/PhosphorTheme.h"
 #include "editor/V19FontLookAndFeel.h"
+#include "tests/editor/EditorSnapshots.h"
 #include "tests/support/GlyphCheck.h"
 
 #include <gtest/gtest.h>
@@ -109,11 +110,5 @@ TEST (FixedTextGlyphs, WritesASnapshotOfTheFixedTexts)
                         width / 2 - 12, rowHeight, juce::Justification::centredLeft, false);
     }
 
-    const auto folder = juce::File (V19_BUILD_DIR "/snapshots");
-    folder.createDirectory();
-    juce::FileOutputStream out (folder.getChildFile ("fixed-texts.png"));
-    out.setPosition (0);
-    out.truncate();
-    ASSERT_TRUE (out.openedOk());
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    writeSnapshotPng (image, "fixed-texts.png");
 }

@@ -92,9 +92,8 @@ TEST_F (EditorTimersTest, AWidthIsCommittedOnceItStoodStillForATick)
 
 TEST_F (EditorTimersTest, AnExtraChangeTellsTheHostOnceAtTheNextTick)
 {
-    processor->setExtra (-8, ids::grStripMaxRange, ids::extra); // what the strip's range feed does
-    processor->stateDirty = true;
-    processor->stateDirty = true; // set twice, told once
+    editor->onGrRangeChanged (-8);
+    editor->onReferenceToggled (true); // two changes, one notification
     EXPECT_EQ (host.count, 0);
     tick (PluginEditor::hostTimerId);
     EXPECT_EQ (host.count, 1);
