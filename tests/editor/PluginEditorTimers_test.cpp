@@ -203,3 +203,27 @@ INSTANTIATE_TEST_SUITE_P (Cases, EditorAbCopyTest,
                           ::testing::Values (CopyCase { "a_over_b", 0, "A/B - copied A over B; both slots now match." },
                                              CopyCase { "b_over_a", 1, "A/B - copied B over A; both slots now match." }),
                           CaseName());
+
+TEST_F (EditorTimersTest, SnapshotsOfTheEditorWithTheBrowserOpen)
+{
+    processor->loadPresetFile (bank.kick);
+    for (const auto type : { PhosphorThemeType::amber, PhosphorThemeType::green })
+    {
+        editor->onThemeChosen (type);
+        editor->getBrowser()->setOpen (true);
+        const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        const auto folder = juce::File (V19_BUILD_DIR "/snapshots");
+        folder.createDirectory();
+        const auto file = folder.getChildFile (juce::String ("editor-browser-open-")
+                                               + (type == PhosphorThemeType::amber ? "amber" : "green") + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        juce::PNGImageFormat().writeImageToStream (image, out);
+
+        // The browser's frame is in this editor's palette entry 4.
+        EXPECT_EQ (image.getPixelAt (12 + 377, 44 + 2), editor->getPalette()[4]);
+        editor->getBrowser()->setOpen (false);
+    }
+    editor->getBrowser()->pollThread.waitForThreadToExit (20000);
+}
