@@ -1,4 +1,7 @@
 #include "editor/PluginEditor.h"
+#include "browser/QMBankBar.h"
+#include "browser/QMBankBrowser.h"
+#include "editor/AbReference.h"
 #include "editor/ComponentWalks.h"
 #include "editor/HelpMenu.h"
 #include "editor/TooltipsHook.h"
@@ -72,12 +75,9 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
     statusLine.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (statusLine);
 
-    // browser (hidden) and bankBar (visible, with barHoverHelp as its mouse listener).
-
-    // Initial preset name: the active A/B slot's name, else the loaded preset's name, into
-    // the preset bar and the browser's loadedName.
-
-    // Preset-bar and browser feeds, then menu.onHelpText.
+    // browser (hidden) and bankBar (visible, with barHoverHelp as its mouse listener); the
+    // initial preset name; the preset-bar and browser feeds. Then menu.onHelpText.
+    createBrowserAndBankBar();
     menu.onHelpText = [this] (const juce::String& text) { showMenuHelp (text); };
 
     resized();
@@ -137,12 +137,14 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
     stateCounter = processor.baselineGeneration.load();
     seedAbValues();
 
-    // The preset bar's modified mark against abValues.
+    updateModifiedMark();
 
     startTimer (statusTimerId, 100);
 
     committedWidth = lastWidth = getWidth();
-    // sizeMemo, sizeSettleTicks, openedAtMs.
+    sizeMemo = getLocalBounds();
+    openedAtMs = now();
+    // sizeSettleTicks.
 
     startTimer (hostTimerId, 500);
 
@@ -155,6 +157,7 @@ PluginEditor::~PluginEditor()
     unregisterThemeScope (this);
 
     // The preset bar's name becomes the active slot's name, for the next editor.
+    processor.abSlots.name[processor.abSlots.active <= 0 ? 0 : 1] = bankBar->getPresetName();
 
     // barHoverHelp off the preset bar.
     menu.dismiss();
@@ -197,6 +200,17 @@ void PluginEditor::resized()
     gestureCard.setTransform (transform);
     gestureCard.getBackdrop().setTransform (transform);
 
+    if (bankBar != nullptr)
+    {
+        bankBar->setBounds (242, 8 + 6, 198, 22);
+        bankBar->setTransform (transform);
+    }
+    if (browser != nullptr)
+    {
+        browser->setBounds (12, 8 + 34 + 2, 755, 368);
+        browser->setTransform (transform);
+    }
+
     if (menu.isVisible())
     {
         menu.setTransform (transform);
@@ -215,8 +229,10 @@ void PluginEditor::applyTheme()
     palette = PhosphorPalette::fromTheme (theme);
     getCurrentPalette() = palette;
 
-    // bankBar repaint; browser: activateThemeScopeFor, applyThemeColours,
-    // sendLookAndFeelChange, repaint.
+    if (bankBar != nullptr)
+        bankBar->repaint();
+    if (browser != nullptr)
+        browser->applyThemeAndRepaint();
     if (menu.isVisible())
         menu.repaint();
 
@@ -367,7 +383,7 @@ void PluginEditor::seedAbValues()
         abValues = processor.abSlots.getSlotValues (processor.abSlots.active);
 
     if (abValues.empty())
-        captureAbValues();
+        abValues = captureReferenceValues (processor, processor.parameters);
 
     if (! abValues.empty())
         processor.updateBaselineIfChanged (abValues, stateCounter);
@@ -385,6 +401,8 @@ void PluginEditor::timerCallback (int timerID)
         case statusTimerId:
             // State-change synchronisation (names, A/B reference, strip range, window width),
             // the A/B sync and the help-strip upkeep.
+            syncWithProcessorState();
+            syncAbState();
             expireStatus();
             break;
 

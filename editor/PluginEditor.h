@@ -18,6 +18,9 @@
 #include <functional>
 #include <memory>
 
+class QMBankBar;
+class QMBankBrowser;
+
 // The editor window of one processor instance, and the only part of the user interface that
 // talks to the processor: widgets get std::function feeds from here and never hold the
 // processor. It owns the theme, the look-and-feels and every child, builds them in a fixed
@@ -61,6 +64,23 @@ public:
     juce::String getStatusText() const { return statusLine.getText(); }
 
     //==============================================================================================
+    // The preset browser and the preset bar (PluginEditorBrowser.cpp).
+    QMBankBrowser* getBrowser() noexcept { return browser.get(); }
+    QMBankBar* getBankBar() noexcept { return bankBar.get(); }
+    // The browser's onPresetLoaded feed: the bar's name, the A/B reference, the mark cleared.
+    void onBrowserPresetLoaded (const juce::String& name);
+    // The browser's fitsStatusLine feed: whether `text` fits the status line.
+    bool statusTextFits (const juce::String& text) const;
+    // The A/B reference from the live parameters, and the preset bar's modified mark against it.
+    void captureAbValues();
+    void syncAbState();
+    // The active slot over the other, with the preset bar's name and the reference.
+    void copyAbSlot();
+
+    static constexpr int stateWidthWindowMs = 2000; // a restored width counts this long after opening
+    static constexpr int minimumStateWidth = 410;
+
+    //==============================================================================================
     // Theme. applyTheme recomputes this editor's palette and makes it the current one.
     PhosphorTheme& getTheme() noexcept { return theme; }
     const PhosphorPalette& getPalette() const noexcept { return palette; }
@@ -102,12 +122,8 @@ public:
     bool isAudioFresh() const;      // the last audio block is less than 250 ms old
 
     //==============================================================================================
-    // A/B slots (PluginEditorAB.cpp). switchAbSlot and copyAbSlot report in the help line for
-    // 4 s; abValues is the reference of the preset bar's modified mark.
+    // A/B switching (PluginEditorAB.cpp): reports in the help line for 4 s.
     void switchAbSlot (int target);
-    void copyAbSlot();
-    void captureAbValues();  // abValues = every parameter's value; the baseline follows
-    void syncAbState();
     const ParameterValues& getAbValues() const noexcept { return abValues; }
 
     //==============================================================================================
@@ -142,6 +158,13 @@ private:
     void showMenuHelp (const juce::String& text);  // the menu's hover help
 
     void componentVisibilityChanged (juce::Component&) override;
+
+    // The preset browser and bar (PluginEditorBrowser.cpp): building them with their feeds, the
+    // modified mark, and timer 2's step when the processor's state changed.
+    void createBrowserAndBankBar();
+    void updateModifiedMark();
+    void syncWithProcessorState();
+    void applyStateWidth();
 
     void registerPaletteScope();
     void markStateChanged() { processor.stateDirty = true; }
@@ -181,9 +204,9 @@ private:
 
     ModKeysCard gestureCard;  // with its backdrop
 
-    // browser: std::unique_ptr<QMBankBrowser>, null until built.
+    std::unique_ptr<QMBankBrowser> browser;
 
-    // bankBar: std::unique_ptr<QMBankBar>, null until built.
+    std::unique_ptr<QMBankBar> bankBar; // refers to the browser: destroyed first
 
     InlineMenu menu;  // with its backdrop
 
@@ -207,7 +230,10 @@ private:
 
     // menuWasVisible, lastStripClickMs, overStrip: help-strip and menu upkeep.
 
-    // displayAreaMemo, the parent-size tracking fields, sizeMemo, sizeSettleTicks, openedAtMs,
+    juce::Rectangle<int> sizeMemo;     // the size the editor gave itself
+    juce::uint32 openedAtMs = 0;
+
+    // displayAreaMemo, the parent-size tracking fields, sizeSettleTicks,
     // hostNudgeDone: window size and display scale.
 
     int committedWidth = 0;            // the width last reported to the host

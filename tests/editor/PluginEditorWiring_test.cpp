@@ -1,3 +1,5 @@
+#include "browser/QMBankBar.h"
+#include "browser/QMBankBrowser.h"
 #include "editor/ComponentWalks.h"
 #include "editor/PluginEditor.h"
 #include "editor/TooltipsHook.h"
@@ -51,6 +53,10 @@ juce::StringArray childKinds (const juce::Component& editor)
             kinds.add ("gesture card");
         else if (dynamic_cast<const OverlayBackdrop*> (child) != nullptr)
             kinds.add ("backdrop");
+        else if (dynamic_cast<const QMBankBrowser*> (child) != nullptr)
+            kinds.add ("browser");
+        else if (dynamic_cast<const QMBankBar*> (child) != nullptr)
+            kinds.add ("preset bar");
         else
             kinds.add (typeid (*child).name());
     }
@@ -66,7 +72,8 @@ TEST_F (EditorWiring, OpensAtTheDesignSizeInAmberWithItsChildrenInOrder)
     EXPECT_EQ (editor->getWidth(), 780);
     EXPECT_EQ (editor->getHeight(), 643);
     EXPECT_EQ (editor->getTheme().getType(), PhosphorThemeType::amber);
-    EXPECT_EQ (childKinds (*editor).joinIntoString (", "), juce::String ("header, status line, version window, backdrop, gesture card, corner resizer"));
+    EXPECT_EQ (childKinds (*editor).joinIntoString (", "),
+               juce::String ("header, status line, browser, preset bar, version window, backdrop, gesture card, corner resizer"));
 
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
     EXPECT_EQ (image.getPixelAt (5, 5).getARGB(), 0xFF0A0500u);
