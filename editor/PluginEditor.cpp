@@ -3,6 +3,7 @@
 #include "browser/QMBankBrowser.h"
 #include "editor/AbReference.h"
 #include "editor/ComponentWalks.h"
+#include "editor/EditorLayout.h"
 #include "editor/HelpMenu.h"
 #include "editor/TooltipsHook.h"
 #include "processor/GlobalSettings.h"
@@ -12,12 +13,6 @@
 
 namespace
 {
-constexpr float matchCommitThresholdDb = -0.05f;  // a smaller difference is not worth a TRIM move
-constexpr float trimMinimumDb = -12.0f, trimMaximumDb = 6.0f;
-
-// The help line's place on the design canvas (one line high).
-const juce::Rectangle<int> helpLineBounds { 10, 615, 760, 22 };
-
 std::unique_ptr<juce::ParameterAttachment> makeAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& id)
 {
     auto* parameter = state.getParameter (id);
@@ -37,6 +32,8 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
       now (std::move (clock)),
       lookAndFeel (theme),
       header (theme, p.abSlots, [this] (float offset) { onBrightnessChanged (offset); }),
+      metering (theme, [this] { return hiResNow(); }),
+      helpStrip (theme),
       versionWindow (p, theme),
       matchAttachment (makeAttachment (p.parameters, ids::match)),
       trimAttachment (makeAttachment (p.parameters, ids::trim))
@@ -64,16 +61,11 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
     // Captures nothing of this editor: it outlives it.
     getTooltipsEnabledHook() = [] { return tooltipsOn.load (std::memory_order_relaxed) != 0; };
 
+    // addAndMakeVisible: header, metering, controls, utilityRow, helpStrip.
     addAndMakeVisible (header);
-
-    // addAndMakeVisible: metering, controls, utilityRow, helpStrip; then
-    // helpStrip.onHeightChanged = [this] { resized(); }.
-
-    statusLine.setColour (juce::Label::textColourId, theme.getColour (0.7f));
-    statusLine.setFont (theme.getFont (12.0f));
-    statusLine.setJustificationType (juce::Justification::centredLeft);
-    statusLine.setInterceptsMouseClicks (false, false);
-    addAndMakeVisible (statusLine);
+    addAndMakeVisible (metering);
+    addAndMakeVisible (helpStrip);
+    helpStrip.onHeightChanged = [this] { resized(); };
 
     // browser (hidden) and bankBar (visible, with barHoverHelp as its mouse listener); the
     // initial preset name; the preset-bar and browser feeds. Then menu.onHelpText.
@@ -91,7 +83,7 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
     gestureCard.setContent (cardContent);
     gestureCard.addComponentListener (this);
 
-    // wireHoverHelp: every widget's onHelpText shows its text in the help strip.
+    wireHoverHelp();
 
     // tabChain: wrap on; the six knobs' value labels (GAIN .. CEILING), then the TRIM label.
 
@@ -102,14 +94,8 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
     header.onCopySlot = [this] { copyAbSlot(); };
     header.updateCopyButtonText();
 
-    // Metering feeds: inputMeter.onPoll (pollInputMeter), inputMeter.onPeakReset
-    // (onInputPeakReset), grStrip.sampleProvider (pollGrSample).
-
-    // The stored gain-reduction strip range: a negative int of EXTRA "qm_v19_grstrip_maxrange"
-    // goes to grStrip.setRangeDb.
-
-    // grStrip.onRangeChanged (onGrRangeChanged), loudnessPanel.onPoll, trimSliderAttachment,
-    // loudnessPanel.onReset (onLoudnessReset), onCommitMatch, onReferenceToggled.
+    // The metering feeds, the stored strip range, the TRIM attachment and the panel's feeds.
+    wireMeteringFeeds();
 
     // The stored 5.1 reference, tried again against the layout of the moment.
     processor.setMeterRef51 (processor.getMeterRef51Request());
@@ -184,30 +170,33 @@ void PluginEditor::resized()
     scale = (float) getWidth() / (float) designWidth;
     const auto transform = juce::AffineTransform::scale (scale);
 
-    statusLine.setBounds (helpLineBounds);
-    statusLine.setTransform (transform);
+    // The strip is fitted at its base size first; its tallest text then sets its height.
+    helpStrip.setBounds (EditorLayout::bands (designHeight).helpStrip);
+    const auto bands = EditorLayout::bands (designHeight, helpStrip.getRequiredHeight());
 
-    header.setBounds (10, 8, designWidth - 20, 34);
-    header.setTransform (transform);
-
-    versionWindow.setBounds (117, (designHeight - 284) / 2, 546, 284);
-    versionWindow.setTransform (transform);
+    for (auto [child, bounds] : { std::pair<juce::Component*, juce::Rectangle<int>> { &header, bands.header },
+                                  { &metering, bands.metering },
+                                  { &helpStrip, bands.helpStrip },
+                                  { &versionWindow, EditorLayout::versionWindow (designHeight) } })
+    {
+        child->setBounds (bounds);
+        child->setTransform (transform);
+    }
 
     const auto card = gestureCard.computeCardSize ({ 0, 0, designWidth, designHeight });
-    gestureCard.setBounds (designWidth / 2 - card.getWidth() / 2, designHeight / 2 - card.getHeight() / 2,
-                           card.getWidth(), card.getHeight());
+    gestureCard.setBounds (EditorLayout::centredCard ({ card.getWidth(), card.getHeight() }, designHeight));
     gestureCard.getBackdrop().setBounds (0, 0, designWidth, designHeight);
     gestureCard.setTransform (transform);
     gestureCard.getBackdrop().setTransform (transform);
 
     if (bankBar != nullptr)
     {
-        bankBar->setBounds (242, 8 + 6, 198, 22);
+        bankBar->setBounds (EditorLayout::presetBar (bands.header));
         bankBar->setTransform (transform);
     }
     if (browser != nullptr)
     {
-        browser->setBounds (12, 8 + 34 + 2, 755, 368);
+        browser->setBounds (EditorLayout::browser (bands.header));
         browser->setTransform (transform);
     }
 
@@ -235,9 +224,6 @@ void PluginEditor::applyTheme()
         browser->applyThemeAndRepaint();
     if (menu.isVisible())
         menu.repaint();
-
-    statusLine.setColour (juce::Label::textColourId, theme.getColour (0.7f));
-    statusLine.setFont (theme.getFont (12.0f));
 }
 
 void PluginEditor::activatePalette()
@@ -290,26 +276,12 @@ bool PluginEditor::isBypassed() const
 
 bool PluginEditor::isAudioFresh() const
 {
-    return juce::Time::getMillisecondCounterHiRes() - processor.getMeter().getAudioStampMs() < staleAudioMs;
+    return meteringFeeds::isFresh (processor.getMeter().getAudioStampMs(), hiResNow());
 }
 
 PluginEditor::InputMeterReading PluginEditor::pollInputMeter() const
 {
-    const auto& readouts = processor.getLimiterReadouts();
-    const auto& meter = processor.getMeter();
-    const bool stale = juce::Time::getMillisecondCounterHiRes() - readouts.inputLevelStampMs.load() >= staleAudioMs;
-
-    InputMeterReading reading;
-
-    if (! isBypassed() && ! stale)
-    {
-        reading.levelLeftDb = readouts.inputLevelLeftDb.load();
-        reading.levelRightDb = readouts.inputLevelRightDb.load();
-    }
-
-    reading.peakLeftDb = meter.getInputPeakLeftDb();
-    reading.peakRightDb = meter.getInputPeakRightDb();
-    return reading;
+    return meteringFeeds::readInputMeter (processor, hiResNow());
 }
 
 void PluginEditor::onInputPeakReset (bool right)
@@ -319,8 +291,7 @@ void PluginEditor::onInputPeakReset (bool right)
 
 PluginProcessor::GRStripSample PluginEditor::pollGrSample()
 {
-    const auto sample = processor.takeGRStripSample();  // takes the fast peak, fresh or not
-    return isAudioFresh() ? sample : PluginProcessor::GRStripSample {};
+    return meteringFeeds::takeGrSample (processor, hiResNow());  // takes the fast peak, fresh or not
 }
 
 void PluginEditor::onGrRangeChanged (int rangeDb)
@@ -337,15 +308,15 @@ void PluginEditor::onLoudnessReset (int target)
 
 void PluginEditor::onCommitMatch()
 {
-    const float d = getShapedLoudnessDifference (processor.getMeter());
+    const auto* trim = processor.parameters.getRawParameterValue (ids::trim);
+    const auto target = meteringFeeds::committedTrimDb (trim != nullptr ? trim->load() : 0.0f,
+                                                        getShapedLoudnessDifference (processor.getMeter()));
 
-    if (! std::isfinite (d) || d >= matchCommitThresholdDb || trimAttachment == nullptr)
+    if (! target || trimAttachment == nullptr)
         return;
 
-    const auto* trim = processor.parameters.getRawParameterValue (ids::trim);
-    const float current = trim != nullptr ? trim->load() : 0.0f;
-
-    trimAttachment->setValueAsCompleteGesture (juce::jlimit (trimMinimumDb, trimMaximumDb, current + d));
+    // One gesture for the host, then the integrated measurements start over at the new TRIM.
+    trimAttachment->setValueAsCompleteGesture (*target);
     processor.resetMeterReadout (MeterResetTarget::integrated);
 }
 
@@ -365,7 +336,7 @@ void PluginEditor::onKeyLinkClicked()
 //==================================================================================================
 void PluginEditor::showStatus (const juce::String& text, int durationMs)
 {
-    statusLine.setText (text, juce::dontSendNotification);
+    helpStrip.setHelpText (text);
     statusDeadlineMs = now() + (juce::uint32) juce::jmax (0, durationMs);
     statusActive = true;
 }
@@ -404,6 +375,7 @@ void PluginEditor::timerCallback (int timerID)
             syncWithProcessorState();
             syncAbState();
             expireStatus();
+            keepHelpStripResting();
             break;
 
         case hostTimerId:
@@ -427,7 +399,7 @@ void PluginEditor::expireStatus()
 
     statusActive = false;
     statusDeadlineMs = 0;
-    statusLine.setText ({}, juce::dontSendNotification);
+    showHoverHelp ({});
 }
 
 void PluginEditor::repaintOnBypassChange()

@@ -2,15 +2,19 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "editor/HoverHelp.h"
+#include "editor/MeteringFeeds.h"
 #include "editor/PhosphorLookAndFeel.h"
 #include "editor/PhosphorPalette.h"
 #include "editor/PhosphorTheme.h"
+#include "editor/TooltipStrip.h"
 #include "editor/V19FontLookAndFeel.h"
 #include "editor/widgets/HeaderBar.h"
 #include "editor/widgets/InlineMenu.h"
 #include "editor/widgets/InlineMenuHost.h"
 #include "editor/widgets/ModKeysCard.h"
 #include "editor/widgets/VersionWindowGui.h"
+#include "editor/widgets/MeteringRegion.h"
 #include "processor/ParameterValues.h"
 #include "processor/PluginProcessor.h"
 
@@ -61,7 +65,7 @@ public:
     // Status texts in the help line; a status holds back hover help until its deadline.
     void showStatus (const juce::String& text, int durationMs);
     bool isTransientMessageActive() const;
-    juce::String getStatusText() const { return statusLine.getText(); }
+    juce::String getStatusText() const { return helpStrip.getHelpText(); }
 
     //==============================================================================================
     // The preset browser and the preset bar (PluginEditorBrowser.cpp).
@@ -96,11 +100,7 @@ public:
     void onThemeChosen (PhosphorThemeType type);
 
     // Input meter: levels (-140 when bypassed or stale) and peak holds, dB.
-    struct InputMeterReading
-    {
-        float levelLeftDb = -140.0f, levelRightDb = -140.0f;
-        float peakLeftDb = -140.0f, peakRightDb = -140.0f;
-    };
+    using InputMeterReading = meteringFeeds::InputMeterReading;
     InputMeterReading pollInputMeter() const;
     void onInputPeakReset (bool right);
 
@@ -113,6 +113,32 @@ public:
     void onLoudnessReset (int target);
     void onCommitMatch();
     void onReferenceToggled (bool on);
+
+    // The loudness panel's 50 ms poll: every readout, the commit offer, the Match-off request.
+    void refreshLoudnessPanel (LoudnessPanel&);
+
+    //==============================================================================================
+    // Metering region and help strip (editor/PluginEditorMetering.cpp, PluginEditorHelp.cpp).
+    MeteringRegion& getMetering() noexcept { return metering; }
+    TooltipStrip& getHelpStrip() noexcept { return helpStrip; }
+
+    // The high-resolution millisecond clock of the meters' staleness and the widgets' flashes.
+    void setMeterClock (HiResClock clock) { meterClock = std::move (clock); }
+
+    // Hover help: a widget's text for the part under the mouse, "" when it leaves. A status
+    // text holds it back; with help lines off the strip stays empty.
+    void showHoverHelp (const juce::String&);
+    // The in-window menu's help: the same without the overlay rule.
+    void showMenuHelp (const juce::String&);
+    // Help lines on or off for every editor of the process, stored in the global settings.
+    void toggleTooltips();
+    // The version window, the gesture card, the browser or the in-window menu is showing.
+    bool isOverlayOpen() const;
+
+    // The help strip's own line and its click (events whose component is the editor).
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
 
     // Utility row: Key Link on or off.
     void onKeyLinkClicked();
@@ -134,7 +160,6 @@ public:
     void runHelpItem (int id);
     void findUserGuides();
     void openUserGuide (const juce::File& guide);  // a missing guide gives a status text
-    void toggleTooltips();
     void showModKeys();
     void showVersionWindow();
     void showInlineMenuPages (juce::Component* anchor, juce::Point<int> anchorPoint,
@@ -155,7 +180,6 @@ public:
 private:
     juce::String presetBarName() const;
     void openOverlay();
-    void showMenuHelp (const juce::String& text);  // the menu's hover help
 
     void componentVisibilityChanged (juce::Component&) override;
 
@@ -174,6 +198,13 @@ private:
     void commitWidthAndNotifyHost();
     void toggleDumpInfoParameter();
 
+    // Metering region and help strip.
+    void wireMeteringFeeds();
+    void wireHoverHelp();
+    void keepHelpStripResting();
+    juce::Rectangle<float> helpStripAreaInEditor() const;
+    double hiResNow() const { return meterClock(); }
+
     //==============================================================================================
     // Members in construction order; destruction runs the other way, so every widget dies
     // before the theme and look-and-feels it paints with.
@@ -182,6 +213,7 @@ private:
     std::shared_ptr<V19FontLookAndFeel> fontLookAndFeel;  // keeps the process-wide font look-and-feel alive
     PluginProcessor& processor;
     Clock now;
+    HiResClock meterClock = systemHiResClock();
     PhosphorTheme theme;
     PhosphorLookAndFeel lookAndFeel;
 
@@ -191,14 +223,13 @@ private:
 
     HeaderBar header;
 
-    // metering: MeteringRegion (InputMeter, GRStrip, LoudnessPanel on the theme).
+    MeteringRegion metering;  // InputMeter, GRStrip, LoudnessPanel on the theme
 
     // controls: ControlsRow (theme, processor.parameters).
 
     // utilityRow: UtilityRow (theme, processor.parameters, onThemeChosen feed).
 
-    // helpStrip: TooltipStrip (theme). Until it exists, statusLine shows the status texts.
-    juce::Label statusLine;
+    TooltipStrip helpStrip;  // hover help and status texts
 
     VersionWindowGui versionWindow;
 
@@ -222,13 +253,15 @@ private:
 
     // hiddenForOverlay: std::vector<juce::WeakReference<juce::Component>>.
 
-    // trimSliderAttachment: the loudness panel's TRIM slider on "qm_v19_trim_s".
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> trimSliderAttachment;  // the panel's TRIM
 
     // Null when the parameter is missing: the attachment then stays inert.
     std::unique_ptr<juce::ParameterAttachment> matchAttachment;
     std::unique_ptr<juce::ParameterAttachment> trimAttachment;
 
-    // menuWasVisible, lastStripClickMs, overStrip: help-strip and menu upkeep.
+    // menuWasVisible: menu upkeep.
+    hoverHelp::StripClickGuard stripClicks;  // lastStripClickMs
+    bool overStrip = false;
 
     juce::Rectangle<int> sizeMemo;     // the size the editor gave itself
     juce::uint32 openedAtMs = 0;
@@ -241,7 +274,7 @@ private:
 
     // overlayBackdrop: juce::Image, the blurred snapshot behind overlays.
 
-    // prevMatchOn, commitAvailable: loudness panel upkeep.
+    meteringFeeds::LoudnessPollState loudnessPoll;  // prevMatchOn, commitAvailable
 
     std::array<juce::String, 6> userGuidePaths;  // screen EN, DE, JA, print EN, DE, JA
 

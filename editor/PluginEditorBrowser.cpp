@@ -66,15 +66,7 @@ void PluginEditor::onBrowserPresetLoaded (const juce::String& name)
 
 bool PluginEditor::statusTextFits (const juce::String& text) const
 {
-    // The text laid out in the status line's font over its width less 8 px.
-    const auto width = (float) juce::jmax (0, statusLine.getWidth() - 8);
-    juce::AttributedString attributed (text);
-    attributed.setFont (statusLine.getFont());
-    attributed.setJustification (juce::Justification::topLeft);
-    juce::TextLayout layout;
-    layout.createLayout (attributed, width);
-    return layout.getHeight() <= (float) juce::jmax (0, statusLine.getHeight() - 1) + 0.01f
-        && layout.getWidth() <= width + 0.01f;
+    return helpStrip.textFits (text);
 }
 
 void PluginEditor::captureAbValues()

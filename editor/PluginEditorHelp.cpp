@@ -1,112 +1,44 @@
-// The help menu, the user guides, the overlays it opens and the editor's in-window menu
-// service.
-#include "editor/HelpMenu.h"
+// The editor's side of the help strip: hover help from every widget, the strip's own line, the
+// click that switches the help lines, and the resting line the state tick keeps.
+#include "editor/HelpTexts.h"
 #include "editor/PluginEditor.h"
-#include "platform/UserFolders.h"
+#include "browser/QMBankBrowser.h"
 #include "processor/GlobalSettings.h"
 #include "processor/StringIds.h"
 
 namespace
 {
-const juce::String restingLine { "V19 ZELNA. Hover over any control to see what it does." };
-constexpr int helpLinesOnMs = 2500;
-constexpr int statusMs = 4000;
+constexpr int helpLinesOnStatusMs = 2500;
+
+bool helpLinesOn() noexcept
+{
+    return tooltipsOn.load (std::memory_order_relaxed) != 0;
+}
 } // namespace
 
-//==================================================================================================
-void PluginEditor::showInlineMenuPages (juce::Component* anchor, juce::Point<int> anchorPoint,
-                                        std::vector<std::vector<InlineMenuItem>> pages, std::function<void (int)> onSelect)
+void PluginEditor::wireHoverHelp()
 {
-    const float s = scale > 0.0f ? scale : 1.0f;
+    const auto forward = [this] (const juce::String& text) { showHoverHelp (text); };
+    metering.setHelpCallback (forward);
 
-    if (anchor != nullptr && anchor != this)
-        anchorPoint = getLocalPoint (anchor, anchorPoint);
+    header.onHelpText = forward;
 
-    const juce::Point<int> designPoint (juce::roundToInt ((float) anchorPoint.x / s), juce::roundToInt ((float) anchorPoint.y / s));
-    const auto transform = juce::AffineTransform::scale (s);
-    menu.setTransform (transform);
-    menu.getBackdrop().setTransform (transform);
-
-    // The menu never covers the help line, so its item help stays readable there.
-    const int top = contentHeightAboveStrip();
-    menu.show (*this, { designPoint.x, juce::jmin (top, designPoint.y) }, { 0, 0, designWidth, top }, std::move (pages),
-               std::move (onSelect));
+    // The controls row and the utility row take `forward` too, and the preset bar its mouse
+    // listener, as they join the editor.
 }
 
-void PluginEditor::showInlineMenu (juce::Component* anchor, juce::Point<int> anchorPoint, std::vector<InlineMenuItem> items,
-                                   std::function<void (int)> onSelect)
+bool PluginEditor::isOverlayOpen() const
 {
-    std::vector<std::vector<InlineMenuItem>> pages;
-    pages.push_back (std::move (items));
-    showInlineMenuPages (anchor, anchorPoint, std::move (pages), std::move (onSelect));
+    return versionWindow.openFlag != 0 || gestureCard.isVisible() || menu.isVisible()
+           || (browser != nullptr && browser->isVisible());
 }
 
-void PluginEditor::showInlineMenu (juce::Point<int> position, std::vector<InlineMenuItem> items, std::function<void (int)> onResult)
+void PluginEditor::showHoverHelp (const juce::String& text)
 {
-    showInlineMenu (this, position, std::move (items), std::move (onResult));
-}
-
-void PluginEditor::showHelpPages()
-{
-    const auto& button = header.getMenuButton();
-    juce::Component::SafePointer<PluginEditor> self (this);
-
-    showInlineMenuPages (&header, { button.getX(), button.getBottom() },
-                         helpmenu::buildPages (tooltipsOn.load() != 0, wheelOn.load() != 0), [self] (int id)
-                         {
-                             if (auto* editor = self.getComponent())
-                                 editor->runHelpItem (id);
-                         });
-}
-
-//==================================================================================================
-void PluginEditor::runHelpItem (int id)
-{
-    if (const int guide = helpmenu::userGuideIndex (id); guide >= 0)
-    {
-        openUserGuide (juce::File (userGuidePaths[(size_t) guide]));
+    if (isTransientMessageActive())
         return;
-    }
 
-    switch (id)
-    {
-        case helpmenu::about: showVersionWindow(); break;
-        case helpmenu::quickGuides: helpmenu::openQuickGuide(); break;
-        case helpmenu::openPresetFolder: helpmenu::showPresetFolder(); break;
-        case helpmenu::setDefaultSize:
-            // With the window sizing: setDefaultSize(), and helpmenu::defaultSizeFailedText for
-            // statusMs when it could not write the Default preset.
-            break;
-        case helpmenu::tooltips: toggleTooltips(); break;
-        case helpmenu::modKeys: showModKeys(); break;
-        case helpmenu::mouseWheel: helpmenu::flipGlobalSwitch (wheelOn, ids::wheelOn); break;
-        default: break;
-    }
-}
-
-void PluginEditor::findUserGuides()
-{
-    const auto guides = helpmenu::findUserGuideFiles (platform::documentsFolder());
-    for (size_t i = 0; i < guides.size(); ++i)
-        userGuidePaths[i] = guides[i] == juce::File() ? juce::String() : guides[i].getFullPathName();
-}
-
-void PluginEditor::openUserGuide (const juce::File& guide)
-{
-    if (! helpmenu::openUserGuide (guide))
-        showStatus (helpmenu::missingGuideText, statusMs);
-}
-
-void PluginEditor::toggleTooltips()
-{
-    const bool on = helpmenu::flipGlobalSwitch (tooltipsOn, ids::tooltipOn);
-    statusDeadlineMs = 0;
-    statusActive = false;
-
-    if (on)
-        showStatus (restingLine, helpLinesOnMs);
-    else
-        statusLine.setText ({}, juce::dontSendNotification);
+    helpStrip.setHelpText (hoverHelp::lineFor (text, helpLinesOn(), isOverlayOpen()));
 }
 
 void PluginEditor::showMenuHelp (const juce::String& text)
@@ -114,35 +46,94 @@ void PluginEditor::showMenuHelp (const juce::String& text)
     if (isTransientMessageActive())
         return;
 
-    // Until the help strip is built the status line shows the menu's help.
-    statusLine.setText (tooltipsOn.load() != 0 ? (text.isNotEmpty() ? text : restingLine) : juce::String(),
-                        juce::dontSendNotification);
+    helpStrip.setHelpText (hoverHelp::lineFor (text, helpLinesOn(), false));
 }
 
-int PluginEditor::contentHeightAboveStrip() const
+void PluginEditor::keepHelpStripResting()
 {
-    return juce::jlimit (1, designHeight, statusLine.getY());
+    if (isTransientMessageActive())
+        return;
+
+    if (! helpLinesOn())
+    {
+        if (helpStrip.getHelpText().isNotEmpty())
+            helpStrip.setHelpText ({});
+
+        return;
+    }
+
+    const auto resting = helpTexts::restingLine();
+
+    if ((helpStrip.getHelpText().isEmpty() || isOverlayOpen()) && helpStrip.getHelpText() != resting)
+        helpStrip.setHelpText (resting);
 }
 
-//==================================================================================================
-void PluginEditor::showModKeys()
+void PluginEditor::toggleTooltips()
 {
-    openOverlay();
-    gestureCard.show();
-    repaint();
+    const bool on = tooltipsOn.fetch_xor (1) == 0;
+    storeGlobalUiSwitch (tooltipsOn, ids::tooltipOn, on);
+
+    statusDeadlineMs = 0;
+    statusActive = false;
+
+    if (on)
+        showStatus (helpTexts::restingLine(), helpLinesOnStatusMs);
+    else
+        helpStrip.setHelpText ({});
 }
 
-void PluginEditor::showVersionWindow()
+juce::Rectangle<float> PluginEditor::helpStripAreaInEditor() const
 {
-    openOverlay();
-    versionWindow.openFlag = 1;
-    versionWindow.setVisible (true);
-    versionWindow.toFront (true);
-    repaint();
+    return helpStrip.getBoundsInParent().toFloat();  // with the strip's scale transform
 }
 
-void PluginEditor::openOverlay()
+void PluginEditor::mouseMove (const juce::MouseEvent& e)
 {
-    // An overlay closes the menu; the other children step back behind the blurred backdrop.
-    menu.dismiss();
+    if (e.eventComponent != this)
+        return;
+
+    if (! isOverlayOpen() && helpStripAreaInEditor().contains (e.position))
+    {
+        showHoverHelp (helpTexts::stripLine());
+        overStrip = true;
+        return;
+    }
+
+    if (overStrip)
+        showHoverHelp ({});
+
+    overStrip = false;
+}
+
+void PluginEditor::mouseExit (const juce::MouseEvent&)
+{
+    if (! overStrip)
+        return;
+
+    overStrip = false;
+    showHoverHelp ({});
+}
+
+void PluginEditor::mouseDown (const juce::MouseEvent& e)
+{
+    // An open version window closes on a click beside its card.
+    bool closedVersionWindow = false;
+    if (versionWindow.openFlag != 0
+        && ! versionWindow.getBoundsInParent().toFloat().contains (getLocalPoint (e.eventComponent, e.position)))
+    {
+        versionWindow.openFlag = 0;
+        versionWindow.setVisible (false);
+        closedVersionWindow = true;
+    }
+
+    if (closedVersionWindow)
+        return;
+
+    if (e.eventComponent != this || isOverlayOpen())
+        return;
+
+    const bool otherButton = e.mods.isRightButtonDown() || e.mods.isMiddleButtonDown();
+
+    if (stripClicks.shouldToggle (now(), e.getNumberOfClicks(), otherButton, helpStripAreaInEditor().contains (e.position)))
+        toggleTooltips();
 }

@@ -43,8 +43,10 @@ juce::StringArray childKinds (const juce::Component& editor)
     {
         if (dynamic_cast<const juce::ResizableCornerComponent*> (child) != nullptr)
             kinds.add ("corner resizer");
-        else if (dynamic_cast<const juce::Label*> (child) != nullptr)
-            kinds.add ("status line");
+        else if (dynamic_cast<const MeteringRegion*> (child) != nullptr)
+            kinds.add ("metering region");
+        else if (dynamic_cast<const TooltipStrip*> (child) != nullptr)
+            kinds.add ("help strip");
         else if (dynamic_cast<const HeaderBar*> (child) != nullptr)
             kinds.add ("header");
         else if (dynamic_cast<const VersionWindowGui*> (child) != nullptr)
@@ -73,7 +75,8 @@ TEST_F (EditorWiring, OpensAtTheDesignSizeInAmberWithItsChildrenInOrder)
     EXPECT_EQ (editor->getHeight(), 643);
     EXPECT_EQ (editor->getTheme().getType(), PhosphorThemeType::amber);
     EXPECT_EQ (childKinds (*editor).joinIntoString (", "),
-               juce::String ("header, status line, browser, preset bar, version window, backdrop, gesture card, corner resizer"));
+               juce::String ("header, metering region, help strip, browser, preset bar, version window, backdrop, "
+                             "gesture card, corner resizer"));
 
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
     EXPECT_EQ (image.getPixelAt (5, 5).getARGB(), 0xFF0A0500u);
