@@ -29,4 +29,12 @@ set_target_properties(v19_host_tests PROPERTIES
 
 gtest_discover_tests(v19_host_tests
     DISCOVERY_TIMEOUT 120
+    NO_PRETTY_VALUES  # every case table names its cases; the values themselves are not names
     PROPERTIES TIMEOUT 120 LABELS host)
+
+# The Standalone under Xvfb: the window's size, its aspect ratio and the width kept across a
+# restart. Built with the host tests.
+add_dependencies(v19_host_tests V19Zelna_Standalone)
+add_test(NAME StandaloneWindowSize
+    COMMAND "${CMAKE_SOURCE_DIR}/tests/standalone/window_size_test.sh" "$<TARGET_FILE:V19Zelna_Standalone>")
+set_tests_properties(StandaloneWindowSize PROPERTIES TIMEOUT 120 LABELS "host;xvfb")

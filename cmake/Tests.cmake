@@ -23,6 +23,7 @@ set_target_properties(v19_tests PROPERTIES
 
 gtest_discover_tests(v19_tests
     DISCOVERY_TIMEOUT 120
+    NO_PRETTY_VALUES  # every case table names its cases; the values themselves are not names
     PROPERTIES TIMEOUT 600)
 
 # Tests run the command-line tools as processes.

@@ -4,6 +4,7 @@
 #include "editor/AbReference.h"
 #include "editor/ComponentWalks.h"
 #include "editor/EditorLayout.h"
+#include "editor/EditorPrefs.h"
 #include "editor/HelpMenu.h"
 #include "editor/TooltipsHook.h"
 #include "processor/GlobalSettings.h"
@@ -13,6 +14,9 @@
 
 namespace
 {
+constexpr float matchCommitThresholdDb = -0.05f;  // a smaller difference is not worth a TRIM move
+constexpr float trimMinimumDb = -12.0f, trimMaximumDb = 6.0f;
+
 std::unique_ptr<juce::ParameterAttachment> makeAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& id)
 {
     auto* parameter = state.getParameter (id);
@@ -33,6 +37,8 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
       lookAndFeel (theme),
       header (theme, p.abSlots, [this] (float offset) { onBrightnessChanged (offset); }),
       metering (theme, [this] { return hiResNow(); }),
+      controls (theme, p.parameters),
+      utilityRow (theme, p.parameters, [this] (PhosphorThemeType type) { onThemeChosen (type); }),
       helpStrip (theme),
       versionWindow (p, theme),
       matchAttachment (makeAttachment (p.parameters, ids::match)),
@@ -52,8 +58,14 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
     juce::Typeface::clearTypefaceCache();
     setLookAndFeel (&lookAndFeel);
 
-    // Preferences: "theme" (1 = green, else amber), "intensityOffset" (the theme clamps it; the
-    // header's brightness slider gets the value as read), "skyTau" (processor.setSkyTau).
+    // Preferences: the phosphor, the intensity offset (the theme clamps it; the header's
+    // brightness slider gets the value as read) and sky tau (the processor clamps it).
+    EditorPrefs::open (prefs);
+    theme.setType (EditorPrefs::isGreenTheme (*prefs) ? PhosphorThemeType::green : PhosphorThemeType::amber);
+    theme.setIntensityOffset (EditorPrefs::getIntensityOffset (*prefs));
+    // header.setBrightness (EditorPrefs::getIntensityOffset (*prefs)), without notification.
+    processor.setSkyTau (EditorPrefs::getSkyTau (*prefs));
+    lookAndFeel.applyThemeColours();
 
     applyTheme();
     registerPaletteScope();
@@ -61,9 +73,10 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
     // Captures nothing of this editor: it outlives it.
     getTooltipsEnabledHook() = [] { return tooltipsOn.load (std::memory_order_relaxed) != 0; };
 
-    // addAndMakeVisible: header, metering, controls, utilityRow, helpStrip.
     addAndMakeVisible (header);
     addAndMakeVisible (metering);
+    addAndMakeVisible (controls);
+    addAndMakeVisible (utilityRow);
     addAndMakeVisible (helpStrip);
     helpStrip.onHeightChanged = [this] { resized(); };
 
@@ -75,20 +88,23 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
     resized();
 
     addChildComponent (versionWindow);
-    versionWindow.addComponentListener (this);
+    registerOverlay (versionWindow);
 
     addChildComponent (gestureCard.getBackdrop());
     addChildComponent (gestureCard);
     auto cardContent = buildModKeysCardRows();
     gestureCard.setContent (cardContent);
-    gestureCard.addComponentListener (this);
+    registerOverlay (gestureCard.getBackdrop());
+    registerOverlay (gestureCard);
 
     wireHoverHelp();
 
-    // tabChain: wrap on; the six knobs' value labels (GAIN .. CEILING), then the TRIM label.
+    tabChain.wrap = true;
+    controls.linkValueLabelTabs (tabChain);
+    // tabChain.add (&loudnessPanel.trimLabel): TRIM closes the chain.
 
     header.onMenu = [this] { showHelpPages(); };
-    // utilityRow.onKeyLinkClicked = [this] { onKeyLinkClicked(); };
+    utilityRow.onKeyLinkClicked = [this] { onKeyLinkClicked(); };
     findUserGuides();
     header.onSwitchSlot = [this] (int slot) { switchAbSlot (slot); };
     header.onCopySlot = [this] { copyAbSlot(); };
@@ -100,11 +116,15 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
     // The stored 5.1 reference, tried again against the layout of the moment.
     processor.setMeterRef51 (processor.getMeterRef51Request());
 
-    // Size: the stored default width, the fixed aspect ratio and the display's bounds.
+    // Size: the stored default width, the fixed aspect ratio and the display's bounds; this
+    // first real size lays the children out.
+    designHeight = WindowSizing::designHeight;
+    const int openingWidth = loadDefaultWidth();
     setResizable (true, true);
     if (auto* sizeRules = getConstrainer())
         sizeRules->setFixedAspectRatio ((double) designWidth / (double) designHeight);
-    setSize (designWidth, designHeight);
+    fitToDisplay();
+    setBounds (computeBoundsForWidth (openingWidth).withPosition (getPosition()));
 
     startTimer (overlayTimerId, 100);
 
@@ -127,10 +147,8 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
 
     startTimer (statusTimerId, 100);
 
-    committedWidth = lastWidth = getWidth();
-    sizeMemo = getLocalBounds();
+    rememberOwnSize();
     openedAtMs = now();
-    // sizeSettleTicks.
 
     startTimer (hostTimerId, 500);
 
@@ -147,69 +165,13 @@ PluginEditor::~PluginEditor()
 
     // barHoverHelp off the preset bar.
     menu.dismiss();
-    versionWindow.removeComponentListener (this);
-    gestureCard.removeComponentListener (this);
+    for (auto* overlay : overlays)
+        overlay->removeComponentListener (this);
 
     for (int id : { overlayTimerId, statusTimerId, hostTimerId, bypassTimerId })
         stopTimer (id);
 
     setLookAndFeel (nullptr);
-}
-
-//==================================================================================================
-void PluginEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (theme.getBackground());
-}
-
-void PluginEditor::resized()
-{
-    if (getWidth() < 1 || getHeight() < 1)
-        return;
-
-    scale = (float) getWidth() / (float) designWidth;
-    const auto transform = juce::AffineTransform::scale (scale);
-
-    // The strip is fitted at its base size first; its tallest text then sets its height.
-    helpStrip.setBounds (EditorLayout::bands (designHeight).helpStrip);
-    const auto bands = EditorLayout::bands (designHeight, helpStrip.getRequiredHeight());
-
-    for (auto [child, bounds] : { std::pair<juce::Component*, juce::Rectangle<int>> { &header, bands.header },
-                                  { &metering, bands.metering },
-                                  { &helpStrip, bands.helpStrip },
-                                  { &versionWindow, EditorLayout::versionWindow (designHeight) } })
-    {
-        child->setBounds (bounds);
-        child->setTransform (transform);
-    }
-
-    const auto card = gestureCard.computeCardSize ({ 0, 0, designWidth, designHeight });
-    gestureCard.setBounds (EditorLayout::centredCard ({ card.getWidth(), card.getHeight() }, designHeight));
-    gestureCard.getBackdrop().setBounds (0, 0, designWidth, designHeight);
-    gestureCard.setTransform (transform);
-    gestureCard.getBackdrop().setTransform (transform);
-
-    if (bankBar != nullptr)
-    {
-        bankBar->setBounds (EditorLayout::presetBar (bands.header));
-        bankBar->setTransform (transform);
-    }
-    if (browser != nullptr)
-    {
-        browser->setBounds (EditorLayout::browser (bands.header));
-        browser->setTransform (transform);
-    }
-
-    if (menu.isVisible())
-    {
-        menu.setTransform (transform);
-        menu.getBackdrop().setTransform (transform);
-    }
-}
-
-void PluginEditor::componentVisibilityChanged (juce::Component&)
-{
-    // The version window and the gesture card: restores what an overlay hid.
 }
 
 //==================================================================================================
@@ -247,7 +209,7 @@ void PluginEditor::registerPaletteScope()
 void PluginEditor::onBrightnessChanged (float offset)
 {
     theme.setIntensityOffset (offset);
-    // prefs "intensityOffset" = the theme's clamped offset, saved at once.
+    EditorPrefs::setIntensityOffset (*prefs, theme.getIntensityOffset());
     lookAndFeel.applyThemeColours();
     applyTheme();
     repaint();
@@ -256,7 +218,7 @@ void PluginEditor::onBrightnessChanged (float offset)
 void PluginEditor::onThemeChosen (PhosphorThemeType type)
 {
     theme.setType (type);
-    // prefs "theme" = 1 for green, 0 otherwise, saved at once.
+    EditorPrefs::setTheme (*prefs, type);
     lookAndFeel.applyThemeColours();
     applyTheme();
     repaint();
@@ -380,11 +342,16 @@ void PluginEditor::timerCallback (int timerID)
 
         case hostTimerId:
             // Display and host size upkeep.
+            moved();
+            reconcileHostSize();
+            trackParentSize();
             commitWidthAndNotifyHost();
             break;
 
         case bypassTimerId:
             repaintOnBypassChange();
+            // Until the loudness panel's 50 ms poll exists, the controls' part of it runs here.
+            refreshControls();
             break;
 
         default:

@@ -9,6 +9,10 @@
 #include "editor/PhosphorTheme.h"
 #include "editor/TooltipStrip.h"
 #include "editor/V19FontLookAndFeel.h"
+#include "editor/ValueLabelTabChain.h"
+#include "editor/WindowSizing.h"
+#include "editor/widgets/ControlsRow.h"
+#include "editor/widgets/UtilityRow.h"
 #include "editor/widgets/HeaderBar.h"
 #include "editor/widgets/InlineMenu.h"
 #include "editor/widgets/InlineMenuHost.h"
@@ -46,7 +50,9 @@ public:
     ~PluginEditor() override;
 
     void paint (juce::Graphics&) override;
-    void resized() override;
+    void paintOverChildren (juce::Graphics&) override;  // the veil while bypassed
+    void resized() override;                            // lays every child out on the design canvas
+    void moved() override;                              // re-fits to a display with another user area
 
     // Timer ids and periods.
     static constexpr int overlayTimerId = 0;  // overlay fallback, 100 ms
@@ -132,8 +138,9 @@ public:
     void showMenuHelp (const juce::String&);
     // Help lines on or off for every editor of the process, stored in the global settings.
     void toggleTooltips();
-    // The version window, the gesture card, the browser or the in-window menu is showing.
-    bool isOverlayOpen() const;
+    // The version window, the gesture card, the browser or the in-window menu is showing: hover
+    // help then shows the resting line.
+    bool isHelpOverlayOpen() const;
 
     // The help strip's own line and its click (events whose component is the editor).
     void mouseMove (const juce::MouseEvent&) override;
@@ -142,6 +149,48 @@ public:
 
     // Utility row: Key Link on or off.
     void onKeyLinkClicked();
+
+    //==============================================================================================
+    // Overlays (the version window, the gesture card): while one is open a blurred snapshot of
+    // the editor is its background and the other children are hidden. Each overlay and its
+    // backdrop register once; the editor then hears when they are hidden.
+    void registerOverlay (juce::Component& overlay);
+    bool isOverlayOpen() const;
+    void captureOverlayBackdrop();
+    void setOverlayMode (bool restore);
+
+    //==============================================================================================
+    // Window size. The window is the design canvas scaled as a whole, so its width is its
+    // one free size; it is kept in the state's "qm_v19_wwidth" and, by "Set Default Size", in
+    // the Default preset.
+    int loadDefaultWidth();
+    juce::Rectangle<int> computeBoundsForWidth (int width);
+    void fitToDisplay();
+    void storeWindowWidth();
+    bool sizeMatchesMemo (juce::Rectangle<int> size) const;
+    // A width restored by the host within 2 s of opening, unless the window was resized since.
+    void applyStateWidth();
+    // Stores the width in the state and in the Default preset; false when the Default could
+    // not be written (the state keeps the width).
+    bool setDefaultSize();
+    // VST3 hosts that settle on a size a pixel off the editor's own (fractional display
+    // scales) or leave the editor a size apart from its parent: the 500 ms tick reconciles
+    // them. Both do nothing under other wrappers or without a parent.
+    void reconcileHostSize();
+    void trackParentSize();
+    void nudgeToSize (juce::Rectangle<int> target);
+    int hasFractionalScale() const;  // 1 when the display scale is fractional: a pixel of tolerance
+    // The help strip's top in canvas units, 1..designHeight.
+    int contentHeightAboveStrip() const;
+    float getScale() const noexcept { return scale; }
+
+    // The controls' share of the loudness panel's 50 ms poll: the KEY LINK box, FORESIGHT's
+    // tempo marker from the host tempo and GAIN's emphasis.
+    void refreshControls();
+
+    ControlsRow& getControls() noexcept { return controls; }
+    UtilityRow& getUtilityRow() noexcept { return utilityRow; }
+    ValueLabelTabChain& getTabChain() noexcept { return tabChain; }
 
     bool isMatchOn() const;
     bool isBypassed() const;        // the cached bypass value is above 0.5
@@ -169,7 +218,6 @@ public:
     // InlineMenuHost: `position` in this editor's coordinates.
     void showInlineMenu (juce::Point<int> position, std::vector<InlineMenuItem> items,
                          std::function<void (int)> onResult) override;
-    int contentHeightAboveStrip() const;  // the help line's top in design units, 1..643
 
     HeaderBar& getHeader() noexcept { return header; }
     InlineMenu& getMenu() noexcept { return menu; }
@@ -179,7 +227,6 @@ public:
 
 private:
     juce::String presetBarName() const;
-    void openOverlay();
 
     void componentVisibilityChanged (juce::Component&) override;
 
@@ -188,7 +235,6 @@ private:
     void createBrowserAndBankBar();
     void updateModifiedMark();
     void syncWithProcessorState();
-    void applyStateWidth();
 
     void registerPaletteScope();
     void markStateChanged() { processor.stateDirty = true; }
@@ -197,6 +243,8 @@ private:
     void repaintOnBypassChange();
     void commitWidthAndNotifyHost();
     void toggleDumpInfoParameter();
+    int helpStripCanvasHeight() const;
+    void rememberOwnSize();
 
     // Metering region and help strip.
     void wireMeteringFeeds();
@@ -217,17 +265,15 @@ private:
     PhosphorTheme theme;
     PhosphorLookAndFeel lookAndFeel;
 
-    // prefs: std::unique_ptr<juce::PropertiesFile> (EditorPrefs::open), the editor preferences.
-
-    // tabChain: ValueLabelTabChain, the Tab order of the value labels.
+    std::unique_ptr<juce::PropertiesFile> prefs;  // the editor preferences (EditorPrefs)
+    ValueLabelTabChain tabChain;                  // the Tab order of the value labels
 
     HeaderBar header;
 
     MeteringRegion metering;  // InputMeter, GRStrip, LoudnessPanel on the theme
 
-    // controls: ControlsRow (theme, processor.parameters).
-
-    // utilityRow: UtilityRow (theme, processor.parameters, onThemeChosen feed).
+    ControlsRow controls;
+    UtilityRow utilityRow;
 
     TooltipStrip helpStrip;  // hover help and status texts
 
@@ -251,7 +297,8 @@ private:
 
     // barHoverHelp: PluginEditor::BarHoverHelp, the preset bar's mouse listener.
 
-    // hiddenForOverlay: std::vector<juce::WeakReference<juce::Component>>.
+    std::vector<juce::WeakReference<juce::Component>> hiddenForOverlay;  // in hiding order
+    std::vector<juce::Component*> overlays;                              // registerOverlay
 
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> trimSliderAttachment;  // the panel's TRIM
 
@@ -263,16 +310,22 @@ private:
     hoverHelp::StripClickGuard stripClicks;  // lastStripClickMs
     bool overStrip = false;
 
-    juce::Rectangle<int> sizeMemo;     // the size the editor gave itself
+    WindowSizing::UserArea displayAreaMemo;  // the user area at the last fitToDisplay
+    // hostNudgeDone: VST3 host size reconciliation.
+    struct ParentMismatch
+    {
+        bool seen = false;
+        int nudges = 0;
+        juce::Rectangle<int> editorSize, parentArea;
+    } parentMismatch;
+    juce::Rectangle<int> sizeMemo;           // (0, 0, w, h): the size the editor last gave itself
+    int sizeSettleTicks = 0;
     juce::uint32 openedAtMs = 0;
-
-    // displayAreaMemo, the parent-size tracking fields, sizeSettleTicks,
-    // hostNudgeDone: window size and display scale.
 
     int committedWidth = 0;            // the width last reported to the host
     int lastWidth = 0;                 // the width at the previous 500 ms tick
 
-    // overlayBackdrop: juce::Image, the blurred snapshot behind overlays.
+    juce::Image overlayBackdrop;  // the blurred snapshot behind an open overlay
 
     meteringFeeds::LoudnessPollState loudnessPoll;  // prevMatchOn, commitAvailable
 

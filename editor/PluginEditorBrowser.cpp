@@ -132,18 +132,3 @@ void PluginEditor::syncWithProcessorState()
     header.updateCopyButtonText();
     applyStateWidth();
 }
-
-void PluginEditor::applyStateWidth()
-{
-    // A width that a restored state carries is taken only while the window is still fresh:
-    // within 2000 ms of opening and at the size the editor gave it.
-    const auto width = processor.savedWindowWidth.load();
-    if (width <= 0 || (juce::int32) (now() - openedAtMs) > stateWidthWindowMs || getLocalBounds() != sizeMemo)
-        return;
-
-    const auto newWidth = juce::jmax (width, minimumStateWidth);
-    if (newWidth != getWidth())
-        setSize (newWidth, juce::roundToInt ((double) newWidth * designHeight / designWidth));
-    sizeMemo = getLocalBounds();
-    lastWidth = committedWidth = getWidth();
-}

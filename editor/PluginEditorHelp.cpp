@@ -27,7 +27,7 @@ void PluginEditor::wireHoverHelp()
     // listener, as they join the editor.
 }
 
-bool PluginEditor::isOverlayOpen() const
+bool PluginEditor::isHelpOverlayOpen() const
 {
     return versionWindow.openFlag != 0 || gestureCard.isVisible() || menu.isVisible()
            || (browser != nullptr && browser->isVisible());
@@ -38,7 +38,7 @@ void PluginEditor::showHoverHelp (const juce::String& text)
     if (isTransientMessageActive())
         return;
 
-    helpStrip.setHelpText (hoverHelp::lineFor (text, helpLinesOn(), isOverlayOpen()));
+    helpStrip.setHelpText (hoverHelp::lineFor (text, helpLinesOn(), isHelpOverlayOpen()));
 }
 
 void PluginEditor::showMenuHelp (const juce::String& text)
@@ -64,7 +64,7 @@ void PluginEditor::keepHelpStripResting()
 
     const auto resting = helpTexts::restingLine();
 
-    if ((helpStrip.getHelpText().isEmpty() || isOverlayOpen()) && helpStrip.getHelpText() != resting)
+    if ((helpStrip.getHelpText().isEmpty() || isHelpOverlayOpen()) && helpStrip.getHelpText() != resting)
         helpStrip.setHelpText (resting);
 }
 
@@ -92,7 +92,7 @@ void PluginEditor::mouseMove (const juce::MouseEvent& e)
     if (e.eventComponent != this)
         return;
 
-    if (! isOverlayOpen() && helpStripAreaInEditor().contains (e.position))
+    if (! isHelpOverlayOpen() && helpStripAreaInEditor().contains (e.position))
     {
         showHoverHelp (helpTexts::stripLine());
         overStrip = true;
@@ -129,7 +129,7 @@ void PluginEditor::mouseDown (const juce::MouseEvent& e)
     if (closedVersionWindow)
         return;
 
-    if (e.eventComponent != this || isOverlayOpen())
+    if (e.eventComponent != this || isHelpOverlayOpen())
         return;
 
     const bool otherButton = e.mods.isRightButtonDown() || e.mods.isMiddleButtonDown();

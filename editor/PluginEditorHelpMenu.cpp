@@ -95,30 +95,21 @@ void PluginEditor::openUserGuide (const juce::File& guide)
         showStatus (helpmenu::missingGuideText, statusMs);
 }
 
-int PluginEditor::contentHeightAboveStrip() const
-{
-    return juce::jlimit (1, designHeight, helpStrip.getY());
-}
-
 //==================================================================================================
 void PluginEditor::showModKeys()
 {
-    openOverlay();
+    captureOverlayBackdrop();
+    setOverlayMode (false);
     gestureCard.show();
     repaint();
 }
 
 void PluginEditor::showVersionWindow()
 {
-    openOverlay();
+    captureOverlayBackdrop();
+    setOverlayMode (false);
     versionWindow.openFlag = 1;
     versionWindow.setVisible (true);
     versionWindow.toFront (true);
     repaint();
-}
-
-void PluginEditor::openOverlay()
-{
-    // An overlay closes the menu; the other children step back behind the blurred backdrop.
-    menu.dismiss();
 }

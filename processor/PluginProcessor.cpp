@@ -135,9 +135,7 @@ void PluginProcessor::refreshParameterCache()
 
 void PluginProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
-    // Only under VST3 does the audio thread drive the host's gain-reduction readout.
-    const bool vst3 = wrapperTypeName.equalsIgnoreCase ("VST3");
-    engine.setGainReductionParameter (vst3 ? parameters.getParameter (ids::gainReduction) : nullptr);
+    engine.setGainReductionParameter (audioThreadDrivesGainReduction() ? parameters.getParameter (ids::gainReduction) : nullptr);
 
     refreshParameterCache();
 
@@ -156,7 +154,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
         linkLag.store (link.maxPeerLag (std::max (linkLag.load(), link.defaultLag()), getSampleRate()));
     updateLatency();
     engine.prepare (sampleRate, maximumBlockSize, layout, getTotalNumInputChannels());
-    lfeChannelCount = (int) engine.getChannelInfo().lfeChannels.size();
+    lfeChannelCount.store ((int) engine.getChannelInfo().lfeChannels.size());
 
     startTimer (linkTimerId, 50);
 }
@@ -244,5 +242,5 @@ juce::int32 PluginProcessor::getAAXPluginIDForMainBusConfig (const juce::AudioCh
 juce::String PluginProcessor::getLayoutName() const
 {
     const auto set = getBusCount (true) > 0 ? getChannelLayoutOfBus (true, 0) : juce::AudioChannelSet();
-    return channelLayouts::nameOf (set, lfeChannelCount);
+    return channelLayouts::nameOf (set, lfeChannelCount.load());
 }

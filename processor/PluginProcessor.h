@@ -90,6 +90,9 @@ public:
     // Stores the gain reduction that VST3 hosts read: 0 while Bypass is on, else the sustained plus
     // the peak gain-reduction readout, 0..35 dB. Message thread (timer 9).
     void refreshHostGainReduction() noexcept;
+    // Only under VST3 does the audio thread drive the host's gain-reduction readout parameter;
+    // under every other wrapper timer 9 does.
+    bool audioThreadDrivesGainReduction() const noexcept { return wrapperType == wrapperType_VST3; }
 
     // The meters' gain-reduction readouts in dB, positive values are reduction. Any thread.
     struct GainReductionReadouts
@@ -358,7 +361,7 @@ private:
     bool stateRestored = false;  // an accepted restore: the state is not fresh for the Default
     //==============================================================================================
 
-    int lfeChannelCount = 0;  // LFE channels of the layout at the last prepare
+    std::atomic<int> lfeChannelCount { 0 };  // LFE channels of the layout at the last prepare (host thread)
 
     ProcessorEngineHost engineHost { *this };
     SignalEngine engine { parameterCache, engineHost };

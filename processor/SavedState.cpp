@@ -1,3 +1,5 @@
+#include "platform/IntegerText.h"
+#include "platform/WindowWidth.h"
 #include "presets/DisplayText.h"
 #include "presets/PresetBank.h"
 #include "presets/PresetFile.h"
@@ -201,7 +203,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
         xml->removeChildElement (baselineElement, true);
     }
 
-    const auto version = xml->hasAttribute (ids::versionCode) ? std::max (xml->getIntAttribute (ids::versionCode), 0) : 0;
+    const auto version = std::max (platform::readSaturatingInteger (xml->getStringAttribute (ids::versionCode), 0), 0);
     if (version < PresetFile::currentVersionCode)
         PresetFile::upgradeFromVersion (version);
 
@@ -242,7 +244,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
         else
         {
             loadedPresetPath = path;
-            loadedPresetTime = restored.getProperty (ids::loadedMtime).toString().getLargeIntValue();
+            loadedPresetTime = platform::readSaturatingInteger64 (restored.getProperty (ids::loadedMtime).toString(), 0);
             rememberedPresetPath.clear();
             rememberedPresetName.clear();
         }
@@ -276,7 +278,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     }
 
     clearBackPoint();
-    savedWindowWidth.store ((int) restored.getProperty (ids::windowWidth, 0));
+    savedWindowWidth.store (platform::clampWindowWidth (platform::readSaturatingInteger (restored.getProperty (ids::windowWidth).toString(), 0)));
     stateRestored = true;
     applyMeterRef51Request();
     ++baselineGeneration;
@@ -293,11 +295,11 @@ void PluginProcessor::restoreKeyLink()
         return;
     }
 
-    const bool on = linkState.getIntValue() == 1;
+    const bool on = platform::readSaturatingInteger (linkState, 0) == 1;
     keyLinkOn.store (on);
 
     const auto savedText = getExtraValueObject (ids::linkLag, ids::extra).toString();
-    const auto saved = savedText == noEntry ? defaultSavedLinkLag : savedText.getIntValue();
+    const auto saved = savedText == noEntry ? defaultSavedLinkLag : platform::readSaturatingInteger (savedText, 0);
     auto& link = engine.getKeyLink();
     const auto base = link.defaultLag();
     auto lag = saved >= base ? std::min (saved, maxRestoredLinkLag) : base;

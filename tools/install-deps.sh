@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need. Safe to run again.
+# Recommended packages are left out (xdg-utils alone would bring a perl stack and a terminal
+# emulator), so everything needed is named here, also what another package only recommends:
+# xauth, which xvfb-run needs and xvfb only recommends. A font comes with fontconfig itself
+# (fonts-dejavu-core); the LV2 and VST3 headers come with JUCE's own modules.
 set -euo pipefail
 
 packages=(
@@ -10,6 +14,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev
     clang libclang-rt-14-dev ccache
     xvfb xauth xdg-utils
+    xdotool python3  # the Standalone window test finds, resizes and closes its window
 )
 
 missing=()
@@ -21,5 +26,5 @@ if [ ${#missing[@]} -gt 0 ]; then
     sudo_cmd=()
     [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
     "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

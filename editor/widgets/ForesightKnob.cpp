@@ -57,6 +57,12 @@ void ForesightKnob::setMarker (double tempo, bool enabled)
     repaint();
 }
 
+void ForesightKnob::followHostTempo (double tempo)
+{
+    const bool known = std::isfinite (tempo) && tempo > 0.0;
+    setMarker (known ? tempo : 0.0, known);
+}
+
 void ForesightKnob::paint (juce::Graphics& g)
 {
     PhosphorKnob::paint (g);

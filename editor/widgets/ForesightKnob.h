@@ -14,6 +14,9 @@ public:
 
     // Repaints only when the shown marker changes: enabled state, or the tempo while enabled.
     void setMarker (double tempo, bool enabled);
+    // The host's tempo in beats per minute as the play head last gave it: a finite tempo above
+    // 0 shows the marker, anything else (a host without tempo gives 0) hides it.
+    void followHostTempo (double tempo);
     bool isMarkerEnabled() const noexcept { return markerEnabled; }
     double getMarkerTempo() const noexcept { return markerTempo; }
     // How often the marker has changed (and the knob repainted for it).

@@ -1,3 +1,4 @@
+#include "editor/ValueLabelTabChain.h"
 #include "editor/widgets/ControlsRow.h"
 #include "editor/widgets/ForesightKnob.h"
 #include "processor/StringIds.h"
@@ -71,6 +72,49 @@ TEST_F (ControlsRowTest, TheHelpCallbackReachesEveryKnobAndTheTabChainTakesTheLa
     EXPECT_TRUE (posted[4].startsWith ("How far ahead the limiter reads"));
 }
 
+// Presses Tab (or Shift+Tab) in the open editor of `label` and lets the message loop deliver it.
+void pressTab (EditableValueLabel& label, bool shift)
+{
+    auto* editor = label.getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr);
+    editor->keyPressed (juce::KeyPress (juce::KeyPress::tabKey, shift ? juce::ModifierKeys::shiftModifier : 0, 0));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+}
+
+int openEditorIndex (const ControlsRow& row)
+{
+    for (size_t i = 0; i < row.knobs.size(); ++i)
+        if (row.knobs[i]->getValueLabel().getCurrentTextEditor() != nullptr)
+            return (int) i;
+
+    return -1;
+}
+
+TEST_F (ControlsRowTest, TabWalksTheKnobsInOrderAndShiftTabWalksBackAcrossTheEnds)
+{
+    row.setBounds (0, 0, 760, 84);
+    ValueLabelTabChain chain;
+    row.linkValueLabelTabs (chain);
+
+    row.gainKnob.getValueLabel().showEditor();
+    std::vector<int> order;
+
+    for (int step = 0; step < 6; ++step)
+    {
+        pressTab (row.knobs[(size_t) openEditorIndex (row)]->getValueLabel(), false);
+        order.push_back (openEditorIndex (row));
+    }
+
+    EXPECT_EQ (order, (std::vector<int> { 1, 2, 3, 4, 5, 0 })) << "CEILING wraps to GAIN";
+
+    pressTab (row.gainKnob.getValueLabel(), true);
+    EXPECT_EQ (openEditorIndex (row), 5) << "Shift+Tab on GAIN opens the last label";
+
+    chain.wrap = false;
+    pressTab (row.ceilingKnob.getValueLabel(), false);
+    EXPECT_EQ (openEditorIndex (row), -1) << "without wrapping the chain ends at its last label";
+}
+
 TEST_F (ControlsRowTest, TheRowIsTheBackgroundWithARuleAlongItsTop)
 {
     row.setBounds (0, 0, 760, 84);
@@ -139,6 +183,23 @@ TEST_F (ControlsRowTest, TheMarkerChangesOnlyWhenWhatItShowsChanges)
     knob.setMarker (0.0, false);
     EXPECT_EQ (knob.getMarkerChanges(), start + 3);
     EXPECT_FALSE (knob.isMarkerEnabled());
+}
+
+TEST_F (ControlsRowTest, TheMarkerFollowsTheHostTempoOnlyWhileTheHostHasOne)
+{
+    auto& knob = row.foresightKnob;
+
+    for (const double tempo : { 0.0, -120.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+    {
+        knob.followHostTempo (96.0);
+        knob.followHostTempo (tempo);
+        EXPECT_FALSE (knob.isMarkerEnabled()) << tempo;
+        EXPECT_EQ (knob.getMarkerTempo(), 0.0);
+    }
+
+    knob.followHostTempo (96.0);
+    EXPECT_TRUE (knob.isMarkerEnabled());
+    EXPECT_EQ (knob.getMarkerTempo(), 96.0);
 }
 
 TEST_F (ControlsRowTest, TheBandIsDrawnOnlyWithATempo)

@@ -59,6 +59,10 @@ juce::StringArray childKinds (const juce::Component& editor)
             kinds.add ("browser");
         else if (dynamic_cast<const QMBankBar*> (child) != nullptr)
             kinds.add ("preset bar");
+        else if (dynamic_cast<const ControlsRow*> (child) != nullptr)
+            kinds.add ("controls");
+        else if (dynamic_cast<const UtilityRow*> (child) != nullptr)
+            kinds.add ("utility row");
         else
             kinds.add (typeid (*child).name());
     }
@@ -75,8 +79,8 @@ TEST_F (EditorWiring, OpensAtTheDesignSizeInAmberWithItsChildrenInOrder)
     EXPECT_EQ (editor->getHeight(), 643);
     EXPECT_EQ (editor->getTheme().getType(), PhosphorThemeType::amber);
     EXPECT_EQ (childKinds (*editor).joinIntoString (", "),
-               juce::String ("header, metering region, help strip, browser, preset bar, version window, backdrop, "
-                             "gesture card, corner resizer"));
+               juce::String ("header, metering region, controls, utility row, help strip, browser, preset bar, "
+                             "version window, backdrop, gesture card, corner resizer"));
 
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
     EXPECT_EQ (image.getPixelAt (5, 5).getARGB(), 0xFF0A0500u);

@@ -1,10 +1,11 @@
 #pragma once
 
-// What the widget tests share: a processor to attach to, a record of what the host sees of
-// one parameter, synthesized mouse events, and pixel reads of a rendered component.
+// What the widget tests share: a processor to attach to, a count of what the host sees of
+// one parameter, synthesized mouse events, and rendering (snapshots through EditorSnapshots.h).
 
 #include "editor/PhosphorTheme.h"
 #include "processor/PluginProcessor.h"
+#include "tests/editor/EditorSnapshots.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -78,14 +79,4 @@ inline juce::Image render (juce::Component& component, float scale = 1.0f)
     return component.createComponentSnapshot (component.getLocalBounds(), true, scale);
 }
 
-// Writes the picture into the build folder's snapshots for people to look at.
-inline void writeSnapshot (const juce::Image& image, const juce::String& name)
-{
-    const auto folder = juce::File (V19_BUILD_DIR "/snapshots/");
-    folder.createDirectory();
-    const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
-}
 } // namespace widget_tests
