@@ -72,8 +72,8 @@ void PluginEditor::runHelpItem (int id)
         case helpmenu::quickGuides: helpmenu::openQuickGuide(); break;
         case helpmenu::openPresetFolder: helpmenu::showPresetFolder(); break;
         case helpmenu::setDefaultSize:
-            // With the window sizing: setDefaultSize(), and helpmenu::defaultSizeFailedText for
-            // statusMs when it could not write the Default preset.
+            if (! setDefaultSize())
+                showStatus (helpmenu::defaultSizeFailedText, statusMs);
             break;
         case helpmenu::tooltips: toggleTooltips(); break;
         case helpmenu::modKeys: showModKeys(); break;

@@ -2,6 +2,7 @@
 #include "editor/PluginEditor.h"
 #include "platform/DesktopOpener.h"
 #include "platform/UserFolders.h"
+#include "presets/DefaultPreset.h"
 #include "processor/GlobalSettings.h"
 #include "processor/StringIds.h"
 #include "tests/support/ProcessorRig.h"
@@ -256,4 +257,17 @@ TEST_F (EditorFrame, WritesSnapshotsOfTheOpenMenuAndTheVersionWindow)
         EXPECT_TRUE (writeSnapshot (editor->createComponentSnapshot (editor->getLocalBounds()), "editor-version-window-" + name));
         editor->getVersionWindow().setVisible (false);
     }
+}
+
+TEST_F (EditorFrame, SetDefaultSizeThatCannotWriteTheDefaultSaysSo)
+{
+    auto editor = makeEditor();
+    const juce::File defaultFile (DefaultPreset::path());
+    defaultFile.deleteFile();
+    ASSERT_TRUE (defaultFile.createDirectory());  // a folder where the Default should be
+
+    editor->runHelpItem (helpmenu::setDefaultSize);
+    EXPECT_EQ (editor->getStatusText(), "SIZE - could not write the Default preset. The default size was NOT changed.");
+    expectStatusHoldsFor (*editor, 4000);
+    defaultFile.deleteRecursively();
 }
