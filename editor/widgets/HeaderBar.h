@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/PhosphorTheme.h"
+#include "editor/widgets/FineTuneSlider.h"
 #include "editor/widgets/StyledButtons.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -63,7 +64,7 @@ public:
     std::function<void()> onCopySlot;
 
     // The children, for the editor's layout and for tests.
-    juce::Slider& getBrightnessSlider() noexcept { return brightnessSlider; }
+    FineTuneSlider& getBrightnessSlider() noexcept { return brightnessSlider; }
     MenuButton& getMenuButton() noexcept { return menuButton; }
     ABToggleButton& getABToggle() noexcept { return abToggle; }
     juce::TextButton& getCopyButton() noexcept { return copyButton; }
@@ -88,7 +89,7 @@ private:
 
     PhosphorTheme& theme;
     LAFs::SliderLAF sliderLookAndFeel;
-    juce::Slider brightnessSlider;
+    FineTuneSlider brightnessSlider;
     std::function<void (float)> onBrightness;
     juce::String layoutName { "STEREO" };
     LAFs::ButtonLAF menuLookAndFeel;
