@@ -199,6 +199,9 @@ public:
     //==============================================================================================
     // A/B switching (PluginEditorAB.cpp): reports in the help line for 4 s.
     void switchAbSlot (int target);
+    // The gain-reduction strip takes the range stored with the state when it is a negative
+    // whole number of dB; anything else leaves the strip as it is.
+    void applyGrStripRange();
     const ParameterValues& getAbValues() const noexcept { return abValues; }
 
     //==============================================================================================

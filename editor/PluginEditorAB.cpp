@@ -1,8 +1,9 @@
-// The editor's A/B slots and the reference values behind the preset bar's modified mark.
+// The editor's A/B switch, and the gain-reduction strip's range that comes with a state.
 #include "editor/ABSlotActions.h"
 #include "editor/PluginEditor.h"
 #include "browser/QMBankBar.h"
 #include "browser/QMBankBrowser.h"
+#include "processor/StringIds.h"
 
 juce::String PluginEditor::presetBarName() const
 {
@@ -32,4 +33,13 @@ void PluginEditor::switchAbSlot (int target)
 
     if (outcome.switched)
         syncAbState();
+}
+
+void PluginEditor::applyGrStripRange()
+{
+    auto& strip = metering.getGRStrip();
+    const int rangeDb = processor.getExtra (ids::grStripMaxRange).getIntValue();
+
+    if (rangeDb < 0 && rangeDb != strip.getRangeDb())
+        strip.setRangeDb (rangeDb);
 }

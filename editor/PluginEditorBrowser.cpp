@@ -60,7 +60,7 @@ void PluginEditor::onBrowserPresetLoaded (const juce::String& name)
     processor.abSlots.values[(size_t) clampedSlot (processor.abSlots.active)] = abValues;
 
     bankBar->setModified (false);
-    // applyGrStripRange once the strip exists.
+    applyGrStripRange();
     header.updateCopyButtonText();
 }
 
@@ -128,7 +128,7 @@ void PluginEditor::syncWithProcessorState()
         browser->closeSavePanel();
     }
 
-    // applyGrStripRange once the strip exists.
+    applyGrStripRange();
     header.updateCopyButtonText();
     applyStateWidth();
 }

@@ -271,3 +271,20 @@ TEST_F (EditorFrame, SetDefaultSizeThatCannotWriteTheDefaultSaysSo)
     expectStatusHoldsFor (*editor, 4000);
     defaultFile.deleteRecursively();
 }
+
+TEST_F (EditorFrame, TheStripTakesOnlyANegativeStoredRange)
+{
+    auto editor = makeEditor();
+    auto& strip = editor->getMetering().getGRStrip();
+
+    processor.setExtra (-8, ids::grStripMaxRange, ids::extra);
+    editor->applyGrStripRange();
+    EXPECT_EQ (strip.getRangeDb(), -8);
+
+    for (const auto& stored : { juce::var (0), juce::var (6), juce::var ("wide") })
+    {
+        processor.setExtra (stored, ids::grStripMaxRange, ids::extra);
+        editor->applyGrStripRange();
+        EXPECT_EQ (strip.getRangeDb(), -8) << stored.toString();
+    }
+}
