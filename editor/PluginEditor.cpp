@@ -165,7 +165,8 @@ PluginEditor::~PluginEditor()
 
     // barHoverHelp off the preset bar.
     menu.dismiss();
-    for (auto* overlay : overlays)
+    // Only this editor's own overlays: another registered one may already be gone.
+    for (auto* overlay : std::initializer_list<juce::Component*> { &versionWindow, &gestureCard.getBackdrop(), &gestureCard })
         overlay->removeComponentListener (this);
 
     for (int id : { overlayTimerId, statusTimerId, hostTimerId, bypassTimerId })
