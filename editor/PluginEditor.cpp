@@ -1,8 +1,8 @@
 #include "editor/PluginEditor.h"
 #include "browser/QMBankBar.h"
 #include "browser/QMBankBrowser.h"
-#include "editor/AbReference.h"
 #include "editor/ComponentWalks.h"
+#include "editor/HelpMenu.h"
 #include "editor/TooltipsHook.h"
 #include "processor/GlobalSettings.h"
 #include "processor/StringIds.h"
@@ -35,14 +35,17 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
       processor (p),
       now (std::move (clock)),
       lookAndFeel (theme),
+      header (theme, p.abSlots, [this] (float offset) { onBrightnessChanged (offset); }),
+      versionWindow (p, theme),
       matchAttachment (makeAttachment (p.parameters, ids::match)),
       trimAttachment (makeAttachment (p.parameters, ids::trim))
 {
     // Under AAX the Default waits for the first editor on a fresh state.
     if (processor.wrapperType == juce::AudioProcessor::wrapperType_AAX && freshState)
+    {
         processor.applyDefaultPresetOnce();
-
-    // header.updateCopyButtonText()
+        header.updateCopyButtonText();
+    }
 
     // Fonts that name JUCE's sans-serif placeholder resolve through the default look-and-feel.
     if (&juce::LookAndFeel::getDefaultLookAndFeel() != fontLookAndFeel.get())
@@ -60,7 +63,9 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
     // Captures nothing of this editor: it outlives it.
     getTooltipsEnabledHook() = [] { return tooltipsOn.load (std::memory_order_relaxed) != 0; };
 
-    // addAndMakeVisible: header, metering, controls, utilityRow, helpStrip; then
+    addAndMakeVisible (header);
+
+    // addAndMakeVisible: metering, controls, utilityRow, helpStrip; then
     // helpStrip.onHeightChanged = [this] { resized(); }.
 
     statusLine.setColour (juce::Label::textColourId, theme.getColour (0.7f));
@@ -72,20 +77,29 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
     // browser (hidden) and bankBar (visible, with barHoverHelp as its mouse listener); the
     // initial preset name; the preset-bar and browser feeds. Then menu.onHelpText.
     createBrowserAndBankBar();
+    menu.onHelpText = [this] (const juce::String& text) { showMenuHelp (text); };
 
     resized();
 
-    // versionWindow: addChildComponent, then this editor listens to it.
+    addChildComponent (versionWindow);
+    versionWindow.addComponentListener (this);
 
-    // Gesture card: its backdrop and the card (hidden), setContent (buildModKeysCardRows ()),
-    // then this editor listens to it.
+    addChildComponent (gestureCard.getBackdrop());
+    addChildComponent (gestureCard);
+    auto cardContent = buildModKeysCardRows();
+    gestureCard.setContent (cardContent);
+    gestureCard.addComponentListener (this);
 
     // wireHoverHelp: every widget's onHelpText shows its text in the help strip.
 
     // tabChain: wrap on; the six knobs' value labels (GAIN .. CEILING), then the TRIM label.
 
-    // header.onMenu, utilityRow.onKeyLinkClicked = [this] { onKeyLinkClicked(); };
-    // findUserGuides; header.onSwitchSlot, header.onCopySlot; header.updateCopyButtonText.
+    header.onMenu = [this] { showHelpPages(); };
+    // utilityRow.onKeyLinkClicked = [this] { onKeyLinkClicked(); };
+    findUserGuides();
+    header.onSwitchSlot = [this] (int slot) { switchAbSlot (slot); };
+    header.onCopySlot = [this] { copyAbSlot(); };
+    header.updateCopyButtonText();
 
     // Metering feeds: inputMeter.onPoll (pollInputMeter), inputMeter.onPeakReset
     // (onInputPeakReset), grStrip.sampleProvider (pollGrSample).
@@ -144,8 +158,10 @@ PluginEditor::~PluginEditor()
     // The preset bar's name becomes the active slot's name, for the next editor.
     processor.abSlots.name[processor.abSlots.active <= 0 ? 0 : 1] = bankBar->getPresetName();
 
-    // barHoverHelp off the preset bar; menu.dismiss(); stop listening to versionWindow and
-    // gestureCard.
+    // barHoverHelp off the preset bar.
+    menu.dismiss();
+    versionWindow.removeComponentListener (this);
+    gestureCard.removeComponentListener (this);
 
     for (int id : { overlayTimerId, statusTimerId, hostTimerId, bypassTimerId })
         stopTimer (id);
@@ -170,14 +186,33 @@ void PluginEditor::resized()
     statusLine.setBounds (helpLineBounds);
     statusLine.setTransform (transform);
 
+    header.setBounds (10, 8, designWidth - 20, 34);
+    header.setTransform (transform);
+
+    versionWindow.setBounds (117, (designHeight - 284) / 2, 546, 284);
+    versionWindow.setTransform (transform);
+
+    const auto card = gestureCard.computeCardSize ({ 0, 0, designWidth, designHeight });
+    gestureCard.setBounds (designWidth / 2 - card.getWidth() / 2, designHeight / 2 - card.getHeight() / 2,
+                           card.getWidth(), card.getHeight());
+    gestureCard.getBackdrop().setBounds (0, 0, designWidth, designHeight);
+    gestureCard.setTransform (transform);
+    gestureCard.getBackdrop().setTransform (transform);
+
+    if (menu.isVisible())
+    {
+        menu.setTransform (transform);
+        menu.getBackdrop().setTransform (transform);
+    }
+
     if (bankBar != nullptr)
     {
-        bankBar->setBounds (242, 8 + 6, 198, 22);
+        bankBar->setBounds (242, header.getY() + 6, 198, 22);
         bankBar->setTransform (transform);
     }
     if (browser != nullptr)
     {
-        browser->setBounds (12, 8 + 34 + 2, 755, 368);
+        browser->setBounds (12, header.getBottom() + 2, 755, 368);
         browser->setTransform (transform);
     }
 }
@@ -197,7 +232,8 @@ void PluginEditor::applyTheme()
         bankBar->repaint();
     if (browser != nullptr)
         browser->applyThemeAndRepaint();
-    // menu repaint when visible.
+    if (menu.isVisible())
+        menu.repaint();
 
     statusLine.setColour (juce::Label::textColourId, theme.getColour (0.7f));
     statusLine.setFont (theme.getFont (12.0f));
@@ -346,7 +382,7 @@ void PluginEditor::seedAbValues()
         abValues = processor.abSlots.getSlotValues (processor.abSlots.active);
 
     if (abValues.empty())
-        abValues = captureReferenceValues (processor, processor.parameters);
+        captureAbValues();
 
     if (! abValues.empty())
         processor.updateBaselineIfChanged (abValues, stateCounter);

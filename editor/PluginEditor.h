@@ -6,9 +6,15 @@
 #include "editor/PhosphorPalette.h"
 #include "editor/PhosphorTheme.h"
 #include "editor/V19FontLookAndFeel.h"
+#include "editor/widgets/HeaderBar.h"
+#include "editor/widgets/InlineMenu.h"
+#include "editor/widgets/InlineMenuHost.h"
+#include "editor/widgets/ModKeysCard.h"
+#include "editor/widgets/VersionWindowGui.h"
 #include "processor/ParameterValues.h"
 #include "processor/PluginProcessor.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -24,6 +30,7 @@ class QMBankBrowser;
 // Widgets still to come have their place marked in the member list and in the constructor,
 // in the order in which they are built.
 class PluginEditor : public juce::AudioProcessorEditor,
+                     public InlineMenuHost,
                      private juce::MultiTimer,
                      private juce::ComponentListener
 {
@@ -64,12 +71,6 @@ public:
     void onBrowserPresetLoaded (const juce::String& name);
     // The browser's fitsStatusLine feed: whether `text` fits the status line.
     bool statusTextFits (const juce::String& text) const;
-    // The A/B reference from the live parameters, and the preset bar's modified mark against it.
-    void captureAbValues();
-    void syncAbState();
-    // The active slot over the other, with the preset bar's name and the reference.
-    void copyAbSlot();
-
     static constexpr int stateWidthWindowMs = 2000; // a restored width counts this long after opening
     static constexpr int minimumStateWidth = 410;
 
@@ -114,7 +115,46 @@ public:
     bool isBypassed() const;        // the cached bypass value is above 0.5
     bool isAudioFresh() const;      // the last audio block is less than 250 ms old
 
+    //==============================================================================================
+    // A/B slots (PluginEditorAB.cpp). switchAbSlot and copyAbSlot report in the help line for
+    // 4 s; abValues is the reference of the preset bar's modified mark.
+    void switchAbSlot (int target);
+    void copyAbSlot();
+    void captureAbValues();  // abValues = every parameter's value; the baseline follows
+    void syncAbState();
+    const ParameterValues& getAbValues() const noexcept { return abValues; }
+
+    //==============================================================================================
+    // The help menu, the user guides, the overlays it opens and the in-window menu service
+    // (PluginEditorHelp.cpp). Anchor points are in the anchor's coordinates; the menu is laid
+    // out in design units above the help line.
+    void showHelpPages();
+    void runHelpItem (int id);
+    void findUserGuides();
+    void openUserGuide (const juce::File& guide);  // a missing guide gives a status text
+    void toggleTooltips();
+    void showModKeys();
+    void showVersionWindow();
+    void showInlineMenuPages (juce::Component* anchor, juce::Point<int> anchorPoint,
+                              std::vector<std::vector<InlineMenuItem>> pages, std::function<void (int)> onSelect);
+    void showInlineMenu (juce::Component* anchor, juce::Point<int> anchorPoint, std::vector<InlineMenuItem> items,
+                         std::function<void (int)> onSelect);
+    // InlineMenuHost: `position` in this editor's coordinates.
+    void showInlineMenu (juce::Point<int> position, std::vector<InlineMenuItem> items,
+                         std::function<void (int)> onResult) override;
+    int contentHeightAboveStrip() const;  // the help line's top in design units, 1..643
+
+    HeaderBar& getHeader() noexcept { return header; }
+    InlineMenu& getMenu() noexcept { return menu; }
+    VersionWindowGui& getVersionWindow() noexcept { return versionWindow; }
+    ModKeysCard& getGestureCard() noexcept { return gestureCard; }
+    const std::array<juce::String, 6>& getUserGuidePaths() const noexcept { return userGuidePaths; }
+
 private:
+    juce::String presetBarName() const;
+    void openOverlay();
+    void showMenuHelp (const juce::String& text);  // the menu's hover help
+
     void componentVisibilityChanged (juce::Component&) override;
 
     // The preset browser and bar (PluginEditorBrowser.cpp): building them with their feeds, the
@@ -147,7 +187,7 @@ private:
 
     // tabChain: ValueLabelTabChain, the Tab order of the value labels.
 
-    // header: HeaderBar (theme, the processor's ABSlotStore, onBrightness feed).
+    HeaderBar header;
 
     // metering: MeteringRegion (InputMeter, GRStrip, LoudnessPanel on the theme).
 
@@ -158,15 +198,15 @@ private:
     // helpStrip: TooltipStrip (theme). Until it exists, statusLine shows the status texts.
     juce::Label statusLine;
 
-    // versionWindow: VersionWindowGui (processor, theme).
+    VersionWindowGui versionWindow;
 
-    // gestureCard: ModKeysCard with its backdrop.
+    ModKeysCard gestureCard;  // with its backdrop
 
     std::unique_ptr<QMBankBrowser> browser;
 
     std::unique_ptr<QMBankBar> bankBar; // refers to the browser: destroyed first
 
-    // menu: InlineMenu with its backdrop.
+    InlineMenu menu;  // with its backdrop
 
     float scale = 1.0f;                // window width / 780
     PhosphorPalette palette;           // this editor's palette; activated before palette painters paint
@@ -201,7 +241,7 @@ private:
 
     // prevMatchOn, commitAvailable: loudness panel upkeep.
 
-    // userGuidePaths: six juce::String, filled by findUserGuides.
+    std::array<juce::String, 6> userGuidePaths;  // screen EN, DE, JA, print EN, DE, JA
 
     int designHeight = 643;
 

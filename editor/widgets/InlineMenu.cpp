@@ -2,14 +2,13 @@
 
 #include "editor/JuceCompat.h"
 #include "editor/PhosphorPalette.h"
+#include "editor/widgets/OverlayPanel.h"
 
 #include <cmath>
 
 namespace
 {
 // Palette entries the menu paints with.
-constexpr int bodyEntry = 6;
-constexpr int borderEntry = 69;
 constexpr int separatorEntry = 70;
 constexpr int headerTextEntry = 24;
 constexpr int textEntry = 23;
@@ -516,14 +515,7 @@ void InlineMenu::paint (juce::Graphics& g)
     if (levels.empty())
         return;
 
-    const auto& palette = getCurrentPalette();
-    const auto w = (float) getWidth();
-    const auto h = (float) getHeight();
-
-    g.setColour (palette[bodyEntry]);
-    g.fillRoundedRectangle (0.0f, 0.0f, w, h, 6.0f);
-    g.setColour (palette[borderEntry]);
-    g.drawRoundedRectangle (0.7f, 0.7f, juce::jmax (w - 1.4f, 0.0f), juce::jmax (h - 1.4f, 0.0f), 6.0f, 1.4f);
+    paintOverlayPanel (g, getWidth(), getHeight());
 
     int top = firstRowY;
     const auto& items = currentLevel();
