@@ -79,6 +79,7 @@ void QMBankBrowser::updateScrim (bool show)
     saveScrim.panelArea = open->getBounds();
     saveScrim.setBounds (getLocalBounds());
     saveScrim.setVisible (true);
+    open->toFront (false); // later calls that raise it then change nothing
     saveScrim.toBehind (open);
     saveScrim.repaint();
 }
