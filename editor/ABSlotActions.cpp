@@ -1,6 +1,5 @@
 #include "editor/ABSlotActions.h"
 
-#include "processor/ParameterTexts.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StringIds.h"
 
@@ -20,12 +19,6 @@ juce::String startedFromText (int slot)
 {
     return "A/B - " + letter (slot) + " started from " + letter (1 - juce::jlimit (0, 1, slot))
            + "; change something, then compare.";
-}
-
-juce::String copiedText (int activeSlot)
-{
-    return "A/B - copied " + letter (activeSlot) + " over " + letter (1 - juce::jlimit (0, 1, activeSlot))
-           + "; both slots now match.";
 }
 
 SwitchOutcome switchTo (PluginProcessor& processor, int target, const juce::String& shownName,
@@ -62,47 +55,4 @@ SwitchOutcome switchTo (PluginProcessor& processor, int target, const juce::Stri
     return outcome;
 }
 
-juce::String copyActiveToOther (PluginProcessor& processor, const juce::String& shownName,
-                                const ParameterValues& referenceValues)
-{
-    auto& store = processor.abSlots;
-    const int active = juce::jlimit (0, 1, store.active);
-    store.name[(size_t) active] = shownName;
-    store.values[(size_t) active] = referenceValues;
-    store.copyActiveToOther();
-    return copiedText (active);
-}
-
-ParameterValues captureValues (PluginProcessor& processor, int stateGeneration)
-{
-    ParameterValues values;
-
-    for (auto* parameter : processor.getParameters())
-        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
-            if (auto* raw = processor.parameters.getRawParameterValue (withId->paramID))
-                values[withId->paramID] = raw->load();
-
-    if (! values.empty())
-        processor.updateBaselineIfChanged (values, stateGeneration);
-
-    return values;
-}
-
-bool settingsModified (const PluginProcessor& processor, const ParameterValues& referenceValues)
-{
-    for (const auto& [id, stored] : referenceValues)
-    {
-        if (id == ids::bypass || isNonPresetParameter (id))
-            continue;
-
-        if (auto* raw = processor.parameters.getRawParameterValue (id))
-        {
-            const float live = raw->load();
-            if (std::isnan (live) || std::isnan (stored) || live != stored)
-                return true;
-        }
-    }
-
-    return false;
-}
 } // namespace abslots

@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 #include "browser/QMBankBar.h"
 #include "browser/QMBankBrowser.h"
+#include "editor/AbReference.h"
 #include "editor/ComponentWalks.h"
 #include "editor/HelpMenu.h"
 #include "editor/TooltipsHook.h"
@@ -199,21 +200,21 @@ void PluginEditor::resized()
     gestureCard.setTransform (transform);
     gestureCard.getBackdrop().setTransform (transform);
 
-    if (menu.isVisible())
-    {
-        menu.setTransform (transform);
-        menu.getBackdrop().setTransform (transform);
-    }
-
     if (bankBar != nullptr)
     {
-        bankBar->setBounds (242, header.getY() + 6, 198, 22);
+        bankBar->setBounds (242, 8 + 6, 198, 22);
         bankBar->setTransform (transform);
     }
     if (browser != nullptr)
     {
-        browser->setBounds (12, header.getBottom() + 2, 755, 368);
+        browser->setBounds (12, 8 + 34 + 2, 755, 368);
         browser->setTransform (transform);
+    }
+
+    if (menu.isVisible())
+    {
+        menu.setTransform (transform);
+        menu.getBackdrop().setTransform (transform);
     }
 }
 
@@ -382,7 +383,7 @@ void PluginEditor::seedAbValues()
         abValues = processor.abSlots.getSlotValues (processor.abSlots.active);
 
     if (abValues.empty())
-        captureAbValues();
+        abValues = captureReferenceValues (processor, processor.parameters);
 
     if (! abValues.empty())
         processor.updateBaselineIfChanged (abValues, stateCounter);

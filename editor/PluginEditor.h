@@ -71,6 +71,12 @@ public:
     void onBrowserPresetLoaded (const juce::String& name);
     // The browser's fitsStatusLine feed: whether `text` fits the status line.
     bool statusTextFits (const juce::String& text) const;
+    // The A/B reference from the live parameters, and the preset bar's modified mark against it.
+    void captureAbValues();
+    void syncAbState();
+    // The active slot over the other, with the preset bar's name and the reference.
+    void copyAbSlot();
+
     static constexpr int stateWidthWindowMs = 2000; // a restored width counts this long after opening
     static constexpr int minimumStateWidth = 410;
 
@@ -116,12 +122,8 @@ public:
     bool isAudioFresh() const;      // the last audio block is less than 250 ms old
 
     //==============================================================================================
-    // A/B slots (PluginEditorAB.cpp). switchAbSlot and copyAbSlot report in the help line for
-    // 4 s; abValues is the reference of the preset bar's modified mark.
+    // A/B switching (PluginEditorAB.cpp): reports in the help line for 4 s.
     void switchAbSlot (int target);
-    void copyAbSlot();
-    void captureAbValues();  // abValues = every parameter's value; the baseline follows
-    void syncAbState();
     const ParameterValues& getAbValues() const noexcept { return abValues; }
 
     //==============================================================================================

@@ -2,7 +2,7 @@
 
 #include "browser/QMBankBar.h"
 #include "browser/QMBankBrowser.h"
-#include "editor/ABSlotActions.h"
+#include "editor/AbReference.h"
 #include "editor/TooltipsHook.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StringIds.h"
@@ -14,8 +14,10 @@
 namespace
 {
 constexpr int browserStatusMs = 4000;
+constexpr int abStatusMs = 4000;
 
 
+const char* slotLetter (int slot) { return slot == 0 ? "A" : "B"; }
 int clampedSlot (int slot) { return slot <= 0 ? 0 : 1; }
 } // namespace
 
@@ -58,7 +60,8 @@ void PluginEditor::onBrowserPresetLoaded (const juce::String& name)
     processor.abSlots.values[(size_t) clampedSlot (processor.abSlots.active)] = abValues;
 
     bankBar->setModified (false);
-    // applyGrStripRange and header.updateCopyButtonText once the strip and the header exist.
+    // applyGrStripRange once the strip exists.
+    header.updateCopyButtonText();
 }
 
 bool PluginEditor::statusTextFits (const juce::String& text) const
@@ -74,10 +77,40 @@ bool PluginEditor::statusTextFits (const juce::String& text) const
         && layout.getWidth() <= width + 0.01f;
 }
 
+void PluginEditor::captureAbValues()
+{
+    abValues = captureReferenceValues (processor, processor.parameters);
+    if (! abValues.empty())
+        processor.updateBaselineIfChanged (abValues, stateCounter);
+}
+
 void PluginEditor::updateModifiedMark()
 {
     if (bankBar != nullptr && ! abValues.empty())
-        bankBar->setModified (abslots::settingsModified (processor, abValues));
+        bankBar->setModified (settingsDifferFromReference (processor.parameters, abValues));
+}
+
+void PluginEditor::syncAbState()
+{
+    processor.updateBaselineIfChanged (abValues, stateCounter);
+    updateModifiedMark();
+}
+
+void PluginEditor::copyAbSlot()
+{
+    if (bankBar == nullptr)
+        return;
+
+    auto& slots = processor.abSlots;
+    const auto active = clampedSlot (slots.active);
+    slots.name[(size_t) active] = bankBar->getPresetName();
+    slots.values[(size_t) active] = abValues;
+    slots.copyActiveToOther();
+
+    showStatus (juce::String ("A/B - copied ") + slotLetter (active) + " over " + slotLetter (1 - active)
+                    + "; both slots now match.",
+                abStatusMs);
+    header.updateCopyButtonText();
 }
 
 void PluginEditor::syncWithProcessorState()
@@ -103,7 +136,8 @@ void PluginEditor::syncWithProcessorState()
         browser->closeSavePanel();
     }
 
-    // header.updateCopyButtonText and applyGrStripRange once the header and the strip exist.
+    // applyGrStripRange once the strip exists.
+    header.updateCopyButtonText();
     applyStateWidth();
 }
 

@@ -1,4 +1,5 @@
 #include "editor/ABSlotActions.h"
+#include "editor/AbReference.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StringIds.h"
 #include "tests/support/CaseName.h"
@@ -39,7 +40,8 @@ struct ABFixture : testing::Test
 
     float get (const juce::String& id) { return processor->parameters.getRawParameterValue (id)->load(); }
 
-    int generation() { return processor->baselineGeneration.load(); }
+    ParameterValues capture() { return captureReferenceValues (*processor, processor->parameters); }
+    bool modified (const ParameterValues& values) { return settingsDifferFromReference (processor->parameters, values); }
 };
 } // namespace
 
@@ -54,14 +56,12 @@ INSTANTIATE_TEST_SUITE_P (
                      TextCase { "NowOnB", abslots::nowOnText (1, "INIT"), "A/B - now on B: INIT." },
                      TextCase { "BStartedFromA", abslots::startedFromText (1), "A/B - B started from A; change something, then compare." },
                      TextCase { "AStartedFromB", abslots::startedFromText (0), "A/B - A started from B; change something, then compare." },
-                     TextCase { "CopiedAOverB", abslots::copiedText (0), "A/B - copied A over B; both slots now match." },
-                     TextCase { "CopiedBOverA", abslots::copiedText (1), "A/B - copied B over A; both slots now match." },
                      TextCase { "OutOfRangeSlotIsB", abslots::letter (5), "B" }),
     CaseName());
 
 TEST_F (ABFixture, SwitchingToTheActiveSlotDoesNothing)
 {
-    reference = abslots::captureValues (*processor, generation());
+    reference = capture();
     const auto outcome = abslots::switchTo (*processor, 0, "Shown", reference);
     EXPECT_FALSE (outcome.switched);
     EXPECT_TRUE (outcome.text.isEmpty());
@@ -75,7 +75,7 @@ TEST_F (ABFixture, SwitchingToTheActiveSlotDoesNothing)
 TEST_F (ABFixture, TheFirstSwitchCopiesAIntoBAndMovesNoParameter)
 {
     set (ids::gain, 3.0f);
-    reference = abslots::captureValues (*processor, generation());
+    reference = capture();
     const auto before = reference;
 
     const auto outcome = abslots::switchTo (*processor, 1, "Warm Bus", reference);
@@ -87,18 +87,18 @@ TEST_F (ABFixture, TheFirstSwitchCopiesAIntoBAndMovesNoParameter)
     EXPECT_EQ (store().name[0], "Warm Bus");
     EXPECT_FLOAT_EQ (get (ids::gain), 3.0f);
     EXPECT_EQ (reference, before);
-    EXPECT_FALSE (abslots::settingsModified (*processor, reference));
+    EXPECT_FALSE (modified (reference));
 }
 
 TEST_F (ABFixture, SwitchingIntoAFilledSlotRestoresItAndIgnoresBypass)
 {
     set (ids::gain, 3.0f);
-    reference = abslots::captureValues (*processor, generation());
+    reference = capture();
     abslots::switchTo (*processor, 1, "Warm Bus", reference);
 
     set (ids::gain, -6.0f);  // B moves on
     set (ids::bypass, 1.0f);
-    EXPECT_TRUE (abslots::settingsModified (*processor, reference));
+    EXPECT_TRUE (modified (reference));
 
     const auto outcome = abslots::switchTo (*processor, 0, "Warm Bus", reference);
     EXPECT_TRUE (outcome.restored);
@@ -106,57 +106,10 @@ TEST_F (ABFixture, SwitchingIntoAFilledSlotRestoresItAndIgnoresBypass)
     EXPECT_EQ (outcome.presetName, "Warm Bus");
     EXPECT_FLOAT_EQ (get (ids::gain), 3.0f);
     EXPECT_FLOAT_EQ (get (ids::bypass), 1.0f);  // a switch never touches bypass
-    EXPECT_FALSE (abslots::settingsModified (*processor, reference));
+    EXPECT_FALSE (modified (reference));
     EXPECT_TRUE (parameterSnapshotsDiffer (store().slot[0].params, store().slot[1].params));
 
     // And back to B: B's own settings return.
     abslots::switchTo (*processor, 1, "Warm Bus", reference);
     EXPECT_FLOAT_EQ (get (ids::gain), -6.0f);
-}
-
-TEST_F (ABFixture, OnlyPresetParametersMakeTheSettingsModified)
-{
-    reference = abslots::captureValues (*processor, generation());
-    EXPECT_FALSE (abslots::settingsModified (*processor, reference));
-
-    set (ids::bypass, 1.0f);
-    set (ids::match, 1.0f);
-    EXPECT_FALSE (abslots::settingsModified (*processor, reference));
-
-    set (ids::ceiling, -2.0f);
-    EXPECT_TRUE (abslots::settingsModified (*processor, reference));
-
-    reference[ids::ceiling] = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_TRUE (abslots::settingsModified (*processor, reference));
-
-    ParameterValues unknownOnly { { "not_a_parameter", 1.0f } };
-    EXPECT_FALSE (abslots::settingsModified (*processor, unknownOnly));
-}
-
-TEST_F (ABFixture, CopyFillsTheOtherSlotWithTheCurrentSettings)
-{
-    set (ids::grip, 40.0f);
-    reference = abslots::captureValues (*processor, generation());
-    EXPECT_EQ (abslots::copyActiveToOther (*processor, "Loud", reference), "A/B - copied A over B; both slots now match.");
-    EXPECT_TRUE (store().hasContent[1]);
-    EXPECT_EQ (store().name[1], "Loud");
-    EXPECT_EQ (store().values[0], reference);
-    EXPECT_FLOAT_EQ (store().slot[1].params.at (ids::grip), 40.0f);
-
-    abslots::switchTo (*processor, 1, "Loud", reference);
-    EXPECT_EQ (abslots::copyActiveToOther (*processor, "Loud", reference), "A/B - copied B over A; both slots now match.");
-    EXPECT_FALSE (parameterSnapshotsDiffer (store().slot[0].params, store().slot[1].params));
-}
-
-TEST_F (ABFixture, CaptureTakesEveryParameterAndGuardsTheBaselineByGeneration)
-{
-    set (ids::energy, 25.0f);
-    const int stale = generation() - 1;
-    const auto values = abslots::captureValues (*processor, stale);
-    EXPECT_EQ ((int) values.size(), processor->getParameters().size());
-    EXPECT_FLOAT_EQ (values.at (ids::energy), 25.0f);
-    EXPECT_NE (processor->getBaselineValues(), values);  // a restore came since: left alone
-
-    abslots::captureValues (*processor, generation());
-    EXPECT_EQ (processor->getBaselineValues(), values);
 }

@@ -45,10 +45,6 @@ juce::StringArray childKinds (const juce::Component& editor)
             kinds.add ("corner resizer");
         else if (dynamic_cast<const juce::Label*> (child) != nullptr)
             kinds.add ("status line");
-        else if (dynamic_cast<const QMBankBrowser*> (child) != nullptr)
-            kinds.add ("browser");
-        else if (dynamic_cast<const QMBankBar*> (child) != nullptr)
-            kinds.add ("preset bar");
         else if (dynamic_cast<const HeaderBar*> (child) != nullptr)
             kinds.add ("header");
         else if (dynamic_cast<const VersionWindowGui*> (child) != nullptr)
@@ -57,6 +53,10 @@ juce::StringArray childKinds (const juce::Component& editor)
             kinds.add ("gesture card");
         else if (dynamic_cast<const OverlayBackdrop*> (child) != nullptr)
             kinds.add ("backdrop");
+        else if (dynamic_cast<const QMBankBrowser*> (child) != nullptr)
+            kinds.add ("browser");
+        else if (dynamic_cast<const QMBankBar*> (child) != nullptr)
+            kinds.add ("preset bar");
         else
             kinds.add (typeid (*child).name());
     }

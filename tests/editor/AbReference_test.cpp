@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editor/ABSlotActions.h"
+#include "editor/AbReference.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StringIds.h"
 #include "tests/support/CaseName.h"
@@ -31,13 +31,13 @@ class ModifiedMarkTest : public ::testing::TestWithParam<MarkCase>
 TEST_P (ModifiedMarkTest, OnlyPresetParametersCount)
 {
     PluginProcessor processor;
-    auto reference = abslots::captureValues (processor, processor.baselineGeneration.load());
+    auto reference = captureReferenceValues (processor, processor.parameters);
     ASSERT_EQ (reference.count (ids::gain), 1u);
     ASSERT_EQ (reference.count (ids::bypass), 1u);
-    EXPECT_FALSE (abslots::settingsModified (processor, reference));
+    EXPECT_FALSE (settingsDifferFromReference (processor.parameters, reference));
 
     GetParam().change (processor, reference);
-    EXPECT_EQ (abslots::settingsModified (processor, reference), GetParam().modified);
+    EXPECT_EQ (settingsDifferFromReference (processor.parameters, reference), GetParam().modified);
 }
 
 INSTANTIATE_TEST_SUITE_P (
