@@ -108,6 +108,9 @@ void QMBankBrowser::resized()
 
     warningPanel.setBounds (juce::roundToInt (0.1f * (float) getWidth()), juce::roundToInt (0.3f * (float) getHeight()),
                             juce::roundToInt (0.8f * (float) getWidth()), juce::roundToInt (0.4f * (float) getHeight()));
+
+    if (saveScrim.isVisible())
+        updateScrim (true); // the picture follows the size
 }
 
 juce::Rectangle<int> QMBankBrowser::hintLineBox() const

@@ -76,12 +76,16 @@ void FolderListModel::paintListBoxItem (int row, juce::Graphics& g, int width, i
     g.drawText (text, x, 0, juce::jmax (0, width - margin - x), height, juce::Justification::centredLeft, true);
 }
 
-void FolderListModel::listBoxItemClicked (int row, const juce::MouseEvent&)
+void FolderListModel::listBoxItemClicked (int row, const juce::MouseEvent& e)
 {
     if (owner == nullptr)
         return;
 
     auto& browser = *owner;
+    // The release after a held press: the hold already opened the menu.
+    if (browser.folderListHold.fired && browser.folderListHold.firedPressTime == e.mouseDownTime && ! e.mods.isPopupMenu())
+        return;
+
     browser.foldersClickedLast = true;
 
     if (row == 0)
@@ -95,6 +99,15 @@ void FolderListModel::listBoxItemClicked (int row, const juce::MouseEvent&)
     }
 
     browser.folderList.selectRow (row);
+
+    if (e.mods.isPopupMenu())
+        browser.showFolderMenu (row, e);
+}
+
+void FolderListModel::backgroundClicked (const juce::MouseEvent& e)
+{
+    if (owner != nullptr && e.mods.isPopupMenu())
+        owner->showFolderMenu (-1, e);
 }
 
 juce::var FolderListModel::getDragSourceDescription (const juce::SparseSet<int>& rows)

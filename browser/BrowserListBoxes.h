@@ -63,6 +63,7 @@ public:
     int getNumRows() override;
     void paintListBoxItem (int row, juce::Graphics&, int width, int height, bool selected) override;
     void listBoxItemClicked (int row, const juce::MouseEvent&) override;
+    void backgroundClicked (const juce::MouseEvent&) override; // a right click: the bank's menu
     juce::var getDragSourceDescription (const juce::SparseSet<int>& rows) override;
 
     QMBankBrowser* owner;

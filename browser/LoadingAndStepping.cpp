@@ -13,16 +13,30 @@
 
 namespace
 {
-int firstIgnoringCase (const juce::StringArray& list, const juce::String& path)
+// Paths name the same file: exactly on a case-sensitive file system, ignoring case on Windows.
+bool samePath (const juce::String& a, const juce::String& b)
 {
-    return path.isEmpty() ? -1 : list.indexOf (path, true);
+#if JUCE_WINDOWS
+    return a.equalsIgnoreCase (b);
+#else
+    return a == b;
+#endif
 }
 
-int lastIgnoringCase (const juce::StringArray& list, const juce::String& path)
+int firstSamePath (const juce::StringArray& list, const juce::String& path)
+{
+    if (path.isNotEmpty())
+        for (int i = 0; i < list.size(); ++i)
+            if (samePath (list[i], path))
+                return i;
+    return -1;
+}
+
+int lastSamePath (const juce::StringArray& list, const juce::String& path)
 {
     if (path.isNotEmpty())
         for (int i = list.size(); --i >= 0;)
-            if (list[i].equalsIgnoreCase (path))
+            if (samePath (list[i], path))
                 return i;
     return -1;
 }
@@ -145,7 +159,7 @@ juce::String QMBankBrowser::walkContextKey() const
 bool QMBankBrowser::isDefaultPresetPath (const juce::String& path) const
 {
     const auto defaultPath = DefaultPreset::path();
-    return defaultPath.isNotEmpty() && path.equalsIgnoreCase (defaultPath);
+    return defaultPath.isNotEmpty() && samePath (path, defaultPath);
 }
 
 juce::StringArray QMBankBrowser::allPresetsInOrder()
@@ -177,7 +191,7 @@ void QMBankBrowser::updateNeighbours (int row)
     {
         const auto all = walkOrderOverride != nullptr ? *walkOrderOverride : allPresetsInOrder();
         const auto n = all.size();
-        if (const auto g = firstIgnoringCase (all, shownPresetPaths[row]); g >= 0)
+        if (const auto g = firstSamePath (all, shownPresetPaths[row]); g >= 0)
         {
             previousPresetPath = all[(g + n - 1) % n];
             nextPresetPath = all[(g + 1) % n];
@@ -200,7 +214,7 @@ void QMBankBrowser::step (int direction)
     const auto loadedPath = processor.getLoadedPresetPath ? processor.getLoadedPresetPath() : juce::String();
     const bool loadedExists = loadedPath.isNotEmpty() && pathKind (loadedPath) == PathKind::file;
 
-    if (! isVisible() && viewMode == 0 && loadedExists && firstIgnoringCase (shownPresetPaths, loadedPath) < 0)
+    if (! isVisible() && viewMode == 0 && loadedExists && firstSamePath (shownPresetPaths, loadedPath) < 0)
         selectFolderOf (loadedPath);
 
     if (viewMode == 0)
@@ -216,11 +230,11 @@ void QMBankBrowser::step (int direction)
     }
 
     const auto n = shownPresetPaths.size();
-    int cur = lastIgnoringCase (shownPresetPaths, loadedPath);
+    int cur = lastSamePath (shownPresetPaths, loadedPath);
     if (const auto name = sanitiseDisplayText (headerName); cur < 0 && name.isNotEmpty())
         for (int i = n; --i >= 0 && cur < 0;)
             if (displayNameOf (shownPresetPaths[i]) == name
-                && (loadedPath.isEmpty() || parentOf (shownPresetPaths[i]).equalsIgnoreCase (parentOf (loadedPath))))
+                && (loadedPath.isEmpty() || samePath (parentOf (shownPresetPaths[i]), parentOf (loadedPath))))
                 cur = i;
 
     if (cur >= 0)
@@ -257,7 +271,7 @@ void QMBankBrowser::stepWholeBank (int direction)
 
     int cur = -1;
     if (loadedPath.isNotEmpty())
-        cur = firstIgnoringCase (all, loadedPath);
+        cur = firstSamePath (all, loadedPath);
     if (cur < 0 && name.isNotEmpty())
     {
         const auto sameName = [&] (int i) { return displayNameOf (all[i]) == name; };
@@ -265,13 +279,13 @@ void QMBankBrowser::stepWholeBank (int direction)
         {
             const auto folder = parentOf (loadedPath);
             for (int i = 0; i < n && cur < 0; ++i)
-                if (parentOf (all[i]).equalsIgnoreCase (folder) && sameName (i))
+                if (samePath (parentOf (all[i]), folder) && sameName (i))
                     cur = i;
         }
         else
         {
             for (int i = 0; i < n && cur < 0; ++i)
-                if (sameName (i) && firstIgnoringCase (shownPresetPaths, all[i]) >= 0)
+                if (sameName (i) && firstSamePath (shownPresetPaths, all[i]) >= 0)
                     cur = i;
             for (int i = 0; i < n && cur < 0; ++i)
                 if (sameName (i))
@@ -282,7 +296,7 @@ void QMBankBrowser::stepWholeBank (int direction)
     walkAndReport (walkStart (cur, direction, all, false), cur, direction, all,
                    [this, &all] (int i)
                    {
-                       const auto row = selectFolderOf (all[i]) ? firstIgnoringCase (shownPresetPaths, all[i]) : -1;
+                       const auto row = selectFolderOf (all[i]) ? firstSamePath (shownPresetPaths, all[i]) : -1;
                        if (row < 0)
                            return false;
                        auto* const before = walkOrderOverride;
@@ -306,7 +320,7 @@ int QMBankBrowser::walkStart (int cur, int direction, const juce::StringArray& l
     {
         if (! remembered)
             return -1;
-        return lastMatch ? lastIgnoringCase (list, path) : firstIgnoringCase (list, path);
+        return lastMatch ? lastSamePath (list, path) : firstSamePath (list, path);
     };
     const auto p = find (previousPresetPath), x = find (nextPresetPath);
     if (direction < 1)

@@ -121,11 +121,16 @@ void QMBankBrowser::listBoxItemClicked (int row, const juce::MouseEvent& e)
     const auto rowBefore = previousSelectedRow;
     selectedWithMouseDown = false;
 
+    // The release after a held press: the hold already opened the menu.
+    if (presetListHold.fired && presetListHold.firedPressTime == e.mouseDownTime && ! e.mods.isPopupMenu())
+        return;
+
     foldersClickedLast = false;
 
     if (e.mods.isPopupMenu())
     {
         presetList.selectRow (row);
+        showFileMenu (row, e);
         describeRow (row);
         return;
     }

@@ -116,13 +116,7 @@ QMBankBrowser::QMBankBrowser (BrowserProcessorLink processorLink, Clock clock)
     deleteButton.onClick = [this] { deleteSelected(); };
     closeButton.onClick = [this] { setOpen (false); };
 
-    // When a panel closes, the focus goes back to where it was before the panel opened.
-    for (auto* panel : std::initializer_list<BrowserInlinePanel*> { &savePanel, &warningPanel })
-        panel->onVisibilityChanged = [this] (bool shown)
-        {
-            if (! shown && isShowing() && ! isPanelOpen() && focusBeforePanel != nullptr)
-                focusBeforePanel->grabKeyboardFocus();
-        };
+    wireMenusKeysAndPanels();
 
     savePanel.cancelButton.onClick = [this] { closeSavePanel(); };
     addChildComponent (savePanel);
@@ -153,6 +147,9 @@ QMBankBrowser::~QMBankBrowser()
 
     if (processor.setShowsFavourites)
         processor.setShowsFavourites (viewMode == 1);
+
+    presetListHold.detach();
+    folderListHold.detach();
 
     for (auto* list : { static_cast<juce::ListBox*> (&folderList), static_cast<juce::ListBox*> (&presetList) })
         if (list->getModel() != nullptr)

@@ -16,6 +16,7 @@
 #include "browser/BrowserOutsideCatcher.h"
 #include "browser/BrowserPanels.h"
 #include "browser/BrowserProcessorLink.h"
+#include "browser/HoldToMenu.h"
 #include "editor/widgets/InlineMenuItem.h"
 #include "presets/BankIndex.h"
 
@@ -53,6 +54,7 @@ public:
     using WarningInlinePanel = BrowserWarningPanel;
     using FingerprintThread = BankPollThread;
     using OutsideCatcher = BrowserOutsideCatcher;
+    using SaveScrim = BrowserPanelScrim;
 
     static constexpr int pollIntervalMs = 250;
     static constexpr int ticksPerPass = 6;      // a pass at most every 1.5 s
@@ -347,6 +349,39 @@ public:
     std::function<bool (const juce::String&)> fitsStatusLine;
     std::function<bool()> tooltipsEnabled;                     // help texts on; empty counts as on
 
+    // Context menus, keys and focus, the panels' backdrop -----------------------------------
+    // (BrowserContextMenus.cpp, BrowserKeyboard.cpp, BrowserPanelHooks.cpp). Message thread.
+
+    // The preset list's menu for `row` (-1: the empty area), at the event's position.
+    void showFileMenu (int row, const juce::MouseEvent& e);
+    std::vector<InlineMenuItem> buildFileMenu (int row) const;
+    // `path` and `folder` as the menu was built: the row's preset and the view's folder.
+    void fileMenuResult (int id, const juce::String& path, const juce::String& folder, bool hasRow);
+    // The folder list's menu for its `row` (0 Favorites, 1 Search, 2 the root; -1 below the rows).
+    void showFolderMenu (int row, const juce::MouseEvent& e);
+    std::vector<InlineMenuItem> buildFolderMenu (int row) const;
+    void folderMenuResult (int id, const juce::String& folderPath);
+    void backgroundClicked (const juce::MouseEvent&) override;
+    // `items` on the editor's in-window menu at the event's position; dropped without an editor.
+    void showContextMenuAt (const juce::MouseEvent& e, std::vector<InlineMenuItem> items, std::function<void (int)> onSelect);
+    // Opens the folder of a preset (or the folder itself) in the file manager.
+    void revealInFileManager (const juce::String& path);
+
+    // The key tables; `source` is searchBox, folderList or presetList, null for the browser.
+    bool handleKey (const juce::KeyPress& key, juce::Component* source);
+    bool keyPressed (const juce::KeyPress& key) override;
+    // While a panel is open, key-state changes stop here.
+    bool keyStateChanged (bool isKeyDown) override;
+    // Tab order inside the open panel; null when none is open or nothing can take the focus.
+    juce::Component* nextFocusInPanel (juce::Component* current, bool forward);
+    // Gives the focus back to the child that had it before a panel opened (else the presets).
+    void restoreFocus();
+
+    // Shows the blurred backdrop behind the open panel, or hides it.
+    void updateScrim (bool show);
+    // Hooks of the holds, the keys and the panels; the constructor calls it once.
+    void wireMenusKeysAndPanels();
+
     // State, in the order it is built -------------------------------------------------------
 
     BrowserLAF browserLaf; // the browser's look, inherited by its children
@@ -427,6 +462,9 @@ public:
     int dropHighlightRow = -1;
     std::uint64_t listedFingerprint = 0; // bank fingerprint as last listed
     int pendingRefreshGeneration = -1;     // carried by the index message being delivered
+
+    SaveScrim saveScrim;
+    HoldToMenu presetListHold { now }, folderListHold { now };
 
     FingerprintThread pollThread; // last: destroyed first
 

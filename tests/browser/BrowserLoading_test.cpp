@@ -328,3 +328,22 @@ TEST_F (BrowserLoadingTest, NamesDescriptionsAndTagsFromFilesAreShownCleanedAndK
     EXPECT_EQ (bar.nameText(), "Odd Name");
     EXPECT_EQ (bar.getPresetName(), rawName);
 }
+
+TEST_F (BrowserLoadingTest, NamesThatDifferOnlyInCaseAreTwoPresetsWhenStepping)
+{
+    const auto lower = bank.preset ("Case/kick", "lower case");
+    const auto upper = bank.preset ("Case/KICK", "upper case");
+    browser->refreshAll();
+    showFolderOf (lower);
+    ASSERT_EQ (browser->shownPresetPaths.size(), 2);
+
+    const auto second = browser->shownPresetPaths[1];
+    browser->loadRow (1, false);
+    browser->step (+1);
+    EXPECT_NE (loadedPath(), second); // moved on from the second one, not back to its twin
+    browser->step (-1);
+    EXPECT_EQ (loadedPath(), second);
+    browser->step (-1);
+    EXPECT_EQ (loadedPath(), browser->shownPresetPaths[0]);
+    EXPECT_TRUE (loadedPath() == lower || loadedPath() == upper);
+}

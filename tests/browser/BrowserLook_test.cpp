@@ -3,6 +3,7 @@
 #include "browser/BrowserPalette.h"
 #include "editor/PhosphorPalette.h"
 #include "editor/PhosphorTheme.h"
+#include "tests/browser/SnapshotFiles.h"
 #include "presets/Favourites.h"
 
 // The browser's look: its look-and-feels, its colours in both phosphors, painted rows, and PNG
@@ -19,25 +20,9 @@ void expectNear (juce::Colour actual, juce::Colour expected)
 }
 
 // Makes the palette of `type` the current one, as an editor in that theme would.
-void useTheme (PhosphorThemeType type)
-{
-    PhosphorTheme theme;
-    theme.setType (type);
-    getCurrentPalette() = PhosphorPalette::fromTheme (theme);
-}
 
 juce::Image snapshotOf (juce::Component& c) { return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f); }
 
-void writePng (const juce::Image& image, const juce::String& name)
-{
-    const auto folder = juce::File (V19_BUILD_DIR "/snapshots");
-    folder.createDirectory();
-    const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    juce::PNGImageFormat().writeImageToStream (image, out);
-}
 
 struct PaletteReset
 {

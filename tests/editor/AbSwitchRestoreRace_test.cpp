@@ -2,7 +2,6 @@
 
 #include <juce_events/juce_events.h>
 
-#include <iostream>
 #include <thread>
 
 #include "processor/PluginProcessor.h"
@@ -107,5 +106,6 @@ TEST (AbSwitchRestoreRace, EndsInOneConsistentState)
         EXPECT_EQ (p.abSlots.name[(size_t) p.abSlots.active], expectedName) << "round " << round;
         ++outcomes[which];
     }
-    std::cout << "restore last: " << outcomes[0] << ", switch last: " << outcomes[1] << "\n";
+    RecordProperty ("restore_last", outcomes[0]);
+    RecordProperty ("switch_last", outcomes[1]);
 }
