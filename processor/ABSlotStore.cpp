@@ -58,10 +58,10 @@ int ABSlotStore::switchTo (int target)
     if (target == active || (target != 0 && target != 1))
         return 0;
 
-    // A host restore on another thread is either wholly before the switch (its A/B seeding,
-    // still queued for the message thread, is applied first, to the slot it belongs to) or
-    // wholly after it: the state lock is held through the switch, as a restore holds it.
-    const juce::ScopedLock lock (owner->stateLock);
+    // A host restore on another thread parks the message thread before it starts, so it is
+    // either wholly before this switch or wholly after it. A restore that came before may
+    // still have its A/B seeding queued: it is applied first, to the slot it belongs to. No
+    // lock is held here: parameters are never set under the state lock from this thread.
     owner->slotSeeder.handleUpdateNowIfNeeded();
 
     const auto left = (size_t) active;

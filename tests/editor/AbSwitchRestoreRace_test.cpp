@@ -84,18 +84,22 @@ TEST (AbSwitchRestoreRace, EndsInOneConsistentState)
         p.publishLoadedPreset ({ {}, "Slot A", 0 });
         p.abSlots.name[0] = "Slot A";
 
-        std::atomic<bool> go { false };
+        std::atomic<bool> go { false }, restored_ { false };
         std::thread host ([&]
         {
             while (! go.load())
                 std::this_thread::yield();
             p.setStateInformation (saved.getData(), (int) saved.getSize());
+            restored_ = true;
         });
 
         go = true;
         if (round % 3 != 0)
             std::this_thread::sleep_for (std::chrono::microseconds (round * 20));
         p.abSlots.switchTo (1);
+        // A restore off the message thread waits for it to dispatch, as in a host.
+        while (! restored_.load())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
         host.join();
         dispatchPending(); // the restore's A/B seeding runs on the message thread
 
