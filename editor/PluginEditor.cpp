@@ -80,6 +80,7 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
     // browser (hidden) and bankBar (visible, with barHoverHelp as its mouse listener); the
     // initial preset name; the preset-bar and browser feeds. Then menu.onHelpText.
     createBrowserAndBankBar();
+    bankBar->addMouseListener (&barHoverHelp, true);
     menu.onHelpText = [this] (const juce::String& text) { showMenuHelp (text); };
 
     resized();
@@ -160,7 +161,7 @@ PluginEditor::~PluginEditor()
     // The preset bar's name becomes the active slot's name, for the next editor.
     processor.abSlots.name[processor.abSlots.active <= 0 ? 0 : 1] = bankBar->getPresetName();
 
-    // barHoverHelp off the preset bar.
+    bankBar->removeMouseListener (&barHoverHelp);
     menu.dismiss();
     // Only this editor's own overlays: another registered one may already be gone.
     for (auto* overlay : std::initializer_list<juce::Component*> { &versionWindow, &gestureCard.getBackdrop(), &gestureCard })
@@ -327,6 +328,11 @@ void PluginEditor::timerCallback (int timerID)
     {
         case overlayTimerId:
             // Overlays closed without a visibility notification bring back what they hid.
+            if (! isOverlayOpen() && ! hiddenForOverlay.empty())
+            {
+                setOverlayMode (true);
+                repaint();
+            }
             break;
 
         case statusTimerId:

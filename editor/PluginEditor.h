@@ -77,6 +77,7 @@ public:
     // The preset browser and the preset bar (PluginEditorBrowser.cpp).
     QMBankBrowser* getBrowser() noexcept { return browser.get(); }
     QMBankBar* getBankBar() noexcept { return bankBar.get(); }
+    juce::MouseListener& getBarHoverHelp() noexcept { return barHoverHelp; }
     // The browser's onPresetLoaded feed: the bar's name, the A/B reference, the mark cleared.
     void onBrowserPresetLoaded (const juce::String& name);
     // The browser's fitsStatusLine feed: whether `text` fits the status line.
@@ -298,7 +299,15 @@ private:
     int stateCounter = 0;              // the processor's baselineGeneration when last seen
     bool notBypassed = true;
 
-    // barHoverHelp: PluginEditor::BarHoverHelp, the preset bar's mouse listener.
+    // The preset bar's hover help: a mouse listener on the bar and its children.
+    struct BarHoverHelp : juce::MouseListener
+    {
+        explicit BarHoverHelp (PluginEditor* e) noexcept : editor (e) {}
+        void mouseEnter (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+        PluginEditor* editor;
+    };
+    BarHoverHelp barHoverHelp { this };
 
     std::vector<juce::WeakReference<juce::Component>> hiddenForOverlay;  // in hiding order
     std::vector<juce::Component*> overlays;                              // registerOverlay
@@ -309,7 +318,7 @@ private:
     std::unique_ptr<juce::ParameterAttachment> matchAttachment;
     std::unique_ptr<juce::ParameterAttachment> trimAttachment;
 
-    // menuWasVisible: menu upkeep.
+    bool menuWasVisible = false;  // the in-window menu at the last state tick
     hoverHelp::StripClickGuard stripClicks;  // lastStripClickMs
     bool overStrip = false;
 

@@ -47,8 +47,17 @@ void PluginEditor::showMenuHelp (const juce::String& text)
     helpStrip.setHelpText (hoverHelp::lineFor (text, helpLinesOn(), false));
 }
 
+void PluginEditor::BarHoverHelp::mouseEnter (const juce::MouseEvent&) { editor->showHoverHelp (helpTexts::presetBarLine()); }
+void PluginEditor::BarHoverHelp::mouseExit (const juce::MouseEvent&) { editor->showHoverHelp ({}); }
+
 void PluginEditor::keepHelpStripResting()
 {
+    // A menu that closed takes its help line with it.
+    const bool menuVisible = menu.isVisible();
+    if (menuWasVisible && ! menuVisible)
+        showHoverHelp ({});
+    menuWasVisible = menuVisible;
+
     if (isTransientMessageActive())
         return;
 
@@ -62,7 +71,8 @@ void PluginEditor::keepHelpStripResting()
 
     const auto resting = helpTexts::restingLine();
 
-    if ((helpStrip.getHelpText().isEmpty() || isHelpOverlayOpen()) && helpStrip.getHelpText() != resting)
+    // An open menu keeps its own help lines.
+    if (! menuVisible && (helpStrip.getHelpText().isEmpty() || isHelpOverlayOpen()) && helpStrip.getHelpText() != resting)
         helpStrip.setHelpText (resting);
 }
 

@@ -1,3 +1,4 @@
+#include "browser/QMBankBar.h"
 #include "editor/HelpMenu.h"
 #include "editor/PluginEditor.h"
 #include "platform/DesktopOpener.h"
@@ -287,4 +288,42 @@ TEST_F (EditorFrame, TheStripTakesOnlyANegativeStoredRange)
         editor->applyGrStripRange();
         EXPECT_EQ (strip.getRangeDb(), -8) << stored.toString();
     }
+}
+
+// The help line follows the mouse onto the preset bar and off it, and a menu that closes takes
+// its own help line with it at the next state tick.
+TEST_F (EditorFrame, TheHelpLineFollowsThePresetBarAndAClosingMenu)
+{
+    tooltipsOn = 1;
+    auto editor = makeEditor();
+    auto& bar = *editor->getBankBar();
+    auto& strip = editor->getHelpStrip();
+
+    editor->getBarHoverHelp().mouseEnter (mouseEventAt (bar, { 5, 5 }));
+    EXPECT_EQ (strip.getHelpText(), juce::String ("Click to browse presets. Arrows step through them."));
+    editor->getBarHoverHelp().mouseExit (mouseEventAt (bar, { 5, 5 }));
+    EXPECT_NE (strip.getHelpText(), juce::String ("Click to browse presets. Arrows step through them."));
+
+    std::vector<InlineMenuItem> items { { 1, "Row", true, false, "The row's own help." } };
+    editor->showInlineMenu ({ 100, 100 }, std::move (items), [] (int) {});
+    editor->showMenuHelp ("The row's own help.");
+    editor->timerCallback (PluginEditor::statusTimerId);
+    EXPECT_EQ (strip.getHelpText(), juce::String ("The row's own help.")) << "an open menu keeps its help line";
+
+    editor->getMenu().dismiss();
+    editor->timerCallback (PluginEditor::statusTimerId);
+    EXPECT_NE (strip.getHelpText(), juce::String ("The row's own help."));
+}
+
+// Children hidden for an overlay come back at the next overlay tick when the overlay went away
+// without telling the editor.
+TEST_F (EditorFrame, ChildrenHiddenForAnOverlayThatVanishedComeBack)
+{
+    auto editor = makeEditor();
+    editor->setOverlayMode (false);
+    EXPECT_FALSE (editor->getHeader().isVisible());
+
+    editor->timerCallback (PluginEditor::overlayTimerId);
+    EXPECT_TRUE (editor->getHeader().isVisible());
+    EXPECT_TRUE (editor->getBankBar()->isVisible());
 }
