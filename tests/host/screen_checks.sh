@@ -1,0 +1,82 @@
+# Shared by the window screenshot tests (sourced, not run): a display of their own, waiting
+# for a window, and the check that the editor in a screenshot is drawn.
+# Exit codes: 0 pass, 1 fail, 77 skipped (CTest's SKIP_RETURN_CODE).
+
+skip () { echo "SKIPPED: $*"; exit 77; }
+fail () { echo "FAILED: $*" >&2; exit 1; }
+
+# Re-runs the calling script under its own Xvfb server unless it already has one.
+run_under_xvfb () {
+    if [ -z "${V19_IN_XVFB:-}" ]; then
+        command -v xvfb-run > /dev/null || skip "xvfb-run is not installed"
+        V19_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$0" "$@"
+    fi
+}
+
+# A fresh HOME for the programs the test starts; removed with the test's processes.
+fresh_home () {
+    test_home=$(mktemp -d /tmp/v19-host-home-XXXXXX)
+    export HOME="$test_home"
+    unset XDG_CONFIG_HOME XDG_DOCUMENTS_DIR XDG_DATA_HOME
+}
+
+started_pids=()
+end_started () {
+    local pid
+    for pid in "${started_pids[@]}"; do
+        kill "$pid" 2> /dev/null || true
+    done
+    for pid in "${started_pids[@]}"; do
+        for _ in $(seq 50); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
+        kill -9 "$pid" 2> /dev/null || true
+    done
+    [ -n "${test_home:-}" ] && rm -rf "$test_home"
+}
+trap end_started EXIT
+
+# Prints the id of the first visible window named `name` (a pattern) within `seconds`, or
+# nothing. Fails at once when process `pid` has died.
+wait_for_window () {
+    local name=$1 pid=$2 seconds=$3 id
+    for _ in $(seq $(( seconds * 10 ))); do
+        kill -0 "$pid" 2> /dev/null || fail "the process ($pid) ended before its window appeared"
+        id=$(xdotool search --onlyvisible --name "$name" 2> /dev/null | head -n 1)
+        if [ -n "$id" ]; then echo "$id"; return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# Checks that the editor is drawn in the bottom `percent` of the screenshot `png` (the part
+# below a host's own bars): many colours, and no one colour (a black or blank window) covering
+# nearly all of it.
+check_editor_drawn () {
+    local png=$1 percent=$2 crop colours dominant total
+    crop="${png%.png}-editor.png"
+    convert "$png" -gravity south -crop "100%x${percent}%+0+0" +repage "$crop"
+    colours=$(convert "$crop" -format %k info:)
+    total=$(convert "$crop" -format '%[fx:w*h]' info:)
+    dominant=$(convert "$crop" -format %c histogram:info:- | awk '{ n = $1 + 0; if (n > max) max = n } END { print max + 0 }')
+    echo "editor area: $colours colours, the most common one on $dominant of $total pixels"
+    [ "$colours" -ge 16 ] && [ $(( dominant * 100 )) -le $(( total * 97 )) ]
+}
+
+# Waits up to 20 s for the window `name` of process `pid` (its output in `log`), lets the
+# editor paint and its meters tick, and saves the window's screenshot into `png`.
+screenshot_window () {
+    local name=$1 pid=$2 log=$3 png=$4 window
+    window=$(wait_for_window "$name" "$pid" 20) \
+        || fail "no window \"$name\" within 20 s: $(tail -n 5 "$log" | tr '\n' ' ')"
+    sleep 1.5
+    kill -0 "$pid" 2> /dev/null || fail "the program ended after its window appeared: $(tail -n 5 "$log")"
+    import -window "$window" "$png"
+    echo "screenshot: $png"
+}
+
+# The end of each test: the drawn check, which the shell editor (one colour) may skip.
+expect_editor_drawn () {
+    local png=$1 percent=$2 where=$3
+    check_editor_drawn "$png" "$percent" && return 0
+    [ -n "${V19_EDITOR_IS_SHELL:-}" ] && skip "the editor is still the shell that paints one colour"
+    fail "the editor in $where is blank"
+}
