@@ -1,35 +1,35 @@
 # Real-host tests: their own executable with JUCE's VST3 and LV2 hosting compiled in. None of the
 # system's code is in it; it loads the bundles this build made, as a host does.
-file(GLOB V19_HOST_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/host/*.cpp")
+# v19_add_host_tests(<name> <source folder> <runner>): the tests (*.cpp) of the folder, each run
+# through `runner` (a script that gives the process a fresh HOME, and a display where needed).
+function(v19_add_host_tests name folder runner)
+    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
+    juce_add_console_app(${name})
+    target_sources(${name} PRIVATE ${sources} "${CMAKE_SOURCE_DIR}/tests/test_main.cpp")
+    target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
+    target_compile_definitions(${name} PRIVATE
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_PLUGINHOST_LV2=1
+        ${V19_JUCE_OPTIONS}
+        V19_VST3_BINARY="$<TARGET_FILE:V19Zelna_VST3>"
+        V19_LV2_BINARY="$<TARGET_FILE:V19Zelna_LV2>"
+        V19_LV2_URI="${V19_LV2_URI}")
+    target_link_libraries(${name} PRIVATE
+        juce::juce_audio_processors
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags
+        GTest::gtest
+        ${CMAKE_DL_LIBS})
+    # The tests load what the plug-in targets build (the LV2 bundle's turtle files included).
+    add_dependencies(${name} V19Zelna_VST3 V19Zelna_LV2)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${runner}")
+    gtest_discover_tests(${name}
+        DISCOVERY_TIMEOUT 120
+        PROPERTIES TIMEOUT 120 LABELS host)
+endfunction()
 
-juce_add_console_app(v19_host_tests)
-target_sources(v19_host_tests PRIVATE ${V19_HOST_TEST_SOURCES} "${CMAKE_SOURCE_DIR}/tests/test_main.cpp")
-target_include_directories(v19_host_tests PRIVATE "${CMAKE_SOURCE_DIR}")
-
-target_compile_definitions(v19_host_tests PRIVATE
-    JUCE_PLUGINHOST_VST3=1
-    JUCE_PLUGINHOST_LV2=1
-    ${V19_JUCE_OPTIONS}
-    V19_VST3_BINARY="$<TARGET_FILE:V19Zelna_VST3>"
-    V19_LV2_BINARY="$<TARGET_FILE:V19Zelna_LV2>"
-    V19_LV2_URI="${V19_LV2_URI}")
-
-target_link_libraries(v19_host_tests PRIVATE
-    juce::juce_audio_processors
-    juce::juce_recommended_config_flags
-    juce::juce_recommended_warning_flags
-    GTest::gtest
-    ${CMAKE_DL_LIBS})
-
-# The tests load what the plug-in targets build (the LV2 bundle's turtle files included).
-add_dependencies(v19_host_tests V19Zelna_VST3 V19Zelna_LV2)
-
-set_target_properties(v19_host_tests PROPERTIES
-    CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/tests/run_isolated.sh")
-
-gtest_discover_tests(v19_host_tests
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT 120 LABELS host)
+# Some open the editor in real windows: every test process runs on an Xvfb of its own.
+v19_add_host_tests(v19_host_tests tests/host "${CMAKE_SOURCE_DIR}/tests/host/with_display.sh")
 
 # The editor as users open it: the Standalone started as the run command starts it, and the
 # LV2 in jalv on JACK's dummy driver, each under its own Xvfb with a fresh HOME. They write
@@ -40,7 +40,8 @@ set(V19_EDITOR_IS_SHELL ON)
 set(V19_WINDOW_TEST_ENVIRONMENT "")
 if(V19_EDITOR_IS_SHELL)
     set(V19_WINDOW_TEST_ENVIRONMENT "V19_EDITOR_IS_SHELL=1")
-    target_compile_definitions(v19_host_tests PRIVATE V19_EDITOR_IS_SHELL=1)
+    set_source_files_properties("${CMAKE_SOURCE_DIR}/tests/host/EditorWindows_host_test.cpp"
+        PROPERTIES COMPILE_DEFINITIONS V19_EDITOR_IS_SHELL=1)
 endif()
 set(V19_ARTEFACTS "${CMAKE_BINARY_DIR}/V19Zelna_artefacts/$<CONFIG>")
 add_test(NAME host.StandaloneWindowShowsTheEditor

@@ -11,9 +11,10 @@ packages=(
     clang libclang-rt-14-dev ccache
     xvfb xauth xdg-utils
 )
-# The window tests: a real LV2 host on JACK's dummy driver, finding windows and screenshots.
+# The window tests: a real LV2 host on JACK's dummy driver, a small window manager, finding
+# windows and screenshots.
 # Without their recommends (jackd2's pull in desktop sound tools the tests never use).
-window_test_packages=(jalv jackd2 xdotool imagemagick)
+window_test_packages=(jalv jackd2 evilwm x11-utils xdotool imagemagick)
 
 missing_of () {
     local package

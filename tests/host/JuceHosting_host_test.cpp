@@ -1,6 +1,6 @@
 // The built VST3 and LV2 bundles in JUCE's own hosting: they load, play audio, hand their
 // state to a second instance, and show the gain-reduction readout where the format has it.
-#include "tests/host/BuiltPlugins.h"
+#include "tests/host/HostedFormat.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -17,58 +17,21 @@ const juce::String readoutName { "Gain Reduction" };
 // InfoDump only signals hosts.
 const juce::StringArray untouchedByRoundTrip { readoutName, "Match", "InfoDump" };
 
-struct FormatCase
-{
-    std::string name;
-    bool hasReadoutParameter;  // only VST3 of these formats shows a host gain-reduction meter
-
-    friend void PrintTo (const FormatCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class JuceHosting : public testing::TestWithParam<FormatCase>
+class JuceHosting : public testing::TestWithParam<HostedFormatCase>
 {
 protected:
     void SetUp() override
     {
-        if (isVst3())
-        {
-            ASSERT_TRUE (builtPlugins::vst3Bundle().isDirectory()) << builtPlugins::vst3Bundle().getFullPathName();
-            format = new juce::VST3PluginFormat();
-            identifier = builtPlugins::vst3Bundle().getFullPathName();
-        }
-        else
-        {
-            ASSERT_TRUE (builtPlugins::lv2Bundle().isDirectory()) << builtPlugins::lv2Bundle().getFullPathName();
-            // Installed as a user installs it: in ~/.lv2, which the format searches when it is
-            // made (HOME is the test's own folder). Searching again later leaks inside lilv.
-            const auto installed = juce::File ("~/.lv2").getChildFile (builtPlugins::lv2Bundle().getFileName());
-            ASSERT_TRUE (installed.getParentDirectory().createDirectory());
-            ASSERT_TRUE (builtPlugins::lv2Bundle().createSymbolicLink (installed, true));
-            format = new juce::LV2PluginFormat();
-            identifier = builtPlugins::lv2Uri();
-        }
-
-        formats.addFormat (format);
-
-        juce::OwnedArray<juce::PluginDescription> found;
-        format->findAllTypesForFile (found, identifier);
-        ASSERT_EQ (found.size(), 1) << identifier;
-        description = *found.getFirst();
+        const auto error = hosted.load (GetParam());
+        ASSERT_TRUE (error.isEmpty()) << error;
+        description = hosted.getDescription();
     }
-
-    bool isVst3() const { return GetParam().name == "VST3"; }
 
     Instance makeInstance()
     {
         juce::String error;
-        auto instance = formats.createPluginInstance (description, builtPlugins::sampleRate, builtPlugins::blockSize,
-                                                      error);
+        auto instance = hosted.makeInstance (error);
         EXPECT_NE (instance, nullptr) << error;
-        if (instance != nullptr)
-        {
-            instance->setPlayConfigDetails (2, 2, builtPlugins::sampleRate, builtPlugins::blockSize);
-            instance->prepareToPlay (builtPlugins::sampleRate, builtPlugins::blockSize);
-        }
         return instance;
     }
 
@@ -97,9 +60,7 @@ protected:
         return nullptr;
     }
 
-    juce::AudioPluginFormatManager formats;
-    juce::AudioPluginFormat* format = nullptr;  // owned by `formats`
-    juce::String identifier;
+    HostedFormat hosted;
     juce::PluginDescription description;
     juce::AudioBuffer<float> buffer { 2, builtPlugins::blockSize };
     int64_t playedSamples = 0;
@@ -213,5 +174,5 @@ TEST_P (JuceHosting, GainReductionReadoutIsShownWhereTheFormatHasIt)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, JuceHosting,
-                          testing::Values (FormatCase { "VST3", true }, FormatCase { "LV2", false }),
+                          testing::Values (HostedFormatCase { "VST3", true }, HostedFormatCase { "LV2", false }),
                           [] (const auto& testInfo) { return testInfo.param.name; });

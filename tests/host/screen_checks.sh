@@ -5,11 +5,13 @@
 skip () { echo "SKIPPED: $*"; exit 77; }
 fail () { echo "FAILED: $*" >&2; exit 1; }
 
-# Re-runs the calling script under its own Xvfb server unless it already has one.
+# Re-runs the calling script under its own Xvfb server (with a window manager) unless it
+# already has one.
 run_under_xvfb () {
     if [ -z "${V19_IN_XVFB:-}" ]; then
         command -v xvfb-run > /dev/null || skip "xvfb-run is not installed"
-        V19_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$0" "$@"
+        V19_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+            "$(dirname "${BASH_SOURCE[0]}")/with_window_manager.sh" bash "$0" "$@"
     fi
 }
 
