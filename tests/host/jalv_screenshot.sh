@@ -32,5 +32,5 @@ LV2_PATH="$lv2_folder" jalv.gtk3 "$uri" > "$HOME/jalv.log" 2>&1 < /dev/null &
 started_pids+=($!)
 screenshot_window "V19 Zelna" "${started_pids[1]}" "$HOME/jalv.log" "$shot"
 
-# jalv's menu bar takes the top ~25 px.
-expect_editor_drawn "$shot" 90 "jalv's window"
+# Below jalv's menu bar.
+expect_editor_drawn "$shot" 0 "$build/snapshots/jalv-editor.png" "jalv's window"

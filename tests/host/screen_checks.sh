@@ -49,17 +49,25 @@ wait_for_window () {
     return 1
 }
 
-# Checks that the editor is drawn in the bottom `percent` of the screenshot `png` (the part
-# below a host's own bars): many colours, and no one colour (a black or blank window) covering
-# nearly all of it.
+# Cuts the editor out of the window screenshot `png` into `editor_png`: the editor sits at the
+# bottom of the window, inside a frame of `border` pixels, below the host's own bars, and has
+# the editor's aspect ratio of 780 : 643.
+cut_out_editor () {
+    local png=$1 border=$2 editor_png=$3 size width height
+    size=$(convert "$png" -format '%w %h' info:)
+    width=$(( ${size% *} - 2 * border ))
+    height=$(( width * 643 / 780 ))
+    convert "$png" -crop "${width}x${height}+${border}+$(( ${size#* } - border - height ))" +repage "$editor_png"
+}
+
+# Checks that the editor in `editor_png` is drawn: many colours, and no one colour (a black or
+# blank window) covering nearly all of it.
 check_editor_drawn () {
-    local png=$1 percent=$2 crop colours dominant total
-    crop="${png%.png}-editor.png"
-    convert "$png" -gravity south -crop "100%x${percent}%+0+0" +repage "$crop"
-    colours=$(convert "$crop" -format %k info:)
-    total=$(convert "$crop" -format '%[fx:w*h]' info:)
-    dominant=$(convert "$crop" -format %c histogram:info:- | awk '{ n = $1 + 0; if (n > max) max = n } END { print max + 0 }')
-    echo "editor area: $colours colours, the most common one on $dominant of $total pixels"
+    local editor_png=$1 colours dominant total
+    colours=$(convert "$editor_png" -format %k info:)
+    total=$(convert "$editor_png" -format '%[fx:w*h]' info:)
+    dominant=$(convert "$editor_png" -format %c histogram:info:- | awk '{ n = $1 + 0; if (n > max) max = n } END { print max + 0 }')
+    echo "editor: $colours colours, the most common one on $dominant of $total pixels"
     [ "$colours" -ge 16 ] && [ $(( dominant * 100 )) -le $(( total * 97 )) ]
 }
 
@@ -75,10 +83,13 @@ screenshot_window () {
     echo "screenshot: $png"
 }
 
-# The end of each test: the drawn check, which the shell editor (one colour) may skip.
+# The end of each test: the editor cut out of the window screenshot `png` into `editor_png`
+# and checked; the shell editor (one colour) may skip.
 expect_editor_drawn () {
-    local png=$1 percent=$2 where=$3
-    check_editor_drawn "$png" "$percent" && return 0
+    local png=$1 border=$2 editor_png=$3 where=$4
+    cut_out_editor "$png" "$border" "$editor_png"
+    echo "editor picture: $editor_png"
+    check_editor_drawn "$editor_png" && return 0
     [ -n "${V19_EDITOR_IS_SHELL:-}" ] && skip "the editor is still the shell that paints one colour"
     fail "the editor in $where is blank"
 }
