@@ -25,11 +25,18 @@ function(v19_add_host_tests name folder runner)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${runner}")
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 120
+        NO_PRETTY_VALUES  # every case table names its cases; the values themselves are not names
         PROPERTIES TIMEOUT 120 LABELS host)
 endfunction()
 
 # Some open the editor in real windows: every test process runs on an Xvfb of its own.
 v19_add_host_tests(v19_host_tests tests/host "${CMAKE_SOURCE_DIR}/tests/host/with_display.sh")
+
+# The Standalone under Xvfb: the window's size, its aspect ratio and the width kept across a
+# restart.
+add_test(NAME StandaloneWindowSize
+    COMMAND "${CMAKE_SOURCE_DIR}/tests/standalone/window_size_test.sh" "$<TARGET_FILE:V19Zelna_Standalone>")
+set_tests_properties(StandaloneWindowSize PROPERTIES TIMEOUT 120 LABELS "host;xvfb")
 
 # The editor as users open it: the Standalone started as the run command starts it, and the
 # LV2 in jalv on JACK's dummy driver, each under its own Xvfb with a fresh HOME. They write

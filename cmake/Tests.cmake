@@ -44,6 +44,7 @@ function(v19_add_tests name)
         CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/tests/run_isolated.sh")
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 120
+        NO_PRETTY_VALUES  # every case table names its cases; the values themselves are not names
         PROPERTIES TIMEOUT 600)
     add_dependencies(v19_tests ${name})
 endfunction()

@@ -1,30 +1,115 @@
 #include "editor/PluginEditor.h"
-#include "processor/PluginProcessor.h"
+#include "editor/ComponentWalks.h"
+#include "editor/EditorPrefs.h"
+#include "editor/TooltipsHook.h"
+#include "processor/GlobalSettings.h"
 #include "processor/StringIds.h"
+
+#include <cmath>
 
 namespace
 {
-constexpr int designWidth = 780;
-constexpr int designHeight = 643;
-constexpr int statusLineHeight = 24;
+std::unique_ptr<juce::ParameterAttachment> makeAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& id)
+{
+    auto* parameter = state.getParameter (id);
+
+    if (parameter == nullptr)
+        return nullptr;
+
+    return std::make_unique<juce::ParameterAttachment> (*parameter, [] (float) {}, nullptr);
+}
 } // namespace
 
 PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
-    : AudioProcessorEditor (p), processor (p), now (std::move (clock))
+    : AudioProcessorEditor (p),
+      freshState (p.isFreshEditorState()),
+      fontLookAndFeel (getSharedV19FontLookAndFeel()),
+      processor (p),
+      now (std::move (clock)),
+      lookAndFeel (theme),
+      metering (theme, [this] { return hiResNow(); }),
+      controls (theme, p.parameters),
+      utilityRow (theme, p.parameters, [this] (PhosphorThemeType type) { onThemeChosen (type); }),
+      helpStrip (theme),
+      matchAttachment (makeAttachment (p.parameters, ids::match)),
+      trimAttachment (makeAttachment (p.parameters, ids::trim))
 {
-    const bool freshState = processor.isFreshEditorState();
-
+    // Under AAX the Default waits for the first editor on a fresh state.
     if (processor.wrapperType == juce::AudioProcessor::wrapperType_AAX && freshState)
         processor.applyDefaultPresetOnce();
 
-    // Re-applies the stored 5.1 reference request against the layout of the moment.
+    // header.updateCopyButtonText()
+
+    // Fonts that name JUCE's sans-serif placeholder resolve through the default look-and-feel.
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() != fontLookAndFeel.get())
+        juce::LookAndFeel::setDefaultLookAndFeel (fontLookAndFeel.get());
+
+    juce::Typeface::clearTypefaceCache();
+    setLookAndFeel (&lookAndFeel);
+
+    // Preferences: the phosphor, the intensity offset (the theme clamps it; the header's
+    // brightness slider gets the value as read) and sky tau (the processor clamps it).
+    EditorPrefs::open (prefs);
+    theme.setType (EditorPrefs::isGreenTheme (*prefs) ? PhosphorThemeType::green : PhosphorThemeType::amber);
+    theme.setIntensityOffset (EditorPrefs::getIntensityOffset (*prefs));
+    // header.setBrightness (EditorPrefs::getIntensityOffset (*prefs)), without notification.
+    processor.setSkyTau (EditorPrefs::getSkyTau (*prefs));
+    lookAndFeel.applyThemeColours();
+
+    applyTheme();
+    registerPaletteScope();
+
+    // Captures nothing of this editor: it outlives it.
+    getTooltipsEnabledHook() = [] { return tooltipsOn.load (std::memory_order_relaxed) != 0; };
+
+    // addAndMakeVisible: header, metering, controls, utilityRow, helpStrip.
+    addAndMakeVisible (metering);
+    addAndMakeVisible (controls);
+    addAndMakeVisible (utilityRow);
+    addAndMakeVisible (helpStrip);
+    helpStrip.onHeightChanged = [this] { resized(); };
+
+    // browser (hidden) and bankBar (visible, with barHoverHelp as its mouse listener).
+
+    // Initial preset name: the active A/B slot's name, else the loaded preset's name, into
+    // the preset bar and the browser's loadedName.
+
+    // Preset-bar and browser feeds, then menu.onHelpText.
+
+    resized();
+
+    // versionWindow: addChildComponent, then this editor listens to it.
+
+    // Gesture card: its backdrop and the card (hidden), setContent (buildModKeysCardRows ()),
+    // then this editor listens to it.
+
+    wireHoverHelp();
+
+    tabChain.wrap = true;
+    controls.linkValueLabelTabs (tabChain);
+    tabChain.add (&metering.getLoudnessPanel().trimLabel);  // TRIM closes the chain
+
+    // header.onMenu;
+    utilityRow.onKeyLinkClicked = [this] { onKeyLinkClicked(); };
+    // findUserGuides; header.onSwitchSlot, header.onCopySlot; header.updateCopyButtonText.
+
+    // The metering feeds, the stored strip range, the TRIM attachment and the panel's feeds.
+    wireMeteringFeeds();
+
+    // The stored 5.1 reference, tried again against the layout of the moment.
     processor.setMeterRef51 (processor.getMeterRef51Request());
 
-    statusLine.setColour (juce::Label::textColourId, juce::Colours::white);
-    statusLine.setJustificationType (juce::Justification::centredLeft);
-    addAndMakeVisible (statusLine);
+    // Size: the stored default width, the fixed aspect ratio and the display's bounds; this
+    // first real size lays the children out.
+    designHeight = WindowSizing::designHeight;
+    const int openingWidth = loadDefaultWidth();
+    setResizable (true, true);
+    if (auto* sizeRules = getConstrainer())
+        sizeRules->setFixedAspectRatio ((double) designWidth / (double) designHeight);
+    fitToDisplay();
+    setBounds (computeBoundsForWidth (openingWidth).withPosition (getPosition()));
 
-    setSize (designWidth, designHeight);
+    startTimer (overlayTimerId, 100);
 
     juce::String message;
     {
@@ -35,46 +120,214 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
     if (message.isNotEmpty())
         showStatus (message, pendingMessageMs);
 
-    committedWidth = lastWidth = getWidth();
+    removeButtonKeyboardFocus (*this);
+    removeSliderClickResetModifiers (*this);
+
+    stateCounter = processor.baselineGeneration.load();
+    seedAbValues();
+
+    // The preset bar's modified mark against abValues.
 
     startTimer (statusTimerId, 100);
+
+    rememberOwnSize();
+    openedAtMs = now();
+
     startTimer (hostTimerId, 500);
+
+    notBypassed = ! isBypassed();
+    startTimer (bypassTimerId, 50);
 }
 
 PluginEditor::~PluginEditor()
 {
-    stopTimer (statusTimerId);
-    stopTimer (hostTimerId);
+    unregisterThemeScope (this);
+
+    // The preset bar's name becomes the active slot's name, for the next editor.
+
+    // barHoverHelp off the preset bar; menu.dismiss(); stop listening to versionWindow and
+    // gestureCard.
+
+    for (int id : { overlayTimerId, statusTimerId, hostTimerId, bypassTimerId })
+        stopTimer (id);
+
+    setLookAndFeel (nullptr);
 }
 
-void PluginEditor::paint (juce::Graphics& g)
+//==================================================================================================
+void PluginEditor::applyTheme()
 {
-    g.fillAll (juce::Colours::black);
+    palette = PhosphorPalette::fromTheme (theme);
+    getCurrentPalette() = palette;
+
+    // bankBar repaint; browser: activateThemeScopeFor, applyThemeColours,
+    // sendLookAndFeelChange, repaint; menu repaint when visible.
 }
 
-void PluginEditor::resized()
+void PluginEditor::activatePalette()
 {
-    statusLine.setBounds (getLocalBounds().removeFromBottom (statusLineHeight));
+    getCurrentPalette() = palette;
 }
 
+void PluginEditor::registerPaletteScope()
+{
+    juce::Component::SafePointer<PluginEditor> self (this);
+    registerThemeScope (this, [self]
+    {
+        if (auto* editor = self.getComponent())
+            editor->activatePalette();
+    });
+
+    if (auto activator = getPaletteActivator())
+        activator();
+}
+
+void PluginEditor::onBrightnessChanged (float offset)
+{
+    theme.setIntensityOffset (offset);
+    EditorPrefs::setIntensityOffset (*prefs, theme.getIntensityOffset());
+    lookAndFeel.applyThemeColours();
+    applyTheme();
+    repaint();
+}
+
+void PluginEditor::onThemeChosen (PhosphorThemeType type)
+{
+    theme.setType (type);
+    EditorPrefs::setTheme (*prefs, type);
+    lookAndFeel.applyThemeColours();
+    applyTheme();
+    repaint();
+}
+
+//==================================================================================================
+bool PluginEditor::isMatchOn() const
+{
+    const auto* match = processor.parameters.getRawParameterValue (ids::match);
+    return match != nullptr && match->load() > 0.5f;
+}
+
+bool PluginEditor::isBypassed() const
+{
+    return ParameterCache::load (processor.parameterCache.cachedBypass) > 0.5f;
+}
+
+bool PluginEditor::isAudioFresh() const
+{
+    return meteringFeeds::isFresh (processor.getMeter().getAudioStampMs(), hiResNow());
+}
+
+PluginEditor::InputMeterReading PluginEditor::pollInputMeter() const
+{
+    return meteringFeeds::readInputMeter (processor, hiResNow());
+}
+
+void PluginEditor::onInputPeakReset (bool right)
+{
+    processor.resetInputPeak (right);
+}
+
+PluginProcessor::GRStripSample PluginEditor::pollGrSample()
+{
+    return meteringFeeds::takeGrSample (processor, hiResNow());  // takes the fast peak, fresh or not
+}
+
+void PluginEditor::onGrRangeChanged (int rangeDb)
+{
+    processor.setExtra (rangeDb, ids::grStripMaxRange, ids::extra);
+    markStateChanged();
+}
+
+void PluginEditor::onLoudnessReset (int target)
+{
+    if (target >= MeterResetTarget::truePeakOut && target <= MeterResetTarget::all)
+        processor.resetMeterReadout (target);
+}
+
+void PluginEditor::onCommitMatch()
+{
+    const auto* trim = processor.parameters.getRawParameterValue (ids::trim);
+    const auto target = meteringFeeds::committedTrimDb (trim != nullptr ? trim->load() : 0.0f,
+                                                        getShapedLoudnessDifference (processor.getMeter()));
+
+    if (! target || trimAttachment == nullptr)
+        return;
+
+    // One gesture for the host, then the integrated measurements start over at the new TRIM.
+    trimAttachment->setValueAsCompleteGesture (*target);
+    processor.resetMeterReadout (MeterResetTarget::integrated);
+}
+
+void PluginEditor::onReferenceToggled (bool on)
+{
+    processor.setMeterRef51 (on);
+    markStateChanged();
+}
+
+void PluginEditor::onKeyLinkClicked()
+{
+    // The lag, the slot's linked flag, the EXTRA entry and the latency follow the switch.
+    processor.setKeyLink (! processor.keyLinkOn.load());
+    markStateChanged();
+}
+
+//==================================================================================================
 void PluginEditor::showStatus (const juce::String& text, int durationMs)
 {
-    statusLine.setText (text, juce::dontSendNotification);
+    helpStrip.setHelpText (text);
     statusDeadlineMs = now() + (juce::uint32) juce::jmax (0, durationMs);
     statusActive = true;
 }
 
 bool PluginEditor::isTransientMessageActive() const
 {
-    return statusActive && (juce::int32) (statusDeadlineMs - now()) > 0;
+    return statusActive && statusDeadlineMs != 0 && (juce::int32) (statusDeadlineMs - now()) > 0;
 }
 
+void PluginEditor::seedAbValues()
+{
+    abValues = processor.getBaselineValues();
+
+    if (abValues.empty())
+        abValues = processor.abSlots.getSlotValues (processor.abSlots.active);
+
+    // Still empty: captureAbValues.
+
+    if (! abValues.empty())
+        processor.updateBaselineIfChanged (abValues, stateCounter);
+}
+
+//==================================================================================================
 void PluginEditor::timerCallback (int timerID)
 {
-    if (timerID == statusTimerId)
-        expireStatus();
-    else if (timerID == hostTimerId)
-        commitWidthAndNotifyHost();
+    switch (timerID)
+    {
+        case overlayTimerId:
+            // Overlays closed without a visibility notification bring back what they hid.
+            break;
+
+        case statusTimerId:
+            // State-change synchronisation (names, A/B reference, strip range, window width),
+            // the A/B sync and the help-strip upkeep.
+            expireStatus();
+            keepHelpStripResting();
+            break;
+
+        case hostTimerId:
+            // Display and host size upkeep.
+            moved();
+            reconcileHostSize();
+            trackParentSize();
+            commitWidthAndNotifyHost();
+            break;
+
+        case bypassTimerId:
+            repaintOnBypassChange();
+            break;
+
+        default:
+            break;
+    }
 }
 
 void PluginEditor::expireStatus()
@@ -84,7 +337,18 @@ void PluginEditor::expireStatus()
 
     statusActive = false;
     statusDeadlineMs = 0;
-    statusLine.setText ({}, juce::dontSendNotification);
+    showHoverHelp ({});
+}
+
+void PluginEditor::repaintOnBypassChange()
+{
+    const bool n = ! isBypassed();
+
+    if (n == notBypassed)
+        return;
+
+    notBypassed = n;
+    repaint();
 }
 
 void PluginEditor::commitWidthAndNotifyHost()
@@ -95,7 +359,7 @@ void PluginEditor::commitWidthAndNotifyHost()
     if (width == lastWidth && width != committedWidth)
     {
         committedWidth = width;
-        processor.stateDirty = true;
+        markStateChanged();
     }
 
     lastWidth = width;

@@ -2,15 +2,35 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "editor/HoverHelp.h"
+#include "editor/MeteringFeeds.h"
+#include "editor/PhosphorLookAndFeel.h"
+#include "editor/PhosphorPalette.h"
+#include "editor/PhosphorTheme.h"
+#include "editor/TooltipStrip.h"
+#include "editor/V19FontLookAndFeel.h"
+#include "editor/ValueLabelTabChain.h"
+#include "editor/WindowSizing.h"
+#include "editor/widgets/ControlsRow.h"
+#include "editor/widgets/MeteringRegion.h"
+#include "editor/widgets/UtilityRow.h"
+#include "processor/ParameterValues.h"
+#include "processor/PluginProcessor.h"
+
 #include <functional>
+#include <memory>
 
-class PluginProcessor;
-
-// The editor window of one processor instance. Message thread only. For now it is the shell
-// the processor relies on: it applies the Default under AAX on a fresh state, shows the
-// processor's pending message, and tells the host when state outside the parameters changed.
+// The editor window of one processor instance, and the only part of the user interface that
+// talks to the processor: widgets get std::function feeds from here and never hold the
+// processor. It owns the theme, the look-and-feels and every child, builds them in a fixed
+// order, and keeps itself in step with the processor by polling (timers below); the
+// processor never calls it. Message thread only.
+//
+// Widgets still to come have their place marked in the member list and in the constructor,
+// in the order in which they are built.
 class PluginEditor : public juce::AudioProcessorEditor,
-                     private juce::MultiTimer
+                     private juce::MultiTimer,
+                     private juce::ComponentListener
 {
 public:
     // Milliseconds on a wrapping 32-bit counter; tests pass their own.
@@ -20,32 +40,231 @@ public:
     ~PluginEditor() override;
 
     void paint (juce::Graphics&) override;
-    void resized() override;
+    void paintOverChildren (juce::Graphics&) override;  // the veil while bypassed
+    void resized() override;                            // lays every child out on the design canvas
+    void moved() override;                              // re-fits to a display with another user area
 
-    // Shows `text` in the status line until `durationMs` have passed.
-    void showStatus (const juce::String& text, int durationMs);
-    bool isTransientMessageActive() const;
-    juce::String getStatusText() const { return statusLine.getText(); }
+    // Timer ids and periods.
+    static constexpr int overlayTimerId = 0;  // overlay fallback, 100 ms
+    static constexpr int statusTimerId = 2;   // state-change sync and status expiry, 100 ms
+    static constexpr int hostTimerId = 3;     // display, width commit and host notification, 500 ms
+    static constexpr int bypassTimerId = 4;   // repaint when bypass changes, 50 ms
 
-    static constexpr int statusTimerId = 2;  // status expiry, 100 ms
-    static constexpr int hostTimerId = 3;    // width commit and host notification, 500 ms
+    static constexpr int designWidth = 780;   // the design canvas; every child is laid out on it
     static constexpr int pendingMessageMs = 8000;
+    static constexpr double staleAudioMs = 250.0;  // readouts this old count as silence
 
     // Timer ticks; public so that tests can run them directly.
     void timerCallback (int timerID) override;
 
+    //==============================================================================================
+    // Status texts in the help line; a status holds back hover help until its deadline.
+    void showStatus (const juce::String& text, int durationMs);
+    bool isTransientMessageActive() const;
+    juce::String getStatusText() const { return helpStrip.getHelpText(); }
+
+    //==============================================================================================
+    // Theme. applyTheme recomputes this editor's palette and makes it the current one.
+    PhosphorTheme& getTheme() noexcept { return theme; }
+    const PhosphorPalette& getPalette() const noexcept { return palette; }
+    void applyTheme();
+    void activatePalette();  // copies this editor's palette into the current palette
+
+    //==============================================================================================
+    // What the editor does when a widget's feed calls it. The widgets join these in the
+    // constructor; each is also callable on its own (tests do).
+
+    // The header's brightness slider and the utility row's theme switch.
+    void onBrightnessChanged (float offset);
+    void onThemeChosen (PhosphorThemeType type);
+
+    // Input meter: levels (-140 when bypassed or stale) and peak holds, dB.
+    using InputMeterReading = meteringFeeds::InputMeterReading;
+    InputMeterReading pollInputMeter() const;
+    void onInputPeakReset (bool right);
+
+    // Gain-reduction strip: the fast peak is always taken; a stale reading gives (0, 0).
+    PluginProcessor::GRStripSample pollGrSample();
+    void onGrRangeChanged (int rangeDb);
+
+    // Loudness panel: a reset target (MeterResetTarget values 0..8; others do nothing), the
+    // Match commit into TRIM and the 5.1 reference switch.
+    void onLoudnessReset (int target);
+    void onCommitMatch();
+    void onReferenceToggled (bool on);
+
+    // The loudness panel's 50 ms poll: every readout, the commit offer, the Match-off request.
+    void refreshLoudnessPanel (LoudnessPanel&);
+
+    //==============================================================================================
+    // Metering region and help strip (editor/PluginEditorMetering.cpp, PluginEditorHelp.cpp).
+    MeteringRegion& getMetering() noexcept { return metering; }
+    TooltipStrip& getHelpStrip() noexcept { return helpStrip; }
+
+    // The high-resolution millisecond clock of the meters' staleness and the widgets' flashes.
+    void setMeterClock (HiResClock clock) { meterClock = std::move (clock); }
+
+    // Hover help: a widget's text for the part under the mouse, "" when it leaves. A status
+    // text holds it back; with help lines off the strip stays empty.
+    void showHoverHelp (const juce::String&);
+    // The in-window menu's help: the same without the overlay rule.
+    void showMenuHelp (const juce::String&);
+    // Help lines on or off for every editor of the process, stored in the global settings.
+    void toggleTooltips();
+
+    // The help strip's own line and its click (events whose component is the editor).
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+
+    // Utility row: Key Link on or off.
+    void onKeyLinkClicked();
+
+    //==============================================================================================
+    // Overlays (the version window, the gesture card): while one is open a blurred snapshot of
+    // the editor is its background and the other children are hidden. Each overlay and its
+    // backdrop register once; the editor then hears when they are hidden.
+    void registerOverlay (juce::Component& overlay);
+    bool isOverlayOpen() const;
+    void captureOverlayBackdrop();
+    void setOverlayMode (bool restore);
+
+    //==============================================================================================
+    // Window size. The window is the design canvas scaled as a whole, so its width is its
+    // one free size; it is kept in the state's "qm_v19_wwidth" and, by "Set Default Size", in
+    // the Default preset.
+    int loadDefaultWidth();
+    juce::Rectangle<int> computeBoundsForWidth (int width);
+    void fitToDisplay();
+    void storeWindowWidth();
+    bool sizeMatchesMemo (juce::Rectangle<int> size) const;
+    // A width restored by the host within 2 s of opening, unless the window was resized since.
+    void applyStateWidth();
+    // Stores the width in the state and in the Default preset; false when the Default could
+    // not be written (the state keeps the width).
+    bool setDefaultSize();
+    // VST3 hosts that settle on a size a pixel off the editor's own (fractional display
+    // scales) or leave the editor a size apart from its parent: the 500 ms tick reconciles
+    // them. Both do nothing under other wrappers or without a parent.
+    void reconcileHostSize();
+    void trackParentSize();
+    void nudgeToSize (juce::Rectangle<int> target);
+    int hasFractionalScale() const;  // 1 when the display scale is fractional: a pixel of tolerance
+    // The help strip's top in canvas units, 1..designHeight.
+    int contentHeightAboveStrip() const;
+    float getScale() const noexcept { return scale; }
+
+    // The controls' share of the loudness panel's 50 ms poll: the KEY LINK box, FORESIGHT's
+    // tempo marker from the host tempo and GAIN's emphasis.
+    void refreshControls();
+
+    ControlsRow& getControls() noexcept { return controls; }
+    UtilityRow& getUtilityRow() noexcept { return utilityRow; }
+    ValueLabelTabChain& getTabChain() noexcept { return tabChain; }
+
+    bool isMatchOn() const;
+    bool isBypassed() const;        // the cached bypass value is above 0.5
+    bool isAudioFresh() const;      // the last audio block is less than 250 ms old
+
 private:
+    void componentVisibilityChanged (juce::Component&) override;
+
+    void registerPaletteScope();
+    void markStateChanged() { processor.stateDirty = true; }
+    void seedAbValues();
     void expireStatus();
+    void repaintOnBypassChange();
     void commitWidthAndNotifyHost();
     void toggleDumpInfoParameter();
+    int helpStripCanvasHeight() const;
+    void rememberOwnSize();
 
+    // Metering region and help strip.
+    void wireMeteringFeeds();
+    void wireHoverHelp();
+    void keepHelpStripResting();
+    juce::Rectangle<float> helpStripAreaInEditor() const;
+    double hiResNow() const { return meterClock(); }
+
+    //==============================================================================================
+    // Members in construction order; destruction runs the other way, so every widget dies
+    // before the theme and look-and-feels it paints with.
+
+    bool freshState;                                      // the state carries no editor values yet
+    std::shared_ptr<V19FontLookAndFeel> fontLookAndFeel;  // keeps the process-wide font look-and-feel alive
     PluginProcessor& processor;
     Clock now;
-    juce::Label statusLine;
-    juce::uint32 statusDeadlineMs = 0;
+    HiResClock meterClock = systemHiResClock();
+    PhosphorTheme theme;
+    PhosphorLookAndFeel lookAndFeel;
+
+    std::unique_ptr<juce::PropertiesFile> prefs;  // the editor preferences (EditorPrefs)
+    ValueLabelTabChain tabChain;                  // the Tab order of the value labels
+
+    // header: HeaderBar (theme, the processor's ABSlotStore, onBrightness feed).
+
+    MeteringRegion metering;  // InputMeter, GRStrip, LoudnessPanel on the theme
+
+    ControlsRow controls;
+    UtilityRow utilityRow;
+
+    TooltipStrip helpStrip;  // hover help and status texts
+
+    // versionWindow: VersionWindowGui (processor, theme).
+
+    // gestureCard: ModKeysCard with its backdrop.
+
+    // browser: std::unique_ptr<QMBankBrowser>, null until built.
+
+    // bankBar: std::unique_ptr<QMBankBar>, null until built.
+
+    // menu: InlineMenu with its backdrop.
+
+    float scale = 1.0f;                // window width / 780
+    PhosphorPalette palette;           // this editor's palette; activated before palette painters paint
+    ParameterValues abValues;          // the A/B or loaded-preset reference of the modified mark
+    juce::uint32 statusDeadlineMs = 0; // 0 = no status text holds the help line
     bool statusActive = false;
-    int lastWidth = 0;
-    int committedWidth = 0;
+    int stateCounter = 0;              // the processor's baselineGeneration when last seen
+    bool notBypassed = true;
+
+    // barHoverHelp: PluginEditor::BarHoverHelp, the preset bar's mouse listener.
+
+    std::vector<juce::WeakReference<juce::Component>> hiddenForOverlay;  // in hiding order
+    std::vector<juce::Component*> overlays;                              // registerOverlay
+
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> trimSliderAttachment;  // the panel's TRIM
+
+    // Null when the parameter is missing: the attachment then stays inert.
+    std::unique_ptr<juce::ParameterAttachment> matchAttachment;
+    std::unique_ptr<juce::ParameterAttachment> trimAttachment;
+
+    // menuWasVisible: menu upkeep.
+    hoverHelp::StripClickGuard stripClicks;  // lastStripClickMs
+    bool overStrip = false;
+
+    WindowSizing::UserArea displayAreaMemo;  // the user area at the last fitToDisplay
+    // hostNudgeDone: VST3 host size reconciliation.
+    struct ParentMismatch
+    {
+        bool seen = false;
+        int nudges = 0;
+        juce::Rectangle<int> editorSize, parentArea;
+    } parentMismatch;
+    juce::Rectangle<int> sizeMemo;           // (0, 0, w, h): the size the editor last gave itself
+    int sizeSettleTicks = 0;
+    juce::uint32 openedAtMs = 0;
+
+    int committedWidth = 0;            // the width last reported to the host
+    int lastWidth = 0;                 // the width at the previous 500 ms tick
+
+    juce::Image overlayBackdrop;  // the blurred snapshot behind an open overlay
+
+    meteringFeeds::LoudnessPollState loudnessPoll;  // prevMatchOn, commitAvailable
+
+    // userGuidePaths: six juce::String, filled by findUserGuides.
+
+    int designHeight = 643;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)
 };

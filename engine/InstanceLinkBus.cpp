@@ -45,13 +45,13 @@ private:
     std::atomic<std::int32_t>& lockWord;
 };
 
-// Opens a record for writing: its counter becomes odd before any field changes.
+// Opens a record for writing: its counter becomes odd before any field changes. The acquire
+// read-modify-write orders the field stores after it, and after every read that a reader closed
+// with its release read-modify-write on the same counter (see readConsistently). The orderings
+// sit on the counter's own operations, not on fences, so ThreadSanitizer sees them too.
 std::uint32_t beginWrite (std::atomic<std::uint32_t>& sequence) noexcept
 {
-    const auto s = sequence.load (std::memory_order_relaxed);
-    sequence.store (s + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence (std::memory_order_release);
-    return s + 2;
+    return sequence.fetch_add (1, std::memory_order_acquire) + 2;
 }
 
 void forgetPublishedRecords (LinkSlot& slot) noexcept
@@ -69,6 +69,10 @@ void forgetPublishedRecords (LinkSlot& slot) noexcept
 
 // Runs readFields on a record that describes `block` until one attempt saw the counter even
 // before and unchanged after the fields; gives up after a few attempts (a writer is busy).
+// The acquire load pairs with the writer's closing release store. The closing read is a release
+// read-modify-write that changes nothing: it keeps the field loads before it, and a writer
+// whose opening read-modify-write comes later in the counter's order is ordered after them, so
+// fields from a write that began during the read always show up as a changed counter.
 template <typename Record, typename ReadFields>
 bool readConsistently (const Record& record, std::int64_t block, ReadFields readFields) noexcept
 {
@@ -78,11 +82,10 @@ bool readConsistently (const Record& record, std::int64_t block, ReadFields read
         const auto before = record.sequence.load (std::memory_order_acquire);
         if ((before & 1u) != 0)
             continue;
-        if (record.block.load (std::memory_order_acquire) != block)
+        if (record.block.load (std::memory_order_relaxed) != block)
             return false;
         readFields();
-        std::atomic_thread_fence (std::memory_order_acquire);
-        if (record.sequence.load (std::memory_order_relaxed) == before)
+        if (record.sequence.fetch_add (0, std::memory_order_release) == before)
             return true;
     }
     return false;

@@ -15,7 +15,8 @@
 // A record is guarded by its sequence counter (odd while the owner rewrites it): a reader
 // takes a record only when the counter was even and unchanged across its read and the block
 // number is the block it wants. The block number alone cannot tell: after a timeline jump a
-// record goes from block B to none and back to B with other contents.
+// record goes from block B to none and back to B with other contents. The orderings are
+// carried by the counter's own atomic operations (no fences), so ThreadSanitizer models them.
 //
 // The bus itself is created by the first `acquire` of the process and freed when the last
 // instance drops its pointer; the process-wide holder that finds it is guarded by a spin lock.
@@ -50,7 +51,9 @@ struct LinkBlockValues
 
 struct LinkBlockRecord
 {
-    std::atomic<std::uint32_t> sequence;  // odd while the owner writes the record
+    // Odd while the owner writes the record. Mutable: a reader closes its read with a
+    // read-modify-write that leaves the value as it is.
+    mutable std::atomic<std::uint32_t> sequence;
     std::atomic<std::int64_t> block; // timeline block described; written last
     std::atomic<float> loudnessPower;   // 10^(L/10) of the owner's sky loudness L
     std::atomic<float> fastGrDb;        // largest fast-stage reduction of the chunk
@@ -73,7 +76,9 @@ struct LinkBlockRecord
 
 struct LinkLoudnessRecord
 {
-    std::atomic<std::uint32_t> sequence;  // odd while the owner writes the record
+    // Odd while the owner writes the record. Mutable: a reader closes its read with a
+    // read-modify-write that leaves the value as it is.
+    mutable std::atomic<std::uint32_t> sequence;
     std::atomic<std::int64_t> block; // loudness block index; written last
     std::atomic<float> power;        // mean K-weighted, channel-summed square
 };

@@ -238,6 +238,7 @@ void SignalEngine::processChunk (juce::AudioBuffer<double>& chunk, juce::MidiBuf
         linkLag.advance (m, lag);
     }
     readouts.raiseFastGainReductionMax (fastPeak);
+    blockFastGainReductionDb = std::max (blockFastGainReductionDb, fastPeak);
     meter.updateGainReductionHold (sky.publishedGr, fastPeak, n);
     gripStage.clearMaxGainReduction();
 

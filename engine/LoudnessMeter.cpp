@@ -32,6 +32,7 @@ void LoudnessMeter::prepare (double newSampleRate, double newRate8x, const Chann
     measuredChannels = channels.measuredChannels;
     measuredCount = channels.measuredCount;
     lfeChannels = channels.lfeChannels;
+    lfeChannelCount.store ((int) lfeChannels.size(), std::memory_order_relaxed);
 
     outputFilters.assign ((size_t) std::max (0, measuredCount), {});
     inputFilters.assign ((size_t) std::max (0, measuredCount), {});

@@ -226,6 +226,19 @@ public:
     int getBlockLength() const noexcept { return blockLength; }
     double getSampleRate() const noexcept { return sampleRate; }
     double getAudioStampMs() const noexcept { return audioStampMs.load (std::memory_order_relaxed); }
+    // Gated 100 ms blocks behind each integrated value (0 = no integrated value yet).
+    int getOutputGatedBlockCount() const noexcept { return outputGatedCount.load (std::memory_order_relaxed); }
+    int getInputGatedBlockCount() const noexcept { return inputGatedCount.load (std::memory_order_relaxed); }
+    // LFE channels of the prepared layout (the loudness panel shows LFE PEAK when there are any).
+    int getLfeChannelCount() const noexcept { return lfeChannelCount.load (std::memory_order_relaxed); }
+    // The peak holders' linear values (0 = nothing held), beside their dB readouts above.
+    float getTruePeakMaxLinear() const noexcept { return truePeakMax.linear(); }
+    float getSamplePeakLinear() const noexcept { return outputSamplePeak.linear(); }
+    float getLfePeakLinear() const noexcept { return lfePeak.linear(); }
+    float getTrimPeakLinear() const noexcept { return trimPeak.linear(); }
+    float getFoldDownTruePeakLinear() const noexcept { return foldDownTruePeak.linear(); }
+    float getInputPeakLeftLinear() const noexcept { return inputPeakLeft.linear(); }
+    float getInputPeakRightLinear() const noexcept { return inputPeakRight.linear(); }
 
 private:
     // A 100 ms block being filled.
@@ -264,6 +277,7 @@ private:
     std::atomic<int> requestedReference { 0 };
     std::atomic<int> activeReference { 0 };
     std::vector<int> lfeChannels;
+    std::atomic<int> lfeChannelCount { 0 };  // lfeChannels.size() for readers on other threads
     int blockLength = 4800;
 
     BlockAccumulator outputBlock;

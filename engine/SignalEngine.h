@@ -27,6 +27,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // The audio thread's entry into the engine and the limiter itself. It keeps the engine in
@@ -82,6 +83,12 @@ public:
     void requestMeterReset() noexcept { meterResetRequest.exchange (true); }
     // Any thread: reset all meters (the loudness panel's reset all).
     void requestResetAll() noexcept { resetAllRequest.exchange (true); }
+    // Message thread: the sky level follower's time constant (seconds, clamped to 0.3..3); the
+    // audio thread takes it at its next chunk.
+    void setSkyTau (float seconds) noexcept { sky.follower.setTau (seconds); }
+    // Audio thread, after a host block: the largest fast gain reduction of the block (dB, not
+    // negative), then 0 for the next block.
+    float takeBlockFastGainReductionDb() noexcept { return std::exchange (blockFastGainReductionDb, 0.0f); }
 
     // Audio thread: the next "Gain Reduction" update is sent even when the value did not move.
     void resendGainReduction() noexcept { grParameter.lastValueSent().store (-1.0f); }
@@ -172,6 +179,7 @@ public:
     LoudnessMeter& getMeter() noexcept { return meter; }
     const LoudnessMeter& getMeter() const noexcept { return meter; }
     const LimiterReadouts& getReadouts() const noexcept { return readouts; }
+    LimiterReadouts& getReadouts() noexcept { return readouts; }  // a reader that takes the fast peak
     const ChannelInfo& getChannelInfo() const noexcept { return channelInfo; }
     const SkyReference& getSkyReference() const noexcept { return sky; }
     const LinkLagLine& getLinkLagLine() const noexcept { return linkLag; }
@@ -277,6 +285,7 @@ private:
 
     std::atomic<bool> lagResetRequest { false };
     std::atomic<bool> meterResetRequest { false };
+    float blockFastGainReductionDb = 0.0f;  // audio thread only; see takeBlockFastGainReductionDb
     std::atomic<bool> resetAllRequest { false };
 
     std::function<void (int, int)> chunkObserver;

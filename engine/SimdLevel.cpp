@@ -2,7 +2,7 @@
 
 SimdLevel supportedSimdLevel() noexcept
 {
-#if defined(__x86_64__) || defined(__i386__)
+#if (defined(__x86_64__) || defined(__i386__)) && ! defined(V19_PLAIN_KERNELS)
     static const SimdLevel level = []
     {
         __builtin_cpu_init();

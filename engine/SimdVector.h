@@ -6,8 +6,11 @@
 // is written once as a template over the vector type and instantiated as Vec2 in the plain
 // build and as Vec4 inside a function compiled for AVX2; the helpers are always inlined so
 // they take the instruction set of the function they end up in.
+// V19_PLAIN_KERNELS (the ThreadSanitizer build) leaves the AVX2 kernels out.
 #if defined(__x86_64__) || defined(__i386__)
  #include <emmintrin.h>
+#endif
+#if (defined(__x86_64__) || defined(__i386__)) && ! defined(V19_PLAIN_KERNELS)
  #define V19_HAS_AVX2_KERNELS 1
  #define V19_TARGET_AVX2 __attribute__ ((target ("avx2")))
 #else

@@ -115,7 +115,9 @@ void SkyLevelFollower::adaptTau (float longRateDbPerSecond, float foresight) noe
 
 void SkyLevelFollower::setTau (float seconds) noexcept
 {
-    tauRequest.store (clampTau ((double) seconds), std::memory_order_release);
+    // std::clamp passes a NaN through; a non-finite request means the default window.
+    const double requested = std::isfinite (seconds) ? (double) seconds : 1.0;
+    tauRequest.store (clampTau (requested), std::memory_order_release);
 }
 
 void SkyLevelFollower::takeTauRequest() noexcept

@@ -47,7 +47,7 @@ public:
     // Once per sky step. longRateDbPerSecond: the slope detector's long rate; foresight 0..1.
     void adaptTau (float longRateDbPerSecond, float foresight) noexcept;
 
-    // Message thread: a new tau (clamped to 0.3..3 s) and tau target, unless it is approximately
+    // Message thread: a new tau (non-finite: 1 s; clamped to 0.3..3 s) and tau target, unless it is approximately
     // equal to the tau in force when the audio thread takes it.
     void setTau (float seconds) noexcept;
     // Audio thread: applies a pending setTau now.

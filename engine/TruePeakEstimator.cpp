@@ -109,14 +109,16 @@ constexpr int lanes = 32;
 
 // Four doubles that the compiler keeps in one vector register (two on processors without
 // 256-bit vectors). Only used inside this file, so the vector calling convention does not matter.
-#pragma GCC diagnostic push
+// GCC reports the calling convention where it emits the target clones, at the very end of the
+// file, so the warning stays off for the rest of this file.
 #pragma GCC diagnostic ignored "-Wpsabi"
 typedef double Quad __attribute__ ((vector_size (32)));
 
 inline Quad magnitude (Quad q) noexcept
 {
     typedef long long Mask __attribute__ ((vector_size (32)));
-    return (Quad) ((Mask) q & (Mask) { 0x7fffffffffffffffLL, 0x7fffffffffffffffLL, 0x7fffffffffffffffLL, 0x7fffffffffffffffLL });
+    const Mask allButSign = { 0x7fffffffffffffffLL, 0x7fffffffffffffffLL, 0x7fffffffffffffffLL, 0x7fffffffffffffffLL };
+    return (Quad) ((Mask) q & allButSign);
 }
 
 inline Quad loadQuad (const double* p) noexcept
@@ -130,7 +132,9 @@ inline Quad loadQuad (const double* p) noexcept
 // samples before the piece (oldest first) followed by the piece, so sample i's value k steps back
 // is line[31 + i - k]. Each value sums its taps in order, as processSample does; 32 samples are
 // worked at once in eight independent sums, enough to keep the vector adders busy.
+#ifndef V19_PLAIN_KERNELS  // the ThreadSanitizer build: no ifunc resolver, which runs before its run time starts
 __attribute__ ((target_clones ("avx2", "default")))
+#endif
 double interpolatedPeak (const double* line, int first, int count, const TruePeakTable& table) noexcept
 {
     double peak = 0.0;
@@ -177,7 +181,6 @@ double interpolatedPeak (const double* line, int first, int count, const TruePea
         peak = std::max (peak, largest[j]);
     return peak;
 }
-#pragma GCC diagnostic pop
 } // namespace
 
 double TruePeakEstimator::processBlock (const double* x, int n, const TruePeakTable& table) noexcept

@@ -8,7 +8,15 @@ namespace
 class V19ZelnaPlugin final : public PluginProcessor
 {
 public:
-    juce::AudioProcessorEditor* createEditor() override { return new PluginEditor (*this); }
+    // Hosts may destroy it on any thread: the message thread is parked from here on, before
+    // even this class's own part goes.
+    ~V19ZelnaPlugin() override { holdMessageThread(); }
+
+    juce::AudioProcessorEditor* createEditor() override
+    {
+        seedSlotsNowIfPending();
+        return new PluginEditor (*this);
+    }
 };
 } // namespace
 

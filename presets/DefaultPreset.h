@@ -2,14 +2,15 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "platform/WindowWidth.h"
 #include "processor/PresetSnapshot.h"
 
 // The start-up preset: "Default.V19Preset" in the bank root. A new instance writes it when it
 // is missing, and it also stores the editor's window width (EXTRA "qm_v19_wwidth").
 namespace DefaultPreset
 {
-constexpr int minWindowWidth = 390;
-constexpr int maxWindowWidth = 16384;
+using platform::maxWindowWidth;
+using platform::minWindowWidth;
 
 // The root joined with "Default.V19Preset"; empty when there is no bank root. Any thread.
 juce::String path();

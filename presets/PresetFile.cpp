@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/FileInfo.h"
+#include "platform/IntegerText.h"
 #include "presets/AtomicXmlFile.h"
 #include "presets/DefaultPreset.h"
 #include "presets/DisplayText.h"
@@ -200,7 +201,7 @@ bool read (const juce::String& path, PresetSnapshot& out)
         return false;
 
     PresetSnapshot snapshot;
-    snapshot.fmt = xml->getIntAttribute (formatAttribute, 1);
+    snapshot.fmt = platform::readSaturatingInteger (xml->getStringAttribute (formatAttribute), 1);
     snapshot.name = presetNameFromPath (path);
 
     int versionCode = 0;
@@ -220,7 +221,7 @@ bool read (const juce::String& path, PresetSnapshot& out)
         else if (tag.equalsIgnoreCase (ids::extra))
         {
             if (id == ids::versionCode)
-                versionCode = juce::jmax (0, child->getIntAttribute (valueAttribute, 0));
+                versionCode = juce::jmax (0, platform::readSaturatingInteger (child->getStringAttribute (valueAttribute), 0));
             else if (id == ids::presetNote)
                 snapshot.note = child->getStringAttribute (valueAttribute).substring (0, maxNoteCharacters);
             else if (id == ids::presetTags)

@@ -133,3 +133,8 @@ void ABSlotStore::repointPaths (const juce::String& oldPath, const juce::String&
         if (r.path.isNotEmpty())
             r.path = repointedPath (r.path, oldPath, newPath);
 }
+
+bool ABSlotStore::bothSlotsHoldSameState() const
+{
+    return hasContent[0] && hasContent[1] && ! parameterSnapshotsDiffer (slot[0].params, slot[1].params);
+}

@@ -39,6 +39,8 @@ public:
     // max (|x|, 1) * 1e-5 for some ID present on both sides. Bypass and Match are never in a
     // slot, so they never count.
     bool otherSlotDiffers (const ParameterValues& values) const;
+    // True when both slots are filled and their settings are exactly equal (a NaN differs).
+    bool bothSlotsHoldSameState() const;
 
     // Re-points the slots' preset references after a rename, a move or a rewrite of a preset
     // or folder; see the .cpp for the rules.

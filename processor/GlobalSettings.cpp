@@ -1,8 +1,7 @@
 #include "processor/GlobalSettings.h"
+#include "platform/IntegerText.h"
 #include "platform/SafeRename.h"
 #include "processor/StringIds.h"
-
-#include <limits>
 
 namespace
 {
@@ -22,10 +21,10 @@ juce::String getSettingsFolderName()
     return productFolderName() + "/" + ids::settingsFolderName;
 }
 
-juce::PropertiesFile::Options getGlobalSettingsOptions()
+juce::PropertiesFile::Options makeSettingsOptions (const juce::String& fileTag, int millisecondsBeforeSaving)
 {
     juce::PropertiesFile::Options options;
-    options.applicationName = ids::productName + ids::globalsFileTag;
+    options.applicationName = ids::productName + fileTag;
     options.filenameSuffix = ids::settingsFileSuffix;
     options.folderName = getSettingsFolderName();
     options.osxLibrarySubFolder = ids::macSettingsSubFolder;
@@ -33,10 +32,12 @@ juce::PropertiesFile::Options getGlobalSettingsOptions()
     options.ignoreCaseOfKeyNames = false;
     options.doNotSave = false;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.millisecondsBeforeSaving = 200;
+    options.millisecondsBeforeSaving = millisecondsBeforeSaving;
     options.processLock = nullptr;
     return options;
 }
+
+juce::PropertiesFile::Options getGlobalSettingsOptions() { return makeSettingsOptions (ids::globalsFileTag, 200); }
 
 juce::File getSettingsFileFor (const juce::String& folderName, const juce::String& applicationName)
 {
@@ -58,21 +59,7 @@ std::unique_ptr<juce::PropertiesFile> openGlobalSettings()
 
 int readSettingsInteger (const juce::String& text) noexcept
 {
-    // JUCE's own reader wraps on overflow ("4294967297" reads as 1) and negates INT_MIN.
-    auto p = text.getCharPointer().findEndOfWhitespace();
-    const bool negative = *p == '-';
-
-    if (negative || *p == '+')
-        ++p;
-
-    constexpr auto limit = (long long) std::numeric_limits<int>::max() + 1;
-    long long magnitude = 0;
-
-    for (; *p >= '0' && *p <= '9'; ++p)
-        magnitude = juce::jmin (limit, magnitude * 10 + (long long) (*p - '0'));
-
-    const auto value = negative ? -magnitude : magnitude;
-    return (int) juce::jlimit ((long long) std::numeric_limits<int>::min(), (long long) std::numeric_limits<int>::max(), value);
+    return platform::readSaturatingInteger (text, 0);
 }
 
 int readGlobalSettingsInteger (const juce::String& key, int defaultValue)

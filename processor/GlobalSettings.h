@@ -16,6 +16,10 @@
 inline std::atomic<int> tooltipsOn { 0 };
 inline std::atomic<int> wheelOn { 1 };
 
+// Options of one of the product's settings files, "V19 Zelna<fileTag>.settings" in the
+// settings folder, in JUCE's XML form.
+juce::PropertiesFile::Options makeSettingsOptions (const juce::String& fileTag, int millisecondsBeforeSaving);
+
 // Options of the global settings file. Build them fresh for every open.
 juce::PropertiesFile::Options getGlobalSettingsOptions();
 
@@ -32,8 +36,7 @@ juce::File getGlobalSettingsFile();
 // empty. Drop it as soon as the read or write is done.
 std::unique_ptr<juce::PropertiesFile> openGlobalSettings();
 
-// A stored integer: leading white space and one sign allowed, reading stops at the first
-// other character, no digits read as 0. Values beyond the int range saturate.
+// A stored integer as platform::readSaturatingInteger reads it, no digits reading as 0.
 int readSettingsInteger (const juce::String& text) noexcept;
 
 // Opens the global settings file, reads `key` as an integer (`defaultValue` when absent) and

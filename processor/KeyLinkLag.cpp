@@ -6,7 +6,7 @@
 
 void PluginProcessor::setKeyLink (bool on)
 {
-    engine.getKeyLink().setSwitch (on, getSampleRate());
+    engine.getKeyLink().setSwitch (on, linkSampleRate());
     setExtra (on, ids::linkState, ids::extra);
 
     if (juce::MessageManager::existsAndIsCurrentThread())
@@ -20,10 +20,16 @@ void PluginProcessor::updateLatency()
     int pending = 0;
     {
         const juce::ScopedLock lock (linkLock);
-        pending = engine.getKeyLink().refreshPendingLatency (wrapperType == wrapperType_AAX, getSampleRate());
+        pending = engine.getKeyLink().refreshPendingLatency (wrapperType == wrapperType_AAX, linkSampleRate());
     }
 
     const int latency = baseLatencySamples + pending;
     if (latency != getLatencySamples())
         setLatencySamples (latency);
+}
+
+double PluginProcessor::linkSampleRate() const noexcept
+{
+    const auto prepared = preparedSampleRate.load();
+    return prepared > 0.0 ? prepared : getSampleRate();
 }

@@ -39,9 +39,8 @@ void PluginProcessor::refreshHostGainReduction() noexcept
     const float g = VUDGainReductionExtension::hostValueDb (bypassed, readouts.sustainedDb, readouts.peakDb);
     gainReductionExtension.setGainReductionDb (g);
 
-    // Under VST3 the audio thread drives the parameter; elsewhere this timer does.
     auto* parameter = parameters.getParameter (ids::gainReduction);
-    if (parameter == nullptr || wrapperTypeName == "VST3")
+    if (parameter == nullptr || audioThreadDrivesGainReduction())
         return;
 
     static const juce::NormalisableRange<float> hostRange (0.0f, 1.0f, 1e-5f, 0.43f);

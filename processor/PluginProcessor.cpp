@@ -42,7 +42,11 @@ PluginProcessor::PluginProcessor()
 
 PluginProcessor::~PluginProcessor()
 {
-    // A timer tick must not meet members that are already gone, whatever thread destroys us.
+    // Whatever thread destroys us: a timer tick, the slot seeding or the parameter tree's
+    // flush that has begun on the message thread would meet members that are going, and
+    // stopTimer or cancelPendingUpdate cannot wait for one. Held until the last base is gone.
+    holdMessageThread();
+
     stopTimer (linkTimerId);
     slotSeeder.cancelPendingUpdate();
 
@@ -146,15 +150,17 @@ void PluginProcessor::refreshParameterCache()
 
 void PluginProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
-    // Only under VST3 does the audio thread drive the host's gain-reduction readout.
-    const bool vst3 = wrapperTypeName.equalsIgnoreCase ("VST3");
     gainReductionTarget.setParameter (parameters.getParameter (ids::gainReduction));
-    engine.setGainReductionTarget (vst3 && gainReductionTarget.getParameter() != nullptr ? &gainReductionTarget : nullptr);
+    engine.setGainReductionTarget (audioThreadDrivesGainReduction() && gainReductionTarget.getParameter() != nullptr
+                                       ? &gainReductionTarget
+                                       : nullptr);
 
     refreshParameterCache();
 
     const auto layout = getBusCount (true) > 0 ? getChannelLayoutOfBus (true, 0) : juce::AudioChannelSet();
     updateMeterRef51Allowed (layout);
+
+    preparedSampleRate.store (getSampleRate());  // as the host set it for this prepare
 
     // Key Link's lag and latency first: the engine's delay lines take the latency, and the
     // declick that ends the preparation lasts as long as it.
@@ -168,7 +174,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
         linkLag.store (link.maxPeerLag (std::max (linkLag.load(), link.defaultLag()), getSampleRate()));
     updateLatency();
     engine.prepare (sampleRate, maximumBlockSize, layout, getTotalNumInputChannels());
-    lfeChannelCount = (int) engine.getChannelInfo().lfeChannels.size();
+    lfeChannelCount.store ((int) engine.getChannelInfo().lfeChannels.size());
 
     startTimer (linkTimerId, 50);
 }
@@ -206,6 +212,7 @@ void PluginProcessor::publishBlockReadouts() noexcept
         engine.getMeter().clearMatchInvalidated();
         matchGone.store (true);
     }
+    publishEditorReadouts();
 }
 
 void PluginProcessor::processBlock (juce::AudioBuffer<double>& b, juce::MidiBuffer& m) noexcept
@@ -253,5 +260,5 @@ juce::int32 PluginProcessor::getAAXPluginIDForMainBusConfig (const juce::AudioCh
 juce::String PluginProcessor::getLayoutName() const
 {
     const auto set = getBusCount (true) > 0 ? getChannelLayoutOfBus (true, 0) : juce::AudioChannelSet();
-    return channelLayouts::nameOf (set, lfeChannelCount);
+    return channelLayouts::nameOf (set, lfeChannelCount.load());
 }

@@ -3,6 +3,7 @@
 #include "engine/SignalEngine.h"
 #include "processor/ABSlotStore.h"
 #include "processor/BackPoint.h"
+#include "processor/MessageThreadHold.h"
 #include "processor/ParameterCache.h"
 #include "processor/ParameterTexts.h"
 #include "processor/ParameterValues.h"
@@ -24,7 +25,11 @@ class InstanceLinkBus;
 //
 // JUCE 7.0.5's VST3 wrapper finds client extensions by casting the processor, so the processor
 // is a juce::VST3ClientExtensions that answers for its gain-reduction extension.
-class PluginProcessor : public juce::AudioProcessor,
+//
+// The message thread runs the processor's timers and its deferred slot seeding; destruction on
+// any thread first parks that thread (MessageThreadHold, the first base, so released last).
+class PluginProcessor : private MessageThreadHold,
+                        public juce::AudioProcessor,
                         public juce::AudioProcessorValueTreeState::Listener,
                         public juce::MultiTimer,
                         public juce::VST3ClientExtensions
@@ -79,6 +84,10 @@ public:
     // Reports the engine's latency to the host when it changed: the oversampler's 3 samples
     // plus what Key Link adds. Takes linkLock; any thread but the audio thread.
     void updateLatency();
+    // The sample rate Key Link's lags are reckoned at: the last prepare's, else the framework's.
+    // Any thread (the framework's own field is written by the host's thread unguarded, while
+    // timer 9 reads the rate on the message thread).
+    double linkSampleRate() const noexcept;
     // Guards the link lag's latency and the fixed-lag mode (never taken by the audio thread).
     juce::CriticalSection linkLock;
 
@@ -90,6 +99,9 @@ public:
     // Stores the gain reduction that VST3 hosts read: 0 while Bypass is on, else the sustained plus
     // the peak gain-reduction readout, 0..35 dB. Message thread (timer 9).
     void refreshHostGainReduction() noexcept;
+    // Only under VST3 does the audio thread drive the host's gain-reduction readout parameter;
+    // under every other wrapper timer 9 does.
+    bool audioThreadDrivesGainReduction() const noexcept { return wrapperType == wrapperType_VST3; }
 
     // The meters' gain-reduction readouts in dB, positive values are reduction. Any thread.
     struct GainReductionReadouts
@@ -185,6 +197,8 @@ public:
     // A preset read from a file: missing parameters take their defaults (bypass keeps its
     // value), then the strip range; the active A/B slot and the baseline follow.
     void applyPresetWithDefaults (const PresetSnapshot&, const juce::String& name);
+    // The same without the slots and the baseline. Any thread, stateLock not held.
+    void applySettingsWithDefaults (const PresetSnapshot&);
     // The browser's load of one preset file: read it, keep the Back point, apply it, record it
     // as loaded. False (nothing changed) when the file cannot be read as a preset.
     bool loadPresetFile (const juce::String& path);
@@ -224,8 +238,12 @@ public:
     // The A/B slots' side of the processor. Message thread.
     void copySlotBaseline();  // the active slot's baseline becomes the processor's
     void seedSlots (const juce::String& name, const ParameterValues& baseline, const ParameterValues& priorValues);
+    // Seeds the slots at once on the message thread, else queues the seeding for it: several
+    // seedings before it runs give one, with the latest name and baseline and the prior values
+    // of the first. Any thread; takes stateLock.
+    void requestSlotSeeding (const juce::String& name, const ParameterValues& baseline, const ParameterValues& priorValues);
 
-    // Brings the seeding of a restore made off the message thread to the message thread.
+    // Brings a seeding requested off the message thread (a restore, the start-up Default) there.
     class SlotSeeder : public juce::AsyncUpdater
     {
     public:
@@ -265,9 +283,56 @@ public:
     // gesture) so that the host never shows Match on with nothing held. Message thread.
     void turnMatchOffWhenGone();
 
+    //==============================================================================================
+    // Services for the editor (processor/EditorServices.cpp). Message thread unless noted; the
+    // readouts behind them are atomics that the audio thread writes.
+
+    // The sky reference's level-follower time constant in seconds: a non-finite value counts as
+    // the default 1 s (a hand-edited "nan" in the preferences never reaches the audio path),
+    // then clamped to 0.3..3; the audio thread takes it at its next chunk.
+    void setSkyTau (float seconds) noexcept;
+
+    // One sample for the gain-reduction strip, both in negative dB: the stabilising (sky)
+    // reduction, and it together with the fast reduction since the last take. The fast peak
+    // is taken by an exchange, so each take sees what came after the previous one; (0, 0)
+    // while bypassed (the peak is taken all the same).
+    struct GRStripSample
+    {
+        float stabilisedDb = 0.0f;
+        float totalDb = 0.0f;
+    };
+    GRStripSample takeGRStripSample() noexcept;
+
+    // The tempo (BPM) the host's play head gave for the last block; 0 when it gave none.
+    std::atomic<double> hostTempo { 0.0 };
+    // True while the fast gain reduction of some block in the last half second exceeded 1.5 dB.
+    std::atomic<bool> gainReductionHoldActive { false };
+
+    // Key Link status for the editor: the group readouts are shown (the instance decides with a
+    // group, or holds the group's figures while stopped), held (stopped, figures kept), and
+    // the instance pools its decision with the group.
+    bool isGroupShown() const noexcept { return getKeyLink().statusLit.load(); }
+    bool isGroupHeld() const noexcept { return getKeyLink().statusWaiting.load(); }
+    bool isPooling() const noexcept { return getKeyLink().statusDeciding.load(); }
+
+    // Meter resets from the loudness panel and the input meter. A MeterResetTarget value;
+    // MeterResetTarget::all raises the reset-all request that the audio thread serves (the
+    // whole Key Link group resets with it). False for a value that names no statistic.
+    bool resetMeterReadout (int target) noexcept;
+    void resetInputPeak (bool right) noexcept;
+    void requestMeterResetAll() noexcept { engine.requestResetAll(); }
+
     ABSlotStore abSlots { *this };   // message thread
     SlotSeeder slotSeeder { *this };
+    // Runs a seeding still queued for the message thread now, so that a new editor shows the
+    // seeded slots. Message thread.
+    void seedSlotsNowIfPending() { slotSeeder.handleUpdateNowIfNeeded(); }
     //==============================================================================================
+
+protected:
+    // A class derived from this one calls it first in its own destructor, so that its own part
+    // also goes while the message thread is parked.
+    using MessageThreadHold::holdMessageThread;
 
 private:
     // Brings the cache up to the tree's values (host thread, while no audio runs).
@@ -277,6 +342,9 @@ private:
     // a dropped match are published.
     SignalEngine& engineForBlock() noexcept;
     void publishBlockReadouts() noexcept;
+    // Audio thread, after each block: the host tempo and the gain-reduction hold.
+    void publishEditorReadouts() noexcept;
+    int gainReductionHoldSamples = 0;  // audio thread only
 
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     void addFloatParameter (juce::AudioProcessorValueTreeState::ParameterLayout&, const juce::String& id,
@@ -316,7 +384,8 @@ private:
     bool stateRestored = false;  // an accepted restore: the state is not fresh for the Default
     //==============================================================================================
 
-    int lfeChannelCount = 0;  // LFE channels of the layout at the last prepare
+    std::atomic<int> lfeChannelCount { 0 };  // LFE channels of the layout at the last prepare (host thread)
+    std::atomic<double> preparedSampleRate { 0.0 };  // the framework's rate at the last prepare
 
     ProcessorEngineHost engineHost { *this };
     ParameterGainReductionTarget gainReductionTarget;

@@ -99,6 +99,13 @@ int PluginProcessor::getGrStripRange() const { return grStripRange::fromText (ge
 
 void PluginProcessor::applyPresetWithDefaults (const PresetSnapshot& snapshot, const juce::String& name)
 {
+    applySettingsWithDefaults (snapshot);
+    abSlots.storeActive (name);
+    copySlotBaseline();
+}
+
+void PluginProcessor::applySettingsWithDefaults (const PresetSnapshot& snapshot)
+{
     auto complete = snapshot;
 
     for (auto* parameter : getParameters())
@@ -117,8 +124,6 @@ void PluginProcessor::applyPresetWithDefaults (const PresetSnapshot& snapshot, c
 
     applyPresetValues (complete);
     applyGrStripRangeExtra (snapshot);
-    abSlots.storeActive (name);
-    copySlotBaseline();
 }
 
 bool PluginProcessor::loadPresetFile (const juce::String& path)

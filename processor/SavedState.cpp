@@ -1,3 +1,5 @@
+#include "platform/IntegerText.h"
+#include "platform/WindowWidth.h"
 #include "presets/DisplayText.h"
 #include "presets/PresetBank.h"
 #include "presets/PresetFile.h"
@@ -48,12 +50,6 @@ juce::String formatBaselineValue (float value)
     char text[32];
     const auto end = std::to_chars (text, text + sizeof (text), (double) value, std::chars_format::general, 9).ptr;
     return juce::String (text, (size_t) (end - text));
-}
-
-bool isOnMessageThread()
-{
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    return messageManager != nullptr && messageManager->isThisTheMessageThread();
 }
 
 // Current IDs for the PARAM entries; values that are not finite are dropped, so the parameter
@@ -169,6 +165,10 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // JUCE's parameter tree swaps its state tree unguarded against its own flush timer on the
+    // message thread: a restore from a host thread parks that thread first, before any lock.
+    const MessageThreadHold hold (true);
+
     // Taken before the lock: what was live before anything changed, for the A/B seeding.
     const auto priorValues = snapshotParameters();
 
@@ -201,7 +201,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
         xml->removeChildElement (baselineElement, true);
     }
 
-    const auto version = xml->hasAttribute (ids::versionCode) ? std::max (xml->getIntAttribute (ids::versionCode), 0) : 0;
+    const auto version = std::max (platform::readSaturatingInteger (xml->getStringAttribute (ids::versionCode), 0), 0);
     if (version < PresetFile::currentVersionCode)
         PresetFile::upgradeFromVersion (version);
 
@@ -242,7 +242,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
         else
         {
             loadedPresetPath = path;
-            loadedPresetTime = restored.getProperty (ids::loadedMtime).toString().getLargeIntValue();
+            loadedPresetTime = platform::readSaturatingInteger64 (restored.getProperty (ids::loadedMtime).toString(), 0);
             rememberedPresetPath.clear();
             rememberedPresetName.clear();
         }
@@ -257,26 +257,10 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     const auto seedName = loadedPresetName.isEmpty() ? ids::initName : loadedPresetName;
     const auto seedBaseline = baselineFound ? baselineValues : ParameterValues();
 
-    if (isOnMessageThread())
-    {
-        seedSlots (seedName, seedBaseline, priorValues);
-    }
-    else
-    {
-        // Several restores before the message thread runs give one seeding: the latest name
-        // and baseline, and the values that stood before the first of them.
-        pendingSeedName = seedName;
-        if (! seedPending)
-        {
-            pendingSeedValues = priorValues;
-            seedPending = true;
-        }
-        pendingSeedBaseline = seedBaseline;
-        slotSeeder.triggerAsyncUpdate();
-    }
+    requestSlotSeeding (seedName, seedBaseline, priorValues);
 
     clearBackPoint();
-    savedWindowWidth.store ((int) restored.getProperty (ids::windowWidth, 0));
+    savedWindowWidth.store (platform::clampWindowWidth (platform::readSaturatingInteger (restored.getProperty (ids::windowWidth).toString(), 0)));
     stateRestored = true;
     applyMeterRef51Request();
     ++baselineGeneration;
@@ -293,17 +277,17 @@ void PluginProcessor::restoreKeyLink()
         return;
     }
 
-    const bool on = linkState.getIntValue() == 1;
+    const bool on = platform::readSaturatingInteger (linkState, 0) == 1;
     keyLinkOn.store (on);
 
     const auto savedText = getExtraValueObject (ids::linkLag, ids::extra).toString();
-    const auto saved = savedText == noEntry ? defaultSavedLinkLag : savedText.getIntValue();
+    const auto saved = savedText == noEntry ? defaultSavedLinkLag : platform::readSaturatingInteger (savedText, 0);
     auto& link = engine.getKeyLink();
     const auto base = link.defaultLag();
     auto lag = saved >= base ? std::min (saved, maxRestoredLinkLag) : base;
 
     if (on)
-        lag = link.maxPeerLag (lag, getSampleRate());
+        lag = link.maxPeerLag (lag, linkSampleRate());
 
     linkLag.store (lag);
     latencyUpdateRequested.store (true);

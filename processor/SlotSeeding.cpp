@@ -43,3 +43,29 @@ void PluginProcessor::SlotSeeder::handleAsyncUpdate()
 
     processor.seedSlots (name, baseline, priorValues);
 }
+
+void PluginProcessor::requestSlotSeeding (const juce::String& name, const ParameterValues& baseline,
+                                          const ParameterValues& priorValues)
+{
+    {
+        const juce::ScopedLock lock (stateLock);
+        pendingSeedName = name;
+        if (! seedPending)
+        {
+            pendingSeedValues = priorValues;
+            seedPending = true;
+        }
+        pendingSeedBaseline = baseline;
+    }
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        // A seeding still queued is folded into this one rather than run after it.
+        slotSeeder.cancelPendingUpdate();
+        slotSeeder.handleAsyncUpdate();
+    }
+    else
+    {
+        slotSeeder.triggerAsyncUpdate();
+    }
+}

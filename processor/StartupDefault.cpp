@@ -39,15 +39,19 @@ void PluginProcessor::applyDefaultPresetOnce()
     else
         snapshot.params.erase (ids::bypass);
 
-    applyPresetWithDefaults (snapshot, ids::defaultPresetName);
+    applySettingsWithDefaults (snapshot);
 
+    const auto values = snapshotParameters();
     {
         const juce::ScopedLock lock (stateLock);
         loadedPresetName = ids::defaultPresetName;
+        baselineValues = values;
     }
 
-    abSlots.resetBoth (ids::defaultPresetName);
-    copySlotBaseline();
+    // Both slots take the Default. The constructor may run on a host thread, and the slots
+    // belong to the message thread: there they fill at once, else on its next turn (or when
+    // the first editor opens). No prior values: an empty map never differs, so both reset.
+    requestSlotSeeding (ids::defaultPresetName, values, {});
 }
 
 bool PluginProcessor::isFreshEditorState() const

@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need. Safe to run again.
+# Recommended packages are left out (xdg-utils alone would bring a perl stack and a terminal
+# emulator), so everything needed is named here, also what another package only recommends:
+# xauth, which xvfb-run needs and xvfb only recommends. A font comes with fontconfig itself
+# (fonts-dejavu-core); the LV2 and VST3 headers come with JUCE's own modules.
 set -euo pipefail
 
 packages=(
@@ -10,30 +14,21 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev
     clang libclang-rt-14-dev ccache
     xvfb xauth xdg-utils
+    xdotool python3  # the Standalone window test finds, resizes and closes its window
+    # The window screenshot tests: a real LV2 host on JACK's dummy driver (the noninteractive
+    # install answers jackd2's question about realtime priority: no), a small window manager,
+    # xprop to see it is up, and screenshots.
+    jalv jackd2 evilwm x11-utils imagemagick
 )
-# The window tests: a real LV2 host on JACK's dummy driver, a small window manager, finding
-# windows and screenshots.
-# Without their recommends (jackd2's pull in desktop sound tools the tests never use).
-window_test_packages=(jalv jackd2 evilwm x11-utils xdotool imagemagick)
 
-missing_of () {
-    local package
-    for package in "$@"; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || echo "$package"
-    done
-}
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
 
-mapfile -t missing < <(missing_of "${packages[@]}")
-mapfile -t missing_window_test < <(missing_of "${window_test_packages[@]}")
-
-if [ ${#missing[@]} -gt 0 ] || [ ${#missing_window_test[@]} -gt 0 ]; then
+if [ ${#missing[@]} -gt 0 ]; then
     sudo_cmd=()
     [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
     "${sudo_cmd[@]}" apt-get update -qq
-    # Noninteractive also answers jackd2's question about realtime priority (no).
-    [ ${#missing[@]} -eq 0 ] || \
-        DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
-    [ ${#missing_window_test[@]} -eq 0 ] || \
-        DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
-            "${missing_window_test[@]}"
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: first the normal build, then once more in a
-# build with -fsanitize=address,undefined, then the Key Link stress test under
-# ThreadSanitizer (its own small build of the engine sources it needs).
+# build with -fsanitize=address,undefined, then the Key Link stress test and the processor's
+# lifecycle stress test under ThreadSanitizer (each its own small build of what it needs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,10 +30,15 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 echo "== thread sanitizer: Key Link stress test =="
 cmake -S tests/tsan -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-tsan --parallel "$jobs"
-tsan_run=(build-tsan/v19_tsan_stress)
 # Kernels with high mmap randomisation break this sanitizer's fixed memory layout; run the
-# test without address randomisation where that is allowed.
+# tests without address randomisation where that is allowed.
+tsan_prefix=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then
-    tsan_run=(setarch "$(uname -m)" -R "${tsan_run[@]}")
+    tsan_prefix=(setarch "$(uname -m)" -R)
 fi
-TSAN_OPTIONS=halt_on_error=1 "${tsan_run[@]}"
+TSAN_OPTIONS=halt_on_error=1 "${tsan_prefix[@]}" build-tsan/v19_tsan_stress
+
+echo "== thread sanitizer: processor lifecycle stress test =="
+cmake -S tests/tsan/processor -B build-tsan-processor -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build-tsan-processor --parallel "$jobs"
+TSAN_OPTIONS=halt_on_error=1 "${tsan_prefix[@]}" build-tsan-processor/v19_tsan_processor

@@ -28,14 +28,14 @@ int main (int argc, char** argv)
     if (parsed.error.isNotEmpty())
     {
         std::cerr << "v19-render: " << parsed.error << std::endl;
-        return 2;
+        return render::exitCodeFor (render::Failure::usage);
     }
 
     const auto result = render::run (parsed.options);
-    if (result.error.isNotEmpty())
+    if (result.failure != render::Failure::none)
     {
         std::cerr << "v19-render: " << result.error << std::endl;
-        return 1;
+        return render::exitCodeFor (result.failure);
     }
 
     std::cout << result.json << std::endl;

@@ -2,6 +2,7 @@
 
 #include "presets/DisplayText.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/FileOpName.h"
 
 // Every write of the preset operations made to fail in the file layer: each operation reports
 // its failure and leaves the bank, the Trash and the settings byte for byte as they were, and
@@ -36,17 +37,6 @@ const Operation operations[] {
     { "Delete", everyWriteStep, "Could not move that preset to the Trash (permissions?). It was NOT deleted." },
 };
 
-const char* opName (platform::FileOp op)
-{
-    if (op == platform::FileOp::open)
-        return "Open";
-    if (op == platform::FileOp::write)
-        return "Write";
-    if (op == platform::FileOp::fsync)
-        return "Fsync";
-    return "Rename";
-}
-
 struct FaultCase
 {
     std::string name;
@@ -61,7 +51,7 @@ std::vector<FaultCase> everyFaultCase()
     std::vector<FaultCase> cases;
     for (const auto& operation : operations)
         for (const auto op : operation.failingOps)
-            cases.push_back ({ std::string (operation.name) + "_" + opName (op), &operation, op });
+            cases.push_back ({ std::string (operation.name) + "_" + fileOpName (op), &operation, op });
     return cases;
 }
 } // namespace

@@ -56,9 +56,8 @@ TEST_P (FolderMessages, ShowsItsText)
 
 static juce::String status (BankOperationTest& t) { return t.lastStatus(); }
 
-INSTANTIATE_TEST_SUITE_P (
-    FolderOperations, FolderMessages,
-    testing::Values (
+// Outside the macro: its own locals would shadow the lambdas' parameters.
+const FolderMessageCase folderMessagesCases[] = {
         FolderMessageCase { "NewFolderInFavorites",
                             [] (BankOperationTest& t)
                             {
@@ -217,8 +216,9 @@ INSTANTIATE_TEST_SUITE_P (
                                 return status (t);
                             },
                             "Folder \"Bass\" moved to the Trash. Its stars are still listed: the favorites list could not "
-                            "be saved." }),
-    CaseName());
+                            "be saved." }};
+
+INSTANTIATE_TEST_SUITE_P (FolderOperations, FolderMessages, testing::ValuesIn (folderMessagesCases), CaseName());
 
 //==============================================================================================
 
@@ -434,9 +434,8 @@ TEST_P (FolderWriteFaults, ReportsAndLeavesTheBankAsItWas)
     EXPECT_GE (browser->folderIndexOf (bank.folder ("Bass")), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    FolderOperations, FolderWriteFaults,
-    testing::Values (
+// Outside the macro: its own locals would shadow the lambdas' parameters.
+const FolderFaultCase folderWriteFaultsCases[] = {
         FolderFaultCase { "NewFolderMkdir", platform::FileOp::open,
                           [] (BankOperationTest& t) { newFolderIn (t, "Bass", "Fresh"); },
                           "Could not create that folder (permissions?)" },
@@ -455,5 +454,6 @@ INSTANTIATE_TEST_SUITE_P (
                           "Could not move that folder to the Trash." },
         FolderFaultCase { "DeleteMoveIntoTheTrash", platform::FileOp::rename,
                           [] (BankOperationTest& t) { t.browser->deleteFolderConfirmed (t.bank.folder ("Bass")); },
-                          "Could not move that folder to the Trash." }),
-    CaseName());
+                          "Could not move that folder to the Trash." }};
+
+INSTANTIATE_TEST_SUITE_P (FolderOperations, FolderWriteFaults, testing::ValuesIn (folderWriteFaultsCases), CaseName());

@@ -61,9 +61,8 @@ TEST_P (MoveMessages, ShowsItsTextAndMovesOnlyWhenItSaysSo)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Moves, MoveMessages,
-    testing::Values (
+// Outside the macro: its own locals would shadow the lambdas' parameters.
+const MoveCase moveMessagesCases[] = {
         // handleDrop
         MoveCase { "DropOutsideTheRows", [] (BankOperationTest& t) { t.browser->handleDrop (t.bank.kick, -1); },
                    "Drop it on a folder. Nothing was moved.", false },
@@ -216,8 +215,9 @@ INSTANTIATE_TEST_SUITE_P (
                        movePresetTo (t, t.bank.kick, "Odd\\Name");
                    },
                    "Moved \"Kick Punch\" to \"Odd\\Name\". ITS STAR DID NOT FOLLOW: that folder's name holds a character "
-                   "the favorites list cannot store. Rename the folder and star it again.", true }),
-    CaseName());
+                   "the favorites list cannot store. Rename the folder and star it again.", true }};
+
+INSTANTIATE_TEST_SUITE_P (Moves, MoveMessages, testing::ValuesIn (moveMessagesCases), CaseName());
 
 //==============================================================================================
 
@@ -324,13 +324,13 @@ TEST_P (MoveWriteFaults, ReportsAndMovesNothing)
     expectFailureLeavesEverything (GetParam().op, platform::ScopedFileFault::anyPath(), GetParam().act, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Moves, MoveWriteFaults,
-    testing::Values (
+// Outside the macro: its own locals would shadow the lambdas' parameters.
+const MoveFaultCase moveWriteFaultsCases[] = {
         MoveFaultCase { "Preset", platform::FileOp::rename, [] (BankOperationTest& t) { movePresetTo (t, t.bank.kick, "Bass"); },
                         "Could not move \"Kick Punch\" to \"Bass\". Something took that name just now, or the folder "
                         "refused the write. Nothing was moved." },
         MoveFaultCase { "Folder", platform::FileOp::rename, [] (BankOperationTest& t) { moveFolderTo (t, "Drums", "Bass"); },
                         "Could not move folder \"Drums\" to \"Bass\". Something took that name just now, or the folder "
-                        "refused the write. Nothing was moved." }),
-    CaseName());
+                        "refused the write. Nothing was moved." }};
+
+INSTANTIATE_TEST_SUITE_P (Moves, MoveWriteFaults, testing::ValuesIn (moveWriteFaultsCases), CaseName());

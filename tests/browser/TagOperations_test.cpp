@@ -1,4 +1,5 @@
 #include "tests/browser/BankOperationsTestSupport.h"
+#include "tests/support/FileOpName.h"
 
 #include "browser/BrowserProcessorLink.h"
 #include "editor/widgets/InlineMenuHost.h"
@@ -366,14 +367,5 @@ TEST_P (TagWriteFaults, ReportsAndLeavesThePresetAsItWas)
 INSTANTIATE_TEST_SUITE_P (TagsMenu, TagWriteFaults,
                           testing::Values (platform::FileOp::open, platform::FileOp::write, platform::FileOp::fsync,
                                            platform::FileOp::rename),
-                          [] (const testing::TestParamInfo<platform::FileOp>& info)
-                          {
-                              switch (info.param)
-                              {
-                                  case platform::FileOp::open: return std::string ("Open");
-                                  case platform::FileOp::write: return std::string ("Write");
-                                  case platform::FileOp::fsync: return std::string ("Fsync");
-                                  case platform::FileOp::rename: return std::string ("Rename");
-                                  default: return std::string ("Other");
-                              }
-                          });
+                          [] (const testing::TestParamInfo<platform::FileOp>& testInfo)
+                          { return std::string (fileOpName (testInfo.param)); });

@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StringIds.h"
+#include "tests/support/ParameterLog.h"
 #include "tests/support/ScopedWrapperType.h"
 
 #include <gtest/gtest.h>
@@ -28,15 +29,6 @@ struct HostNotifications : juce::AudioProcessorListener
         if (details.nonParameterStateChanged)
             ++nonParameterChanges;
     }
-};
-
-// Records what the host sees of one parameter, in order.
-struct ParameterLog : juce::AudioProcessorParameter::Listener
-{
-    juce::StringArray events;
-
-    void parameterValueChanged (int, float value) override { events.add (juce::String (value, 1)); }
-    void parameterGestureChanged (int, bool starting) override { events.add (starting ? "begin" : "end"); }
 };
 
 class PluginEditorTest : public testing::Test

@@ -87,7 +87,9 @@ TEST (LimiterChunk, SkyStepRunsEveryMillisecondWhateverTheChunks)
             ++chunk;
         });
         if (block <= 48)
+        {
             EXPECT_EQ (chunksWithSteps, (8 * length - 1) / 384) << "one step per millisecond";
+        }
     }
 }
 

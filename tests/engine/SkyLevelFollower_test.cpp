@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -286,4 +287,21 @@ TEST (SkyLevelFollower, ZeroRateMakesEveryCoefficientOne)
     f.adaptTau (80.0f, 1.0f);
     EXPECT_EQ (f.getTau(), 0.5);
     EXPECT_EQ (f.getWindowCoefficient(), 1.0);
+}
+
+TEST (SkyLevelFollower, ANonFiniteTauRequestMeansTheDefaultWindow)
+{
+    SkyLevelFollower f;
+    f.setTau (2.0f);
+    f.takeTauRequest();
+    ASSERT_EQ (f.getTau(), 2.0);
+
+    f.setTau (std::numeric_limits<float>::quiet_NaN());
+    f.takeTauRequest();
+    EXPECT_EQ (f.getTau(), 1.0);
+
+    f.setTau (std::numeric_limits<float>::infinity());
+    f.takeTauRequest();
+    EXPECT_EQ (f.getTau(), 1.0);
+    EXPECT_TRUE (std::isfinite (f.getWindowCoefficient()));
 }

@@ -7,11 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 namespace
 {
-using Instance = std::unique_ptr<juce::AudioPluginInstance>;
+using Instance = HostedFormat::Instance;
+
+struct WindowCase
+{
+    std::string name;
+    bool vst3;
+
+    friend void PrintTo (const WindowCase& c, std::ostream* os) { *os << c.name; }
+};
 
 // A host's plug-in window: the editor as its content, following the editor's size.
 class HostWindow final : public juce::DocumentWindow
@@ -44,24 +53,17 @@ struct OpenEditor
 
 void dispatchFor (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
-class EditorWindows : public testing::TestWithParam<HostedFormatCase>
+class EditorWindows : public testing::TestWithParam<WindowCase>
 {
 protected:
     void SetUp() override
     {
         ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr)
             << "these tests need a display: run them through tests/host/with_display.sh";
-        const auto error = hosted.load (GetParam());
-        ASSERT_TRUE (error.isEmpty()) << error;
+        hosted.load (GetParam().vst3);
     }
 
-    Instance makeInstance()
-    {
-        juce::String error;
-        auto instance = hosted.makeInstance (error);
-        EXPECT_NE (instance, nullptr) << error;
-        return instance;
-    }
+    Instance makeInstance() { return hosted.makeInstance(); }
 
     static OpenEditor open (juce::AudioPluginInstance& instance)
     {
@@ -240,5 +242,5 @@ TEST_P (EditorWindows, StateRestoredSoonAfterOpeningSetsTheWidth)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, EditorWindows,
-                          testing::Values (HostedFormatCase { "VST3", true }, HostedFormatCase { "LV2", false }),
+                          testing::Values (WindowCase { "VST3", true }, WindowCase { "LV2", false }),
                           [] (const auto& testInfo) { return testInfo.param.name; });

@@ -4,46 +4,34 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <gtest/gtest.h>
+
 #include <memory>
-#include <ostream>
-#include <string>
 
-// One of the built bundles, found and opened through JUCE's own hosting as a host finds it.
-struct HostedFormatCase
-{
-    std::string name;          // "VST3" or "LV2"
-    bool hasReadoutParameter;  // only VST3 of these formats shows a host gain-reduction meter
-
-    bool isVst3() const { return name == "VST3"; }
-    friend void PrintTo (const HostedFormatCase& c, std::ostream* os) { *os << c.name; }
-};
-
+// One of the built bundles as JUCE's hosting finds it: the format, the plug-in's description and
+// new instances of it. One per test process (each test runs in its own HOME).
 class HostedFormat
 {
 public:
-    // Empty when the bundle was found; otherwise what went wrong.
-    juce::String load (const HostedFormatCase& formatCase)
-    {
-        juce::AudioPluginFormat* format = nullptr;
-        juce::String identifier;
+    using Instance = std::unique_ptr<juce::AudioPluginInstance>;
 
-        if (formatCase.isVst3())
+    // Finds the VST3 or the LV2 bundle; check `description` afterwards (ASSERTs report why not).
+    void load (bool vst3)
+    {
+        if (vst3)
         {
-            if (! builtPlugins::vst3Bundle().isDirectory())
-                return "no bundle at " + builtPlugins::vst3Bundle().getFullPathName();
+            ASSERT_TRUE (builtPlugins::vst3Bundle().isDirectory()) << builtPlugins::vst3Bundle().getFullPathName();
             format = new juce::VST3PluginFormat();
             identifier = builtPlugins::vst3Bundle().getFullPathName();
         }
         else
         {
-            if (! builtPlugins::lv2Bundle().isDirectory())
-                return "no bundle at " + builtPlugins::lv2Bundle().getFullPathName();
+            ASSERT_TRUE (builtPlugins::lv2Bundle().isDirectory()) << builtPlugins::lv2Bundle().getFullPathName();
             // Installed as a user installs it: in ~/.lv2, which the format searches when it is
             // made (HOME is the test's own folder). Searching again later leaks inside lilv.
             const auto installed = juce::File ("~/.lv2").getChildFile (builtPlugins::lv2Bundle().getFileName());
-            if (! installed.getParentDirectory().createDirectory()
-                || ! builtPlugins::lv2Bundle().createSymbolicLink (installed, true))
-                return "cannot link the bundle into " + installed.getFullPathName();
+            ASSERT_TRUE (installed.getParentDirectory().createDirectory());
+            ASSERT_TRUE (builtPlugins::lv2Bundle().createSymbolicLink (installed, true));
             format = new juce::LV2PluginFormat();
             identifier = builtPlugins::lv2Uri();
         }
@@ -52,18 +40,19 @@ public:
 
         juce::OwnedArray<juce::PluginDescription> found;
         format->findAllTypesForFile (found, identifier);
-        if (found.size() != 1)
-            return juce::String (found.size()) + " plug-ins found for " + identifier;
-
+        ASSERT_EQ (found.size(), 1) << identifier;
         description = *found.getFirst();
-        return {};
     }
 
-    // A new instance, prepared for stereo at the tests' rate and block size; null with `error`.
-    std::unique_ptr<juce::AudioPluginInstance> makeInstance (juce::String& error)
+    // A stereo instance, prepared at the tests' rate and block size; null (and a failure) when
+    // the format refuses. Off the message thread the format builds it there, so that thread
+    // must keep dispatching meanwhile.
+    Instance makeInstance()
     {
-        auto instance = formats.createPluginInstance (description, builtPlugins::sampleRate,
-                                                      builtPlugins::blockSize, error);
+        juce::String error;
+        auto instance = formats.createPluginInstance (description, builtPlugins::sampleRate, builtPlugins::blockSize,
+                                                      error);
+        EXPECT_NE (instance, nullptr) << error;
         if (instance != nullptr)
         {
             instance->setPlayConfigDetails (2, 2, builtPlugins::sampleRate, builtPlugins::blockSize);
@@ -72,9 +61,8 @@ public:
         return instance;
     }
 
-    const juce::PluginDescription& getDescription() const { return description; }
-
-private:
     juce::AudioPluginFormatManager formats;
+    juce::AudioPluginFormat* format = nullptr;  // owned by `formats`
+    juce::String identifier;
     juce::PluginDescription description;
 };

@@ -1,39 +1,40 @@
 // The built VST3 and LV2 bundles in JUCE's own hosting: they load, play audio, hand their
 // state to a second instance, and show the gain-reduction readout where the format has it.
+#include "tests/host/BuiltPlugins.h"
 #include "tests/host/HostedFormat.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <string>
 
 namespace
 {
-using Instance = std::unique_ptr<juce::AudioPluginInstance>;
+using Instance = HostedFormat::Instance;
 
 const juce::String readoutName { "Gain Reduction" };
 // Parameters the round trip leaves at their defaults: a saved state always has Match off, and
 // InfoDump only signals hosts.
 const juce::StringArray untouchedByRoundTrip { readoutName, "Match", "InfoDump" };
 
-class JuceHosting : public testing::TestWithParam<HostedFormatCase>
+struct FormatCase
+{
+    std::string name;
+    bool hasReadoutParameter;  // only VST3 of these formats shows a host gain-reduction meter
+
+    friend void PrintTo (const FormatCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class JuceHosting : public testing::TestWithParam<FormatCase>
 {
 protected:
-    void SetUp() override
-    {
-        const auto error = hosted.load (GetParam());
-        ASSERT_TRUE (error.isEmpty()) << error;
-        description = hosted.getDescription();
-    }
+    void SetUp() override { hosted.load (isVst3()); }
 
-    Instance makeInstance()
-    {
-        juce::String error;
-        auto instance = hosted.makeInstance (error);
-        EXPECT_NE (instance, nullptr) << error;
-        return instance;
-    }
+    bool isVst3() const { return GetParam().name == "VST3"; }
+
+    Instance makeInstance() { return hosted.makeInstance(); }
 
     // Plays one block of a 997 Hz sine through `instance` (in place) and returns it.
     juce::AudioBuffer<float>& play (juce::AudioPluginInstance& instance, float amplitude)
@@ -61,7 +62,7 @@ protected:
     }
 
     HostedFormat hosted;
-    juce::PluginDescription description;
+    const juce::PluginDescription& description = hosted.description;
     juce::AudioBuffer<float> buffer { 2, builtPlugins::blockSize };
     int64_t playedSamples = 0;
 };
@@ -173,6 +174,74 @@ TEST_P (JuceHosting, GainReductionReadoutIsShownWhereTheFormatHasIt)
     EXPECT_EQ (readout->getValue(), 0.0f) << "nothing is limited at -20 dBFS";
 }
 
+namespace
+{
+// True when an X display can be opened. Xvfb runs no window manager, so the atoms a window
+// manager makes do not exist, and JUCE 7.0.5 (which only looks them up) would send requests
+// with atom 0, a fatal X error: they are made here, before JUCE starts and reads its atoms
+// (hence the static below).
+bool prepareXDisplay()
+{
+    auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    if (x11 == nullptr)
+        return false;
+
+    using OpenDisplay = void* (*) (const char*);
+    using InternAtom = unsigned long (*) (void*, const char*, int);
+    using CloseDisplay = int (*) (void*);
+    auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
+    auto internAtom = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
+    auto closeDisplay = reinterpret_cast<CloseDisplay> (dlsym (x11, "XCloseDisplay"));
+
+    void* display = openDisplay != nullptr ? openDisplay (nullptr) : nullptr;
+    if (display != nullptr && internAtom != nullptr && closeDisplay != nullptr)
+    {
+        for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE",
+                                  "_NET_WM_PING", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN",
+                                  "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO",
+                                  "_NET_WM_ALLOWED_ACTIONS", "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_MOTIF_WM_HINTS",
+                                  "_KDE_NET_WM_WINDOW_TYPE_OVERRIDE", "KWM_WIN_DECORATION", "_WIN_HINTS" })
+            internAtom (display, name, 0);
+        closeDisplay (display);
+    }
+
+    dlclose (x11);
+    return display != nullptr;
+}
+
+const bool haveXDisplay = prepareXDisplay();
+} // namespace
+
+// Needs a display (xvfb-run -a): a hosted editor lives in a native window of its own.
+TEST_P (JuceHosting, OpensItsEditorAtTheDesignSize)
+{
+    if (! haveXDisplay || juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "no display";
+
+    auto instance = makeInstance();
+    ASSERT_NE (instance, nullptr);
+    ASSERT_TRUE (instance->hasEditor());
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+
+    juce::DocumentWindow window ("V19 Zelna host test", juce::Colours::black, 0);
+    window.setContentNonOwned (editor.get(), true);
+    window.setVisible (true);
+
+    for (int block = 0; block < 20; ++block)
+        playAndDispatch (*instance, 0.25f);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+
+    EXPECT_EQ (editor->getWidth(), 780);
+    EXPECT_EQ (editor->getHeight(), 643);
+    EXPECT_TRUE (editor->isShowing());
+
+    window.clearContentComponent();
+    editor.reset();
+    instance->releaseResources();
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, JuceHosting,
-                          testing::Values (HostedFormatCase { "VST3", true }, HostedFormatCase { "LV2", false }),
+                          testing::Values (FormatCase { "VST3", true }, FormatCase { "LV2", false }),
                           [] (const auto& testInfo) { return testInfo.param.name; });

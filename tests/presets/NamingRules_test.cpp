@@ -15,6 +15,8 @@ struct RuleCase
 
 void PrintTo (const RuleCase& c, std::ostream* os) { *os << c.label; }
 
+std::string ruleLabel (const testing::TestParamInfo<RuleCase>& testInfo) { return testInfo.param.label; }
+
 class RuleMessages : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P (RuleMessages, GiveTheirExactText)
@@ -68,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P (
         RuleCase { "nul", name ("nul"), reservedMessage },
         RuleCase { "com10_passes", name ("COM10"), {} },
         RuleCase { "console_passes", name ("console"), {} },
-        RuleCase { "lpt0_passes", name ("LPT0"), {} }));
+        RuleCase { "lpt0_passes", name ("LPT0"), {} }),
+    ruleLabel);
 
 INSTANTIATE_TEST_SUITE_P (
     Tags, RuleMessages,
@@ -87,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P (
         RuleCase { "list_bad_tag_first", tagList ("ok, #x, OK"),
                    "a tag cannot start with # - typing #warm in the search box means \"the tag warm\", so a tag that started with one could never be searched for." },
         RuleCase { "list_13", tagList (thirteenTags()), "that is 13 tags; the limit is 12." },
-        RuleCase { "list_12_pass", tagList (thirteenTags().fromFirstOccurrenceOf (",", false, false)), {} }));
+        RuleCase { "list_12_pass", tagList (thirteenTags().fromFirstOccurrenceOf (",", false, false)), {} }),
+    ruleLabel);
 
 INSTANTIATE_TEST_SUITE_P (
     Descriptions, RuleMessages,
@@ -95,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P (
         RuleCase { "200_pass", description (letters (200, "\xc3\xa9")), {} },
         RuleCase { "trailing_blanks_do_not_count", description (letters (200, "x") + "    "), {} },
         RuleCase { "201", description (letters (201, "x")), "description is 1 character over; the strip shows 200." },
-        RuleCase { "205", description (letters (205, "x")), "description is 5 characters over; the strip shows 200." }));
+        RuleCase { "205", description (letters (205, "x")), "description is 5 characters over; the strip shows 200." }),
+    ruleLabel);
 } // namespace
 
 TEST (TempSuffix, OnlyLowerCaseHexAfterALaterTemp)

@@ -29,13 +29,13 @@ TEST_P (LayoutCheck, AcceptsAndNames)
     EXPECT_EQ (channelLayouts::nameOf (c.input, 0), juce::String (c.name));
 }
 
-S reversed (const S& set)
+// Six channels with an LFE, as 5.1 has, but side instead of surround channels: not 5.1.
+S fiveOneWithSideSurrounds()
 {
-    S result;
-    auto kinds = set.getChannelTypes();
-    for (int i = kinds.size(); --i >= 0;)
-        result.addChannel (kinds[i]);
-    return result;
+    S set;
+    for (auto kind : { S::left, S::right, S::centre, S::LFE, S::leftSurroundSide, S::rightSurroundSide })
+        set.addChannel (kind);
+    return set;
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -56,13 +56,13 @@ INSTANTIATE_TEST_SUITE_P (
         LayoutCase { "sixteen_with_lfe", sixteenChannels (S::LFE), sixteenChannels (S::LFE), true, "9.1.6" },
         LayoutCase { "sixteen_with_only_lfe2", sixteenChannels (S::LFE2), sixteenChannels (S::LFE2), false, "16.0 (16ch)" },
         LayoutCase { "sixteen_without_lfe", S::discreteChannels (16), S::discreteChannels (16), false, "16.0 (16ch)" },
-        LayoutCase { "reordered_five_one", reversed (S::create5point1()), reversed (S::create5point1()), true, "5.1" },
+        LayoutCase { "five_one_with_side_surrounds", fiveOneWithSideSurrounds(), fiveOneWithSideSurrounds(), false, "6.0 (6ch)" },
         LayoutCase { "input_differs_from_output", S::stereo(), S::mono(), false, "STEREO" },
         LayoutCase { "disabled_bus", S::disabled(), S::disabled(), false, "-" },
         LayoutCase { "five_point_zero", S::create5point0(), S::create5point0(), false, "5.0 (5ch)" },
         LayoutCase { "nine_channels", S::discreteChannels (9), S::discreteChannels (9), false, "9.0 (9ch)" },
         LayoutCase { "fourteen_channels", S::discreteChannels (14), S::discreteChannels (14), false, "14.0 (14ch)" }),
-    [] (const auto& info) { return std::string (info.param.label); });
+    [] (const auto& testInfo) { return std::string (testInfo.param.label); });
 
 TEST (LayoutName, FallbackCountsTheLfeChannelsOfTheLastPrepare)
 {

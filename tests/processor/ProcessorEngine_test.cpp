@@ -92,7 +92,9 @@ TEST (ProcessorGainReductionParameter, FollowsTheHeldReductionEveryFiftyMillisec
         rig.run (noise (2, 480, 1.0, (uint32_t) b * 2 + 5), 480);
         values.push_back (parameter->getValue());
         if (b > 0 && values[(size_t) b] != values[(size_t) b - 1])
+        {
             EXPECT_EQ ((b + 1) % 5, 0) << "moved after block " << b;
+        }
     }
     const float atMost = 1.0f - std::pow (10.0f, -35.0f / 20.0f);
     EXPECT_NEAR (values.back(), atMost, 0.0006f) << "the reduction is beyond 35 dB";

@@ -5,6 +5,7 @@
 #include "tests/support/ScopedWrapperType.h"
 
 #include "tests/support/CaseName.h"
+#include "tests/support/DispatchingThreads.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,7 @@ TEST (ProcessorLifecycle, IdentityBusesAndTrivialOverrides)
     EXPECT_EQ (processor.getCurrentProgram(), 0);
     EXPECT_EQ (processor.getProgramName (5), juce::String());
     EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_EQ (processor.getLatencySamples(), 3); // before any prepare
     EXPECT_FALSE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_FALSE (processor.isMidiEffect());
@@ -148,18 +150,17 @@ TEST (ProcessorLifecycle, ManyThreadsConstructingAtOnceGetDistinctSlotsAndRunThe
 
     const auto runOnAll = [&] (auto work)
     {
-        std::vector<std::thread> pool;
+        testing_support::DispatchingThreads pool;
         ready = 0;
         for (int t = 0; t < threads; ++t)
-            pool.emplace_back ([&, t]
+            pool.start ([&, t]
             {
                 ++ready;
                 while (ready.load() < threads)
                     std::this_thread::yield();
                 work (t);
             });
-        for (auto& thread : pool)
-            thread.join();
+        pool.joinAll();
     };
 
     runOnAll ([&] (int t) { perThreadInstances[(size_t) t] = makeInstances (perThread); });
@@ -196,9 +197,9 @@ TEST (ProcessorLifecycle, ChurningInstancesOnManyThreadsNeverShareASlot)
     for (auto& instance : resident)
         ++owners[(size_t) instance->keyLinkSlot];
 
-    std::vector<std::thread> pool;
+    testing_support::DispatchingThreads pool;
     for (int t = 0; t < threads; ++t)
-        pool.emplace_back ([&]
+        pool.start ([&]
         {
             for (int round = 0; round < rounds; ++round)
             {
@@ -218,8 +219,7 @@ TEST (ProcessorLifecycle, ChurningInstancesOnManyThreadsNeverShareASlot)
             }
         });
 
-    for (auto& thread : pool)
-        thread.join();
+    pool.joinAll();
 
     EXPECT_EQ (clashes.load(), 0);
     EXPECT_EQ (unlinked.load(), 0);  // 4 + 6 x 3 instances never exceed the 64 slots

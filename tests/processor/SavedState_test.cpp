@@ -2,8 +2,7 @@
 #include "tests/presets/PresetTestSupport.h"
 #include "tests/processor/ProcessorStateSupport.h"
 #include "tests/support/CaseName.h"
-
-#include <thread>
+#include "tests/support/DispatchingThreads.h"
 
 using namespace state_test;
 
@@ -433,16 +432,24 @@ TEST (SavedState, RestoresOffTheMessageThreadSeedTheSlotsOnceWithTheLastNameAndT
 
     // The second restore's prior values (Gain 5) equal B, the first's (the defaults) do not: a
     // seeding with the first restore's prior values keeps B.
+    // The host keeps the message thread parked over both restores (each would park it anyway),
+    // so that no seeding can run between them; meanwhile the slots are safe to look at.
     const auto nameBefore = processor.abSlots.name[0];
-    std::thread host ([&]
+    juce::String nameBetween;
+    float gainBetween = -1.0f;
+    testing_support::DispatchingThreads host;
+    host.start ([&]
     {
+        const MessageThreadHold parked (true);
         restore (processor, stateWithGain (5.0f, "One"));
         restore (processor, stateWithGain (7.0f, "Two"));
+        nameBetween = processor.abSlots.name[0];
+        gainBetween = processor.abSlots.slot[0].params.at (ids::gain);
     });
-    host.join();
+    host.joinAll();
 
-    EXPECT_EQ (processor.abSlots.name[0], nameBefore);
-    EXPECT_FLOAT_EQ (processor.abSlots.slot[0].params.at (ids::gain), 0.0f);
+    EXPECT_EQ (nameBetween, nameBefore);
+    EXPECT_FLOAT_EQ (gainBetween, 0.0f);
 
     processor.slotSeeder.handleUpdateNowIfNeeded();
 

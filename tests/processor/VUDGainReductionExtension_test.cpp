@@ -2,6 +2,7 @@
 #include "processor/VUDGainReductionExtension.h"
 
 #include "tests/support/CaseName.h"
+#include "tests/support/ScopedWrapperType.h"
 
 #include <gtest/gtest.h>
 
@@ -222,4 +223,26 @@ TEST (HostRefresh, OtherTimersLeaveTheValueAlone)
     processor.timerCallback (PluginProcessor::linkTimerId);
     EXPECT_FLOAT_EQ (processor.getVST3ClientExtensions()->getGainReductionDb(), 6.0f);
     EXPECT_DOUBLE_EQ (processor.getVST3ClientExtensions()->getGainReductionValueInDb(), -6.0);
+}
+
+TEST (HostRefresh, TimerNineDrivesTheReadoutParameterOnlyWhereTheAudioThreadDoesNot)
+{
+    using Wrapper = juce::AudioProcessor::WrapperType;
+
+    // The wrappers whose hosts show the readout; under the others the parameter does not exist.
+    for (const auto wrapper : { Wrapper::wrapperType_VST3, Wrapper::wrapperType_AAX, Wrapper::wrapperType_AudioUnit })
+    {
+        const ScopedWrapperType scope (wrapper);
+        PluginProcessor processor;
+        auto* readout = processor.parameters.getParameter (ids::gainReduction);
+        ASSERT_NE (readout, nullptr);
+        const auto before = readout->getValue();
+        processor.sustainedGainReductionDb.store (6.0f);
+
+        processor.timerCallback (PluginProcessor::linkTimerId);
+
+        const bool vst3 = wrapper == Wrapper::wrapperType_VST3;
+        EXPECT_EQ (processor.audioThreadDrivesGainReduction(), vst3);
+        EXPECT_EQ (readout->getValue() == before, vst3) << juce::AudioProcessor::getWrapperTypeDescription (wrapper);
+    }
 }

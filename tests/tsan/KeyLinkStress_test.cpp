@@ -2,6 +2,7 @@
 // message thread flips a switch and recomputes latencies, a timer thread runs the watchdogs
 // and reads the status, and a sixth member keeps joining and leaving. Built with
 // ThreadSanitizer: any unsynchronised access to shared state is a report and fails the run.
+#include "engine/InstanceLinkBus.h"
 #include "engine/KeyLinkMember.h"
 #include "engine/TimelineMath.h"
 #include "tests/support/LinkMemberDriver.h"
@@ -183,4 +184,50 @@ TEST (KeyLinkStress, FiveMembersOnRealThreads)
     }
     for (auto& m : group)
         m.leave (*bus);
+}
+
+// The records' own orderings, seen by the sanitizer: the owner writes plain memory before it
+// publishes each block, and readers touch that memory only after a record read succeeded. A
+// missing release or acquire on the record's counter is a reported race on `written`.
+TEST (KeyLinkStress, ARecordReadSeesWhatItsWriterDidBeforePublishing)
+{
+    constexpr int blocks = 100000;
+    auto record = std::make_unique<LinkBlockRecord>();
+    InstanceLinkBus::initBlockRecord (*record);
+    std::vector<std::int64_t> written ((size_t) blocks, -1);
+    std::atomic<bool> done { false };
+
+    std::vector<std::thread> readers;
+    std::array<int, 3> taken {};
+    for (auto& count : taken)
+        readers.emplace_back ([&record, &written, &done, &count]
+        {
+            while (! done.load())
+            {
+                const auto b = record->block.load (std::memory_order_relaxed);
+                LinkBlockValues v;
+                if (b < 0 || ! InstanceLinkBus::readBlockRecord (*record, b, v))
+                    continue;
+                ++count;
+                EXPECT_EQ (written[(size_t) b], b);
+                EXPECT_EQ (v.groupResyncCount, (std::int32_t) b) << "a torn record";
+                EXPECT_EQ (v.stateBlock, b) << "a torn record";
+            }
+        });
+
+    for (int b = 0; b < blocks; ++b)
+    {
+        written[(size_t) b] = b;
+        LinkBlockValues v;
+        v.block = b;
+        v.groupResyncCount = b;
+        v.stateBlock = b;
+        InstanceLinkBus::writeBlockRecord (*record, v);
+    }
+    done.store (true);
+    for (auto& reader : readers)
+        reader.join();
+
+    for (const auto count : taken)
+        EXPECT_GT (count, 0);
 }

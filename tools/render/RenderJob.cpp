@@ -1,6 +1,8 @@
 #include "tools/render/RenderJob.h"
 
 #include "engine/OfflinePlayHead.h"
+#include "platform/FileInfo.h"
+#include "platform/IntegerText.h"
 #include "processor/ChannelLayouts.h"
 #include "processor/PluginProcessor.h"
 #include "tools/render/ReadoutJson.h"
@@ -66,6 +68,50 @@ juce::String applySettings (juce::AudioProcessor& processor, const std::vector<P
 }
 
 juce::String quoted (const juce::File& file) { return "\"" + file.getFullPathName() + "\""; }
+
+Result refused (const juce::String& error) { return { {}, error, Failure::refused }; }
+Result usageError (const juce::String& error) { return { {}, error, Failure::usage }; }
+
+bool isSameFile (const juce::File& a, const juce::File& b)
+{
+    const auto first = platform::statPath (a);
+    const auto second = platform::statPath (b);
+    return first && second && first->device == second->device && first->inode == second->inode;
+}
+
+// An output that is the input (the same path, a link to it or another name for it) would be
+// overwritten while it is read; two outputs that are one file would overwrite each other.
+juce::String outputClash (const Options& options)
+{
+    if (isSameFile (options.output, options.input) || options.output == options.input)
+        return "OUT.wav " + quoted (options.output) + " is the input file; choose another output";
+
+    if (options.stateOut == juce::File())
+        return {};
+
+    for (const auto* other : { &options.input, &options.output })
+        if (isSameFile (options.stateOut, *other) || options.stateOut == *other)
+            return "--state-out " + quoted (options.stateOut) + " is " + (other == &options.input ? "the input" : "OUT.wav")
+                   + "; choose another file";
+    return {};
+}
+
+// A header that claims more frames than the file holds is refused before anything is sized
+// from it: a crafted length would otherwise ask for gigabytes.
+juce::String checkLengthAgainstFile (const juce::AudioFormatReader& reader, const juce::File& file)
+{
+    const auto bytesPerFrame = (juce::int64) reader.numChannels * (juce::int64) (reader.bitsPerSample / 8);
+    if (bytesPerFrame <= 0 || reader.lengthInSamples < 0)
+        return quoted (file) + " is not a WAV file it can read";
+
+    // The smallest header: RIFF and WAVE, a 16-byte fmt chunk and the data chunk's own header.
+    constexpr juce::int64 smallestHeaderBytes = 44;
+    const auto fileBytes = platform::fileSizeBytes (file);
+    if (reader.lengthInSamples > std::max ((juce::int64) 0, fileBytes - smallestHeaderBytes) / bytesPerFrame)
+        return quoted (file) + " claims " + juce::String (reader.lengthInSamples) + " frames, more than its "
+               + juce::String (fileBytes) + " bytes hold; the file is damaged or cut short";
+    return {};
+}
 
 bool writeWav (const juce::File& file, const juce::File& target, const juce::AudioBuffer<float>& audio,
                double sampleRate, juce::String& error)
@@ -164,6 +210,41 @@ juce::String loadPreset (PluginProcessor& processor, const juce::File& file)
         return "the processor refused the preset " + quoted (file);
     return {};
 }
+
+// One line per parameter that --set accepts: ID, name, range and default, in its own units.
+juce::String parameterTable()
+{
+    PluginProcessor processor;
+    juce::StringArray ids, names, ranges, defaults;
+
+    for (auto* p : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+        {
+            const auto& range = ranged->getNormalisableRange();
+            const auto label = ranged->getLabel().isEmpty() ? juce::String() : " " + ranged->getLabel();
+            ids.add (ranged->getParameterID());
+            names.add (ranged->getName (1024));
+            ranges.add (juce::String (range.start) + " to " + juce::String (range.end) + label);
+            const auto defaultValue = ranged->getDefaultValue();
+            const auto shown = ranged->getText (defaultValue, 64);
+            const auto number = juce::String (range.convertFrom0to1 (defaultValue));
+            defaults.add (number + (shown == number ? juce::String() : " (shown as \"" + shown + "\")"));
+        }
+
+    const auto widest = [] (const juce::StringArray& column)
+    {
+        int width = 0;
+        for (const auto& text : column)
+            width = std::max (width, text.length());
+        return width + 2;
+    };
+
+    juce::String table;
+    for (int i = 0; i < ids.size(); ++i)
+        table << "  " << ids[i].paddedRight (' ', widest (ids)) << names[i].paddedRight (' ', widest (names))
+              << ranges[i].paddedRight (' ', widest (ranges)) << "default " << defaults[i] << "\n";
+    return table;
+}
 } // namespace
 
 juce::String usageText()
@@ -182,7 +263,29 @@ juce::String usageText()
            "  --preset FILE           then load a .V19Preset file as the preset browser does\n"
            "  --state-out FILE        save the host state after the render\n"
            "\n"
-           "Settings apply in this order: --state-in, --preset, then each --set.";
+           "Settings apply in this order: --state-in, --preset, then each --set.\n"
+           "\n"
+           "Parameters (ID, name, range, default):\n"
+           + parameterTable()
+           + "\n"
+             "Exit codes (nothing is written unless it is 0):\n"
+             "  0  done\n"
+             "  " + juce::String (exitCodeFor (Failure::refused))
+           + "  an input, state or preset was refused, or a file could not be read or written\n"
+             "  " + juce::String (exitCodeFor (Failure::usage))
+           + "  the command line is wrong: an unknown option, parameter or layout, a value outside its\n"
+             "     range, or OUT.wav or --state-out naming the input";
+}
+
+int exitCodeFor (Failure failure) noexcept
+{
+    switch (failure)
+    {
+        case Failure::none: return 0;
+        case Failure::refused: return 1;
+        case Failure::usage: return 2;
+    }
+    return 1;
 }
 
 ParsedArguments parseArguments (const juce::StringArray& args)
@@ -217,7 +320,7 @@ ParsedArguments parseArguments (const juce::StringArray& args)
             }
             else if (arg == "--block")
             {
-                const auto size = value.getLargeIntValue();
+                const auto size = platform::readSaturatingInteger64 (value, 0);
                 if (! isWholeNumber (value) || size < 1 || size > maximumBlockSize)
                 {
                     parsed.error = "the block size must be a whole number from 1 to 65536, not \"" + value + "\"";
@@ -282,56 +385,62 @@ Result run (const Options& options)
     const auto inPath = options.input.getFullPathName();
 
     if (! options.input.existsAsFile())
-        return { {}, "cannot read \"" + inPath + "\": no such file" };
+        return refused ("cannot read \"" + inPath + "\": no such file");
+
+    if (auto clash = outputClash (options); clash.isNotEmpty())
+        return usageError (clash);
 
     auto stream = options.input.createInputStream();
     if (stream == nullptr)
-        return { {}, "cannot read \"" + inPath + "\"" };
+        return refused ("cannot read \"" + inPath + "\"");
 
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));
     if (reader == nullptr)
-        return { {}, "\"" + inPath + "\" is not a WAV file" };
+        return refused ("\"" + inPath + "\" is not a WAV file");
+
+    if (auto error = checkLengthAgainstFile (*reader, options.input); error.isNotEmpty())
+        return refused (error);
 
     const int channels = (int) reader->numChannels;
     const auto layout = options.layoutName.isEmpty() ? layoutForChannelCount (channels)
                                                      : channelLayouts::fromName (options.layoutName);
     if (layout.size() == 0)
-        return { {}, "no accepted layout has " + juce::String (channels) + " channels" };
+        return refused ("no accepted layout has " + juce::String (channels) + " channels");
     if (layout.size() != channels)
-        return { {}, "layout " + options.layoutName + " has " + juce::String (layout.size()) + " channels, the file "
-                         + juce::String (channels) };
+        return usageError ("layout " + options.layoutName + " has " + juce::String (layout.size()) + " channels, the file "
+                         + juce::String (channels));
 
     if (reader->lengthInSamples > (juce::int64) std::numeric_limits<int>::max() / 2)
-        return { {}, "\"" + inPath + "\" is too long" };
+        return refused ("\"" + inPath + "\" is too long");
 
     const int length = (int) reader->lengthInSamples;
     const double sampleRate = reader->sampleRate;
     if (! (sampleRate > 0.0))
-        return { {}, "\"" + inPath + "\" has no sample rate" };
+        return refused ("\"" + inPath + "\" has no sample rate");
 
     juce::AudioBuffer<float> input (channels, std::max (1, length));
     input.clear();
     if (length > 0 && ! reader->read (&input, 0, length, 0, true, true))
-        return { {}, "cannot read the audio of \"" + inPath + "\"" };
+        return refused ("cannot read the audio of \"" + inPath + "\"");
 
     PluginProcessor processor;
     juce::AudioProcessor::BusesLayout buses;
     buses.inputBuses.add (layout);
     buses.outputBuses.add (layout);
     if (! processor.setBusesLayout (buses))
-        return { {}, "the processor refused the layout " + channelLayouts::nameOf (layout, 0) };
+        return refused ("the processor refused the layout " + channelLayouts::nameOf (layout, 0));
 
     if (options.stateIn != juce::File())
         if (auto error = restoreState (processor, options.stateIn); error.isNotEmpty())
-            return { {}, error };
+            return refused (error);
 
     if (options.preset != juce::File())
         if (auto error = loadPreset (processor, options.preset); error.isNotEmpty())
-            return { {}, error };
+            return refused (error);
 
     if (auto error = applySettings (processor, options.settings); error.isNotEmpty())
-        return { {}, error };
+        return usageError (error);
 
     OfflinePlayHead playHead;
     processor.setPlayHead (&playHead);
@@ -384,7 +493,7 @@ Result run (const Options& options)
     output.setSize (channels, length, true, false, true);
     juce::String error;
     if (! writeOutputs (options, output, sampleRate, state, error))
-        return { {}, error };
+        return refused (error);
     return result;
 }
 } // namespace render

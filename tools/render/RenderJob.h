@@ -24,22 +24,37 @@ struct Options
     juce::File stateOut;     // none: File(); the host state blob saved after the render
 };
 
+// Why a run stopped, and the tool's exit code for it.
+enum class Failure
+{
+    none,    // exit 0
+    refused, // exit 1: an input file, state or preset was refused, or a file could not be read or written
+    usage,   // exit 2: the command line is wrong (unknown option, parameter or layout, a value out of
+             // its range, an output that is the input)
+};
+
+int exitCodeFor (Failure) noexcept;
+
 struct ParsedArguments
 {
     Options options;
-    juce::String error; // empty on success
+    juce::String error; // empty on success; otherwise a usage failure
 };
 
 struct Result
 {
     juce::String json;  // one line of meter readouts
     juce::String error; // empty on success; then no output file was written
+    Failure failure = Failure::none;
 };
 
+// The --help text, with every parameter that --set accepts (its ID, name, range and default)
+// as a processor reports them.
 juce::String usageText();
 ParsedArguments parseArguments (const juce::StringArray& args);
 
 // Never throws; every refusal is a one-line message in Result::error and no output file.
+// The input is read only after its header was checked against the file's real length.
 Result run (const Options& options);
 
 // The first accepted layout with this many channels; empty when none.

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cmath>
+
+// Small equivalents of newer JUCE font calls that JUCE 7.0.5 lacks, so the editor's code reads
+// as it would on a current JUCE. Message thread, like every font call.
+namespace compat
+{
+// The options a font is made from: typeface (or family name and style), height, kerning and
+// horizontal scale. Turns into a juce::Font where one is expected.
+class FontOptions
+{
+public:
+    FontOptions() = default;
+    explicit FontOptions (float fontHeight) : height (fontHeight) {}
+    explicit FontOptions (juce::Typeface::Ptr face) : typeface (std::move (face)) {}
+    FontOptions (juce::String family, juce::String style, float fontHeight)
+        : name (std::move (family)), styleName (std::move (style)), height (fontHeight)
+    {
+    }
+
+    [[nodiscard]] FontOptions withTypeface (juce::Typeface::Ptr face) const { auto o = *this; o.typeface = std::move (face); return o; }
+    [[nodiscard]] FontOptions withName (juce::String family) const { auto o = *this; o.name = std::move (family); o.typeface = nullptr; return o; }
+    [[nodiscard]] FontOptions withStyle (juce::String style) const { auto o = *this; o.styleName = std::move (style); return o; }
+    [[nodiscard]] FontOptions withHeight (float fontHeight) const { auto o = *this; o.height = fontHeight; return o; }
+    [[nodiscard]] FontOptions withKerningFactor (float factor) const { auto o = *this; o.kerning = factor; return o; }
+    [[nodiscard]] FontOptions withHorizontalScale (float scale) const { auto o = *this; o.horizontalScale = scale; return o; }
+    [[nodiscard]] FontOptions withUnderline (bool underline) const { auto o = *this; o.underlined = underline; return o; }
+
+    float getHeight() const noexcept { return height; }
+    juce::Typeface::Ptr getTypeface() const { return typeface; }
+
+    // A font with a typeface keeps that typeface (and its name and style); one without takes
+    // the family and style, resolved through the default look-and-feel as usual.
+    juce::Font toFont() const
+    {
+        juce::Font font = typeface != nullptr
+                              ? juce::Font (typeface)
+                              : juce::Font (name.isNotEmpty() ? name : juce::Font::getDefaultSansSerifFontName(),
+                                            styleName.isNotEmpty() ? styleName : juce::String ("Regular"), height);
+
+        if (typeface != nullptr && styleName.isNotEmpty() && styleName != typeface->getStyle())
+            font.setTypefaceStyle (styleName);
+
+        font.setHeight (height);
+        font.setExtraKerningFactor (kerning);
+        font.setHorizontalScale (horizontalScale);
+        font.setUnderline (underlined);
+        return font;
+    }
+
+    operator juce::Font() const { return toFont(); }  // NOLINT: stands in for juce::Font (FontOptions)
+
+private:
+    juce::Typeface::Ptr typeface;
+    juce::String name, styleName;
+    float height = 14.0f;  // JUCE's default font height
+    float kerning = 0.0f;
+    float horizontalScale = 1.0f;
+    bool underlined = false;
+};
+
+// The width of `text` as one line of glyphs in `font`, whitespace included (what
+// GlyphArrangement::getStringWidth measures on newer JUCE).
+inline float getStringWidthFloat (const juce::Font& font, const juce::String& text)
+{
+    if (text.isEmpty())
+        return 0.0f;
+
+    juce::GlyphArrangement arrangement;
+    arrangement.addLineOfText (font, text, 0.0f, 0.0f);
+    return arrangement.getBoundingBox (0, -1, true).getWidth();
+}
+
+// The same width rounded up to whole pixels.
+inline int getStringWidth (const juce::Font& font, const juce::String& text)
+{
+    return (int) std::ceil (getStringWidthFloat (font, text));
+}
+} // namespace compat

@@ -1,0 +1,121 @@
+// The editor's side of the help strip: hover help from every widget, the strip's own line, the
+// click that switches the help lines, and the resting line the state tick keeps.
+#include "editor/HelpTexts.h"
+#include "editor/PluginEditor.h"
+#include "processor/GlobalSettings.h"
+#include "processor/StringIds.h"
+
+namespace
+{
+constexpr int helpLinesOnStatusMs = 2500;
+
+bool helpLinesOn() noexcept
+{
+    return tooltipsOn.load (std::memory_order_relaxed) != 0;
+}
+} // namespace
+
+void PluginEditor::wireHoverHelp()
+{
+    const auto forward = [this] (const juce::String& text) { showHoverHelp (text); };
+    metering.setHelpCallback (forward);
+    controls.setHelpCallback (forward);
+    utilityRow.onHelpText = forward;
+
+    // The header bar takes `forward` too, and the preset bar its mouse listener, as they join
+    // the editor.
+}
+
+void PluginEditor::showHoverHelp (const juce::String& text)
+{
+    if (isTransientMessageActive())
+        return;
+
+    helpStrip.setHelpText (hoverHelp::lineFor (text, helpLinesOn(), isOverlayOpen()));
+}
+
+void PluginEditor::showMenuHelp (const juce::String& text)
+{
+    if (isTransientMessageActive())
+        return;
+
+    helpStrip.setHelpText (hoverHelp::lineFor (text, helpLinesOn(), false));
+}
+
+void PluginEditor::keepHelpStripResting()
+{
+    if (isTransientMessageActive())
+        return;
+
+    if (! helpLinesOn())
+    {
+        if (helpStrip.getHelpText().isNotEmpty())
+            helpStrip.setHelpText ({});
+
+        return;
+    }
+
+    const auto resting = helpTexts::restingLine();
+
+    if ((helpStrip.getHelpText().isEmpty() || isOverlayOpen()) && helpStrip.getHelpText() != resting)
+        helpStrip.setHelpText (resting);
+}
+
+void PluginEditor::toggleTooltips()
+{
+    const bool on = tooltipsOn.fetch_xor (1) == 0;
+    storeGlobalUiSwitch (tooltipsOn, ids::tooltipOn, on);
+
+    statusDeadlineMs = 0;
+    statusActive = false;
+
+    if (on)
+        showStatus (helpTexts::restingLine(), helpLinesOnStatusMs);
+    else
+        helpStrip.setHelpText ({});
+}
+
+juce::Rectangle<float> PluginEditor::helpStripAreaInEditor() const
+{
+    return helpStrip.getBoundsInParent().toFloat();  // with the strip's scale transform
+}
+
+void PluginEditor::mouseMove (const juce::MouseEvent& e)
+{
+    if (e.eventComponent != this)
+        return;
+
+    if (! isOverlayOpen() && helpStripAreaInEditor().contains (e.position))
+    {
+        showHoverHelp (helpTexts::stripLine());
+        overStrip = true;
+        return;
+    }
+
+    if (overStrip)
+        showHoverHelp ({});
+
+    overStrip = false;
+}
+
+void PluginEditor::mouseExit (const juce::MouseEvent&)
+{
+    if (! overStrip)
+        return;
+
+    overStrip = false;
+    showHoverHelp ({});
+}
+
+void PluginEditor::mouseDown (const juce::MouseEvent& e)
+{
+    // An open version window closes on a click outside its card, as it joins the editor.
+
+    if (e.eventComponent != this || isOverlayOpen())
+        return;
+
+    const bool otherButton = e.mods.isRightButtonDown() || e.mods.isMiddleButtonDown();
+
+    if (stripClicks.shouldToggle (now(), e.getNumberOfClicks(), otherButton, helpStripAreaInEditor().contains (e.position)))
+        toggleTooltips();
+}

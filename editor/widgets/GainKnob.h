@@ -1,0 +1,23 @@
+#pragma once
+
+#include "editor/widgets/PhosphorKnob.h"
+
+// The GAIN knob: its value label can be emphasised (drawn in the theme's highlight colour),
+// which the editor does while a fresh instance still needs its gain set. Message thread.
+class GainKnob : public PhosphorKnob
+{
+public:
+    GainKnob (PhosphorTheme&, juce::AudioProcessorValueTreeState&, juce::String parameterId, juce::String name,
+              juce::String unit, juce::String helpText);
+
+    float getLabelBrightness() const override { return emphasised ? emphasisedTextLevel : primaryTextLevel; }
+
+    // Recolours the value label at once; nothing when unchanged.
+    void setEmphasised (bool shouldBeEmphasised);
+    bool isEmphasised() const noexcept { return emphasised; }
+
+    static constexpr float emphasisedTextLevel = 0.95f;
+
+private:
+    bool emphasised = false;
+};

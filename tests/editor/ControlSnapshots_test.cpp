@@ -1,0 +1,81 @@
+#include "editor/PhosphorLookAndFeel.h"
+#include "editor/widgets/ControlsRow.h"
+#include "editor/widgets/UtilityRow.h"
+#include "processor/StringIds.h"
+#include "tests/editor/WidgetTestSupport.h"
+
+using namespace widget_tests;
+
+namespace
+{
+// The controls row above the utility row, as the editor stacks them, in the editor's
+// look-and-feel.
+class ControlStack : public juce::Component
+{
+public:
+    ControlStack (PhosphorTheme& t, juce::AudioProcessorValueTreeState& state) : theme (t), lookAndFeel (t), controls (t, state),
+                                                                                 utility (t, state, nullptr)
+    {
+        setLookAndFeel (&lookAndFeel);
+        addAndMakeVisible (controls);
+        addAndMakeVisible (utility);
+        setSize (760, 84 + 4 + 30);
+    }
+
+    ~ControlStack() override { setLookAndFeel (nullptr); }
+
+    void paint (juce::Graphics& g) override { g.fillAll (theme.getBackground()); }
+
+    void resized() override
+    {
+        controls.setBounds (0, 0, 760, 84);
+        utility.setBounds (0, 88, 760, 30);
+    }
+
+    PhosphorTheme& theme;
+    PhosphorLookAndFeel lookAndFeel;
+    ControlsRow controls;
+    UtilityRow utility;
+};
+
+class ControlSnapshots : public WidgetTest
+{
+};
+
+TEST_F (ControlSnapshots, AmberAndGreenWithAndWithoutBypassAtFullAndHalfScale)
+{
+    ControlStack stack (theme, processor->parameters);
+    setValue (ids::gain, 3.5f);
+    setValue (ids::composure, 62.0f);
+    setValue (ids::grip, 40.0f);
+    setValue (ids::energy, 75.0f);
+    setValue (ids::foresight, 48.0f);
+    setValue (ids::ceiling, -1.0f);
+    stack.controls.foresightKnob.setMarker (120.0, true);
+    stack.controls.gainKnob.setEmphasised (true);
+    stack.utility.setKeyLinkState (true, 1, false, false);
+
+    for (const auto type : { PhosphorThemeType::amber, PhosphorThemeType::green })
+    {
+        theme.setType (type);
+        stack.lookAndFeel.applyThemeColours();
+
+        for (const bool bypassed : { false, true })
+        {
+            setValue (ids::bypass, bypassed ? 1.0f : 0.0f);
+
+            for (const float scale : { 1.0f, 0.5f })
+            {
+                const auto image = render (stack, scale);
+                const auto name = juce::String ("controls_") + (type == PhosphorThemeType::green ? "green" : "amber")
+                                + (bypassed ? "_bypassed" : "") + (scale < 1.0f ? "_half" : "");
+                writeSnapshotPng (image, name + ".png");
+
+                // The BYPASS button is lit exactly while bypassed.
+                const auto bypassFill = image.getPixelAt (juce::roundToInt (720 * scale), juce::roundToInt (92 * scale));
+                EXPECT_EQ (bypassFill == theme.getColour (0.85f), bypassed) << name;
+            }
+        }
+    }
+}
+} // namespace

@@ -1,0 +1,333 @@
+#include "editor/EditorPrefs.h"
+#include "editor/PluginEditor.h"
+#include "presets/DefaultPreset.h"
+#include "processor/StringIds.h"
+#include "tests/editor/EditorSnapshots.h"
+#include "tests/support/ScopedWrapperType.h"
+#include "tests/support/SettingsFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+using R = juce::Rectangle<int>;
+
+class EditorLayoutTest : public testing::Test
+{
+protected:
+    std::unique_ptr<PluginEditor> makeEditor() { return std::make_unique<PluginEditor> (processor, [this] { return nowMs; }); }
+
+    void setParameter (const juce::String& id, float value)
+    {
+        auto* parameter = processor.parameters.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    void storeWidth (int width) { processor.parameters.state.setProperty (ids::windowWidth, width, nullptr); }
+
+    juce::uint32 nowMs = 0xfffff000u;  // near the wrap, so elapsed times must wrap
+    PluginProcessor processor;
+};
+
+TEST_F (EditorLayoutTest, ChildrenSitOnTheDesignCanvasAtEveryWidth)
+{
+    auto editor = makeEditor();
+    auto& controls = editor->getControls();
+    auto& utility = editor->getUtilityRow();
+
+    EXPECT_EQ (controls.getBounds(), R (10, 495, 760, 84));
+    EXPECT_EQ (utility.getBounds(), R (10, 583, 760, 30));
+    EXPECT_EQ (controls.getBoundsInParent(), R (10, 495, 760, 84));
+
+    editor->setSize (390, 322);
+    EXPECT_FLOAT_EQ (editor->getScale(), 0.5f);
+    EXPECT_EQ (controls.getBounds(), R (10, 495, 760, 84)) << "the canvas layout is unchanged";
+    EXPECT_EQ (controls.getBoundsInParent().toFloat().getWidth(), 380.0f) << "drawn at half size";
+    EXPECT_EQ (controls.getBoundsInParent().getX(), 5);
+    EXPECT_EQ (utility.getBoundsInParent().getWidth(), 380);
+    EXPECT_EQ ((int) processor.parameters.state.getProperty (ids::windowWidth), 390) << "every resize keeps the width";
+}
+
+// The colour the veil leaves over `ink`: the background at alpha 0x9E on top of it.
+juce::Colour veiled (juce::Colour ink, juce::Colour background) { return ink.overlaidWith (background.withAlpha ((juce::uint8) 0x9E)); }
+
+// Equal but for the blend's rounding.
+void expectNear (juce::Colour actual, juce::Colour expected)
+{
+    EXPECT_NEAR (actual.getRed(), expected.getRed(), 1);
+    EXPECT_NEAR (actual.getGreen(), expected.getGreen(), 1);
+    EXPECT_NEAR (actual.getBlue(), expected.getBlue(), 1);
+}
+
+TEST_F (EditorLayoutTest, TheBypassVeilCoversEverythingBetweenHeaderAndHelpStripButBypass)
+{
+    auto editor = makeEditor();
+    auto& theme = editor->getTheme();
+    const auto lit = theme.getColour (0.85f);
+
+    for (const int width : { 780, 390 })
+    {
+        editor->setSize (width, juce::roundToInt (width * 643.0 / 780.0));
+        const float s = (float) width / 780.0f;
+        SCOPED_TRACE (width);
+        // Canvas points inside solid fills: the lit AMBER option and the BYPASS button.
+        const auto amber = juce::Point<float> (10 + 65, 583 + 8) * s;
+        const auto bypass = juce::Point<float> (10 + 720, 583 + 8) * s;
+        const auto at = [] (const juce::Image& image, juce::Point<float> p) { return image.getPixelAt ((int) p.x, (int) p.y); };
+
+        setParameter (ids::bypass, 0.0f);
+        auto image = editor->createComponentSnapshot (editor->getLocalBounds());
+        EXPECT_EQ (at (image, amber), lit);
+        EXPECT_EQ (at (image, bypass), theme.getBackground()) << "BYPASS off";
+
+        setParameter (ids::bypass, 1.0f);
+        image = editor->createComponentSnapshot (editor->getLocalBounds());
+        expectNear (at (image, amber), veiled (lit, theme.getBackground()));
+        EXPECT_EQ (at (image, bypass), lit) << "the BYPASS button is never veiled";
+        writeSnapshotPng (image, "editor-amber-bypassed-" + juce::String (width) + ".png");
+    }
+
+    editor->onThemeChosen (PhosphorThemeType::green);
+    writeSnapshotPng (editor->createComponentSnapshot (editor->getLocalBounds()), "editor-green-bypassed-390.png");
+    editor->setSize (780, 643);
+    writeSnapshotPng (editor->createComponentSnapshot (editor->getLocalBounds()), "editor-green-bypassed-780.png");
+}
+
+TEST_F (EditorLayoutTest, OnADisplayOf1000By700TheWindowFitsNinetyPercentOfIt)
+{
+    const WindowSizing::ScopedUserAreaOverride display (R (0, 0, 1000, 700));
+    storeWidth (900);
+    auto editor = makeEditor();
+
+    EXPECT_EQ (editor->getLocalBounds(), R (0, 0, 764, 630));
+    const auto* limits = editor->getConstrainer();
+    EXPECT_EQ (R (limits->getMinimumWidth(), limits->getMinimumHeight(), limits->getMaximumWidth(), limits->getMaximumHeight()),
+               R (410, 338, 900, 630));
+}
+
+TEST_F (EditorLayoutTest, WithoutADisplayTheWindowOpensAtTheRequestedWidth)
+{
+    const WindowSizing::ScopedUserAreaOverride none (std::nullopt);
+
+    for (const auto& [stored, expected] : { std::pair { 0, R (0, 0, 780, 643) }, std::pair { 300, R (0, 0, 410, 338) },
+                                            std::pair { 5000, R (0, 0, 5000, 4122) } })
+    {
+        SCOPED_TRACE (stored);
+        storeWidth (stored);
+        EXPECT_EQ (makeEditor()->getLocalBounds(), expected);
+    }
+}
+
+TEST_F (EditorLayoutTest, MovingToASmallerDisplayShrinksTheWindow)
+{
+    WindowSizing::UserArea area = R (0, 0, 1920, 1080);
+    auto query = std::make_unique<WindowSizing::ScopedUserAreaOverride> (area);
+    auto editor = makeEditor();
+    ASSERT_EQ (editor->getLocalBounds(), R (0, 0, 780, 643));
+
+    query.reset();
+    query = std::make_unique<WindowSizing::ScopedUserAreaOverride> (R (0, 0, 800, 600));
+    editor->timerCallback (PluginEditor::hostTimerId);
+    EXPECT_EQ (editor->getLocalBounds(), R (0, 0, 655, 540));
+}
+
+TEST_F (EditorLayoutTest, AWidthRestoredRightAfterOpeningResizesAndALaterOneDoesNot)
+{
+    auto editor = makeEditor();
+    processor.savedWindowWidth = 1000;
+
+    nowMs += 2500;
+    editor->applyStateWidth();
+    EXPECT_EQ (editor->getWidth(), 780) << "restored too late";
+
+    nowMs -= 1000;
+    editor->setSize (800, 660);
+    editor->applyStateWidth();
+    EXPECT_EQ (editor->getWidth(), 800) << "resized by the user meanwhile";
+
+    editor->setSize (780, 643);
+    editor->applyStateWidth();
+    EXPECT_EQ (editor->getLocalBounds(), R (0, 0, 1000, 824));
+}
+
+TEST_F (EditorLayoutTest, SetDefaultSizeWritesTheWidthIntoTheDefaultPreset)
+{
+    auto editor = makeEditor();
+    editor->setSize (900, 742);
+    processor.stateDirty = false;
+
+    EXPECT_TRUE (editor->setDefaultSize());
+    EXPECT_EQ (DefaultPreset::readWindowWidth(), 900);
+    EXPECT_TRUE (processor.stateDirty.load());
+}
+
+TEST_F (EditorLayoutTest, OpeningAnOverlayHidesTheOthersAndClosingItBringsBackExactlyThose)
+{
+    auto editor = makeEditor();
+    juce::Component overlay;
+    editor->addChildComponent (overlay);
+    editor->registerOverlay (overlay);
+    editor->getUtilityRow().setVisible (false);  // hidden before: stays hidden
+
+    editor->captureOverlayBackdrop();
+    editor->setOverlayMode (false);
+    overlay.setVisible (true);
+
+    EXPECT_TRUE (editor->isOverlayOpen());
+    EXPECT_FALSE (editor->getControls().isVisible());
+
+    overlay.setVisible (false);
+    EXPECT_TRUE (editor->getControls().isVisible());
+    EXPECT_FALSE (editor->getUtilityRow().isVisible());
+    editor->removeChildComponent (&overlay);
+}
+
+class EditorPrefsInEditor : public EditorLayoutTest
+{
+protected:
+    void SetUp() override { testfiles::makerFolder().deleteRecursively(); }
+
+    void storePrefs (const juce::String& key, const juce::String& value)
+    {
+        juce::StringPairArray values;
+        values.set (key, value);
+        testfiles::writeSettings (EditorPrefs::getFile(), values);
+    }
+};
+
+TEST_F (EditorPrefsInEditor, NoFileOpensAmberAndWritesNothing)
+{
+    {
+        auto editor = makeEditor();
+        EXPECT_EQ (editor->getTheme().getType(), PhosphorThemeType::amber);
+        EXPECT_EQ (editor->getTheme().getIntensityOffset(), 0.0f);
+    }
+
+    EXPECT_FALSE (EditorPrefs::getFile().exists());
+}
+
+TEST_F (EditorPrefsInEditor, StoredValuesAreTakenAndClamped)
+{
+    storePrefs ("theme", "2");
+    EXPECT_EQ (makeEditor()->getTheme().getType(), PhosphorThemeType::amber);
+
+    storePrefs ("theme", "1");
+    EXPECT_EQ (makeEditor()->getTheme().getType(), PhosphorThemeType::green);
+
+    storePrefs ("intensityOffset", "5");
+    EXPECT_EQ (makeEditor()->getTheme().getIntensityOffset(), 1.0f);
+
+    storePrefs ("intensityOffset", "nan");
+    EXPECT_EQ (makeEditor()->getTheme().getIntensityOffset(), 0.0f);
+}
+
+TEST_F (EditorPrefsInEditor, ChoosingGreenInTheUtilityRowIsWrittenAtOnce)
+{
+    auto editor = makeEditor();
+    auto& row = editor->getUtilityRow();
+    const auto at = juce::Point<float> (20.0f, 15.0f);
+    row.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys::leftButtonModifier,
+                                     1.0f, 0, 0, 0, 0, &row, &row, juce::Time::getCurrentTime(), at,
+                                     juce::Time::getCurrentTime(), 1, false));
+
+    EXPECT_EQ (editor->getTheme().getType(), PhosphorThemeType::green);
+    std::unique_ptr<juce::PropertiesFile> reread;
+    EditorPrefs::open (reread);
+    EXPECT_TRUE (EditorPrefs::isGreenTheme (*reread));
+}
+
+TEST_F (EditorLayoutTest, TheControlsFollowTheProcessorOnThePoll)
+{
+    auto editor = makeEditor();
+    auto& foresight = editor->getControls().foresightKnob;
+
+    processor.hostTempo = 120.0;
+    editor->refreshControls();
+    EXPECT_TRUE (foresight.isMarkerEnabled());
+    EXPECT_EQ (foresight.getMarkerTempo(), 120.0);
+
+    processor.hostTempo = 0.0;
+    editor->refreshControls();
+    EXPECT_FALSE (foresight.isMarkerEnabled());
+
+    editor->getUtilityRow().onKeyLinkClicked();
+    EXPECT_TRUE (processor.keyLinkOn.load());
+    editor->refreshControls();
+    EXPECT_TRUE (editor->getUtilityRow().getKeyLinkHelpText().startsWith ("Key Link ON")) << editor->getUtilityRow().getKeyLinkHelpText();
+}
+
+TEST_F (EditorLayoutTest, TabRunsThroughTheKnobsAndWraps)
+{
+    auto editor = makeEditor();
+    auto& chain = editor->getTabChain();
+    ASSERT_EQ (chain.labels.size(), 7u) << "the six knobs, then TRIM";
+    EXPECT_EQ (chain.labels.back(), &editor->getMetering().getLoudnessPanel().trimLabel);
+
+    chain.labels.back()->showEditor();
+    chain.labels.back()->getCurrentTextEditor()->keyPressed (juce::KeyPress (juce::KeyPress::tabKey));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+
+    EXPECT_NE (chain.labels.front()->getCurrentTextEditor(), nullptr) << "TRIM's Tab opens GAIN";
+    chain.labels.front()->hideEditor (true);
+}
+} // namespace
+
+namespace
+{
+// Counts the sizes an editor takes.
+struct SizeLog : juce::ComponentListener
+{
+    void componentMovedOrResized (juce::Component&, bool, bool wasResized) override { resizes += wasResized ? 1 : 0; }
+    int resizes = 0;
+};
+
+class Vst3HostSize : public testing::Test
+{
+protected:
+    Vst3HostSize()
+    {
+        host.setSize (900, 700);
+        host.addAndMakeVisible (*editor);
+        editor->addComponentListener (&sizes);
+    }
+
+    ~Vst3HostSize() override
+    {
+        editor->removeComponentListener (&sizes);
+        host.removeChildComponent (editor.get());
+    }
+
+    ScopedWrapperType vst3 { juce::AudioProcessor::wrapperType_VST3 };
+    PluginProcessor processor;
+    std::unique_ptr<PluginEditor> editor = std::make_unique<PluginEditor> (processor, [] { return juce::uint32 { 1000 }; });
+    juce::Component host;
+    SizeLog sizes;
+};
+
+TEST_F (Vst3HostSize, AParentThatKeepsAnotherSizeIsNudgedOnceForTheSameMismatch)
+{
+    editor->trackParentSize();
+    EXPECT_EQ (sizes.resizes, 0) << "seen once: remembered only";
+
+    editor->trackParentSize();
+    const int nudged = sizes.resizes;
+    EXPECT_GT (nudged, 0);
+    EXPECT_EQ (editor->getLocalBounds(), R (0, 0, 780, 643)) << "back at its own size";
+
+    editor->trackParentSize();
+    EXPECT_EQ (sizes.resizes, nudged) << "one nudge per mismatch";
+
+    host.setSize (780, 643);
+    editor->trackParentSize();
+    EXPECT_EQ (sizes.resizes, nudged);
+}
+
+TEST_F (Vst3HostSize, AHostSizeAPixelOffGoesBackToTheEditorsOwn)
+{
+    editor->setSize (781, 644);
+    editor->reconcileHostSize();
+    EXPECT_EQ (editor->getLocalBounds(), R (0, 0, 780, 643));
+}
+} // namespace
