@@ -38,18 +38,16 @@ add_test(NAME StandaloneWindowSize
     COMMAND "${CMAKE_SOURCE_DIR}/tests/standalone/window_size_test.sh" "$<TARGET_FILE:V19Zelna_Standalone>")
 set_tests_properties(StandaloneWindowSize PROPERTIES TIMEOUT 120 LABELS "host;xvfb")
 
+# The editor's state timer adopts a restored window width (within 2000 ms of opening) once the
+# state-change synchronisation is in; until then that one test is skipped. Turn it ON with it.
+set(V19_EDITOR_ADOPTS_RESTORED_WIDTH OFF)
+if(V19_EDITOR_ADOPTS_RESTORED_WIDTH)
+    set_source_files_properties("${CMAKE_SOURCE_DIR}/tests/host/EditorWindows_host_test.cpp"
+        PROPERTIES COMPILE_DEFINITIONS V19_EDITOR_ADOPTS_RESTORED_WIDTH=1)
+endif()
 # The editor as users open it: the Standalone started as the run command starts it, and the
 # LV2 in jalv on JACK's dummy driver, each under its own Xvfb with a fresh HOME. They write
 # their screenshots into snapshots/ of the build folder.
-# The editor on this branch is still the shell that paints one colour: while this is ON, a
-# blank editor skips the drawn check instead of failing it. Turn it OFF with the real editor.
-set(V19_EDITOR_IS_SHELL ON)
-set(V19_WINDOW_TEST_ENVIRONMENT "")
-if(V19_EDITOR_IS_SHELL)
-    set(V19_WINDOW_TEST_ENVIRONMENT "V19_EDITOR_IS_SHELL=1")
-    set_source_files_properties("${CMAKE_SOURCE_DIR}/tests/host/EditorWindows_host_test.cpp"
-        PROPERTIES COMPILE_DEFINITIONS V19_EDITOR_IS_SHELL=1)
-endif()
 set(V19_ARTEFACTS "${CMAKE_BINARY_DIR}/V19Zelna_artefacts/$<CONFIG>")
 add_test(NAME host.StandaloneWindowShowsTheEditor
     COMMAND bash "${CMAKE_SOURCE_DIR}/tests/host/standalone_screenshot.sh"
@@ -58,5 +56,5 @@ add_test(NAME host.JalvShowsTheLv2Editor
     COMMAND bash "${CMAKE_SOURCE_DIR}/tests/host/jalv_screenshot.sh"
         "${CMAKE_BINARY_DIR}" "${V19_ARTEFACTS}/LV2" "${V19_LV2_URI}")
 set_tests_properties(host.StandaloneWindowShowsTheEditor host.JalvShowsTheLv2Editor PROPERTIES
-    LABELS host TIMEOUT 90 SKIP_RETURN_CODE 77 ENVIRONMENT "${V19_WINDOW_TEST_ENVIRONMENT}")
+    LABELS host TIMEOUT 90 SKIP_RETURN_CODE 77)
 add_dependencies(v19_host_tests V19Zelna_Standalone)

@@ -141,15 +141,13 @@ TEST_P (EditorWindows, OpensResizesClosesAndReopens)
     auto opened = open (*instance);
     expectShowing (opened, "first opening");
 
-    // The host resizes its window; a resizable editor follows, a fixed one keeps its size.
+    // The host resizes its window, keeping the editor's aspect ratio: the editor follows.
     const auto before = opened.editor->getBounds();
     opened.window->setSize (opened.window->getWidth() + 220, opened.window->getHeight() + 181);
-    dispatchFor (300);
+    EXPECT_TRUE (builtPlugins::waitUntil ([&] { return opened.editor->getWidth() == before.getWidth() + 220; },
+                                          [] { dispatchFor (20); }, std::chrono::milliseconds (1500)))
+        << "the editor stayed " << opened.editor->getWidth() << " x " << opened.editor->getHeight();
     expectShowing (opened, "after the resize");
-    if (opened.editor->isResizable())
-    {
-        EXPECT_NE (opened.editor->getBounds(), before);
-    }
 
     opened.close();
     EXPECT_EQ (instance->getActiveEditor(), nullptr);
@@ -207,8 +205,9 @@ TEST_P (EditorWindows, StaysOpenWhileAudioPlaysAndTheHostSavesAndRestores)
 // A state restored right after the editor opened brings its window width along.
 TEST_P (EditorWindows, StateRestoredSoonAfterOpeningSetsTheWidth)
 {
-#if V19_EDITOR_IS_SHELL
-    GTEST_SKIP() << "the editor is still the fixed-size shell: it neither stores nor adopts a window width";
+#if ! V19_EDITOR_ADOPTS_RESTORED_WIDTH
+    GTEST_SKIP() << "the editor's state timer does not adopt a restored width yet "
+                    "(V19_EDITOR_ADOPTS_RESTORED_WIDTH in cmake/HostTests.cmake)";
 #endif
     constexpr int restoredWidth = 1000;
 
@@ -217,9 +216,10 @@ TEST_P (EditorWindows, StateRestoredSoonAfterOpeningSetsTheWidth)
     ASSERT_NE (saved, nullptr);
     auto wide = open (*saved);
     expectShowing (wide, "the saved instance");
-    ASSERT_TRUE (wide.editor->isResizable());
+    // At the editor's aspect ratio, which its constrainer keeps.
+    const int restoredHeight = juce::roundToInt (restoredWidth * 643.0 / 780.0);
     wide.window->setSize (wide.window->getWidth() + (restoredWidth - wide.editor->getWidth()),
-                          wide.window->getHeight());
+                          wide.window->getHeight() + (restoredHeight - wide.editor->getHeight()));
     ASSERT_TRUE (builtPlugins::waitUntil ([&] { return wide.editor->getWidth() == restoredWidth; },
                                           [] { dispatchFor (20); }, std::chrono::milliseconds (2000)))
         << "the editor is " << wide.editor->getWidth() << " wide";

@@ -33,4 +33,4 @@ started_pids+=($!)
 screenshot_window "V19 Zelna" "${started_pids[1]}" "$HOME/jalv.log" "$shot"
 
 # Below jalv's menu bar.
-expect_editor_drawn "$shot" 0 "$build/snapshots/jalv-editor.png" "jalv's window"
+expect_editor_drawn "$shot" "$build/snapshots/jalv-editor.png" "jalv's window"

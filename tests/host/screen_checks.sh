@@ -49,14 +49,14 @@ wait_for_window () {
     return 1
 }
 
-# Cuts the editor out of the window screenshot `png` into `editor_png`: the editor sits at the
-# bottom of the window, inside a frame of `border` pixels, below the host's own bars, and has
-# the editor's aspect ratio of 780 : 643.
+# Cuts the editor out of the window screenshot `png` into `editor_png`. In a fresh HOME the
+# editor opens 780 x 643 (its design size) at the bottom of the host's window, below the host's
+# own bars and centred in whatever frame the window has.
 cut_out_editor () {
-    local png=$1 border=$2 editor_png=$3 size width height
+    local png=$1 editor_png=$2 size border width=780 height=643
     size=$(convert "$png" -format '%w %h' info:)
-    width=$(( ${size% *} - 2 * border ))
-    height=$(( width * 643 / 780 ))
+    border=$(( (${size% *} - width) / 2 ))
+    [ "$border" -ge 0 ] || fail "the window is ${size% *} wide, narrower than the editor's 780"
     convert "$png" -crop "${width}x${height}+${border}+$(( ${size#* } - border - height ))" +repage "$editor_png"
 }
 
@@ -84,12 +84,10 @@ screenshot_window () {
 }
 
 # The end of each test: the editor cut out of the window screenshot `png` into `editor_png`
-# and checked; the shell editor (one colour) may skip.
+# and checked.
 expect_editor_drawn () {
-    local png=$1 border=$2 editor_png=$3 where=$4
-    cut_out_editor "$png" "$border" "$editor_png"
+    local png=$1 editor_png=$2 where=$3
+    cut_out_editor "$png" "$editor_png"
     echo "editor picture: $editor_png"
-    check_editor_drawn "$editor_png" && return 0
-    [ -n "${V19_EDITOR_IS_SHELL:-}" ] && skip "the editor is still the shell that paints one colour"
-    fail "the editor in $where is blank"
+    check_editor_drawn "$editor_png" || fail "the editor in $where is blank"
 }

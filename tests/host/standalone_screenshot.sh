@@ -25,5 +25,5 @@ cp -R "$artefacts/LV2/V19 Zelna.lv2" "$HOME/.lv2/"
 started_pids+=($!)
 screenshot_window "^V19 Zelna$" "${started_pids[0]}" "$HOME/standalone.log" "$shot"
 
-# Below JUCE's title bar and its muted-input notice, inside a 1-pixel frame.
-expect_editor_drawn "$shot" 1 "$build/snapshots/standalone-editor.png" "the Standalone window"
+# Below JUCE's title bar and its muted-input notice.
+expect_editor_drawn "$shot" "$build/snapshots/standalone-editor.png" "the Standalone window"
