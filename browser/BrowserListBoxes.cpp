@@ -2,6 +2,9 @@
 
 #include "browser/QMBankBrowser.h"
 
+#include "browser/BrowserPalette.h"
+#include "presets/DisplayText.h"
+
 bool BrowserListBox::keyPressed (const juce::KeyPress& key)
 {
     if (onKey && onKey (key))
@@ -30,22 +33,59 @@ void FolderListModel::paintListBoxItem (int row, juce::Graphics& g, int width, i
     if (owner == nullptr || row < 0 || row >= getNumRows())
         return;
 
-    // Plain rows until the browser's own look is in place.
-    const auto text = row == 0 ? juce::String ("Favorites (") + juce::String (owner->favouriteKeys.size()) + ")"
-                    : row == 1 ? juce::String ("Search")
-                               : owner->folderDisplayName (row - 2);
+    auto& browser = *owner;
+    activateBrowserPalette (&browser);
+
+    const auto h = (float) height;
+    const auto x0 = juce::roundToInt (0.4f * h);
+    const auto indentStep = juce::roundToInt (0.55f * h);
+    const auto margin = juce::roundToInt (0.2f * h);
+
     if (selected)
-        g.fillAll (owner->findColour (juce::ListBox::outlineColourId));
-    g.setColour (owner->findColour (juce::ListBox::textColourId));
-    g.drawText (text, 4, 0, juce::jmax (0, width - 8), height, juce::Justification::centredLeft, true);
+        g.fillAll (browserColour (53));
+    if (browser.dropHighlightRow == row)
+    {
+        g.fillAll (browserColour (54));
+        g.setColour (browserColour (48));
+        g.drawRect (0, 0, width, height, juce::jmax (1, juce::roundToInt (0.1f * h)));
+    }
+
+    juce::String text;
+    auto x = x0;
+    if (row == 0)
+    {
+        g.setColour (browserColour (48));
+        text = juce::String (juce::CharPointer_UTF8 ("\xe2\x98\x85  Favorites (")) + juce::String (browser.favouriteKeys.size()) + ")";
+    }
+    else if (row == 1)
+    {
+        const bool searching = browser.viewMode == 2;
+        g.setColour (browserColour (searching ? 48 : 24));
+        text = juce::String (juce::CharPointer_UTF8 ("\xe2\x8c\x95  Search ("))
+             + (searching ? juce::String (browser.searchMatchCount) : juce::String ("type above")) + ")";
+    }
+    else
+    {
+        g.setColour (browserColour (selected ? 23 : 24));
+        text = row == 2 ? juce::String ("All / root")
+                        : sanitiseDisplayText (juce::File (browser.folderPaths[row - 2]).getFileName());
+        x += browser.folderDepth (row - 2) * indentStep;
+    }
+
+    g.setFont (juce::Font (0.6f * h, selected ? juce::Font::bold : juce::Font::plain));
+    g.drawText (text, x, 0, juce::jmax (0, width - margin - x), height, juce::Justification::centredLeft, true);
 }
 
-void FolderListModel::listBoxItemClicked (int row, const juce::MouseEvent&)
+void FolderListModel::listBoxItemClicked (int row, const juce::MouseEvent& e)
 {
     if (owner == nullptr)
         return;
 
     auto& browser = *owner;
+    // The release after a held press: the hold already opened the menu.
+    if (browser.folderListHold.fired && browser.folderListHold.firedPressTime == e.mouseDownTime && ! e.mods.isPopupMenu())
+        return;
+
     browser.foldersClickedLast = true;
 
     if (row == 0)
@@ -59,6 +99,15 @@ void FolderListModel::listBoxItemClicked (int row, const juce::MouseEvent&)
     }
 
     browser.folderList.selectRow (row);
+
+    if (e.mods.isPopupMenu())
+        browser.showFolderMenu (row, e);
+}
+
+void FolderListModel::backgroundClicked (const juce::MouseEvent& e)
+{
+    if (owner != nullptr && e.mods.isPopupMenu())
+        owner->showFolderMenu (-1, e);
 }
 
 juce::var FolderListModel::getDragSourceDescription (const juce::SparseSet<int>& rows)
@@ -70,4 +119,33 @@ juce::var FolderListModel::getDragSourceDescription (const juce::SparseSet<int>&
     if (folder < 1 || folder >= owner->folderPaths.size())
         return {};
     return QMBankBrowser::folderDragPrefix + owner->folderPaths[folder];
+}
+
+bool CatListBox::isInterestedInDragSource (const SourceDetails& details)
+{
+    const auto text = details.description.toString();
+    return text.endsWithIgnoreCase (".V19Preset") || text.startsWith (QMBankBrowser::folderDragPrefix);
+}
+
+int CatListBox::rowUnder (const SourceDetails& details) const
+{
+    return getRowContainingPosition (details.localPosition.x, details.localPosition.y);
+}
+
+void CatListBox::dropRowChanged (int row)
+{
+    if (onDropRowChanged)
+        onDropRowChanged (row);
+}
+
+void CatListBox::itemDragEnter (const SourceDetails& details) { dropRowChanged (rowUnder (details)); }
+void CatListBox::itemDragMove (const SourceDetails& details) { dropRowChanged (rowUnder (details)); }
+void CatListBox::itemDragExit (const SourceDetails&) { dropRowChanged (-1); }
+
+void CatListBox::itemDropped (const SourceDetails& details)
+{
+    const auto row = rowUnder (details);
+    dropRowChanged (-1);
+    if (onItemDropped)
+        onItemDropped (details.description.toString(), row);
 }

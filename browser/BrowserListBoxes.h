@@ -22,14 +22,26 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
 };
 
-// The folder list. Drops onto it come with the browser's drag and drop.
-class CatListBox : public BrowserListBox
+// The folder list, a drop target for dragged presets (their path) and folders ("V19FOLDER:"
+// and the path). The row of a drag is the row under it, -1 outside the rows.
+class CatListBox : public BrowserListBox,
+                   public juce::DragAndDropTarget
 {
 public:
     using BrowserListBox::BrowserListBox;
 
     std::function<void (const juce::String& description, int row)> onItemDropped;
-    std::function<void (int row)> onDropRowChanged;
+    std::function<void (int row)> onDropRowChanged; // -1 when the drag leaves or ends
+
+    bool isInterestedInDragSource (const SourceDetails&) override;
+    void itemDragEnter (const SourceDetails&) override;
+    void itemDragMove (const SourceDetails&) override;
+    void itemDragExit (const SourceDetails&) override;
+    void itemDropped (const SourceDetails&) override;
+
+private:
+    int rowUnder (const SourceDetails&) const;
+    void dropRowChanged (int row);
 };
 
 class SearchEditor : public juce::TextEditor
@@ -51,6 +63,7 @@ public:
     int getNumRows() override;
     void paintListBoxItem (int row, juce::Graphics&, int width, int height, bool selected) override;
     void listBoxItemClicked (int row, const juce::MouseEvent&) override;
+    void backgroundClicked (const juce::MouseEvent&) override; // a right click: the bank's menu
     juce::var getDragSourceDescription (const juce::SparseSet<int>& rows) override;
 
     QMBankBrowser* owner;

@@ -26,6 +26,8 @@ BrowserSavePanel::BrowserSavePanel()
 
     for (auto* button : std::initializer_list<juce::Button*> { &modeToggle, &okButton, &cancelButton })
         button->setMouseClickGrabsKeyboardFocus (false);
+    okButton.setLookAndFeel (&okLook);
+    cancelButton.setLookAndFeel (&cancelLook);
 }
 
 void BrowserSavePanel::setNameLabel (const juce::String& text)
@@ -54,8 +56,13 @@ void BrowserSavePanel::updateDescriptionCounter()
 
 BrowserWarningPanel::BrowserWarningPanel()
 {
-    addAndMakeVisible (okButton);
-    addAndMakeVisible (cancelButton);
+    for (auto* button : { &okButton, &cancelButton })
+    {
+        addAndMakeVisible (button);
+        button->setMouseClickGrabsKeyboardFocus (false);
+    }
+    okButton.setLookAndFeel (&okLook);
+    cancelButton.setLookAndFeel (&cancelLook);
 }
 
 void BrowserInlinePanel::visibilityChanged()
@@ -68,4 +75,14 @@ void BrowserInlinePanel::broughtToFront()
 {
     if (onBroughtToFront)
         onBroughtToFront();
+}
+
+void placeOkAndCancel (juce::Rectangle<int> row, int buttonWidth, int gap, juce::Button& ok, juce::Button* cancel)
+{
+    if (cancel != nullptr)
+    {
+        cancel->setBounds (row.removeFromRight (juce::jmin (row.getWidth(), buttonWidth)));
+        row.removeFromRight (juce::jmin (row.getWidth(), gap));
+    }
+    ok.setBounds (row.removeFromRight (juce::jmin (row.getWidth(), buttonWidth)));
 }

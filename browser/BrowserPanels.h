@@ -3,9 +3,35 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
-// The browser's two inline panels as far as the bank operations fill and read them. Their
-// look, layout and keys belong to the panels' own code. Message thread.
+#include "browser/BrowserLookAndFeels.h"
+
+// The browser's two inline panels: what the bank operations fill and read, their layout and
+// painting (SavePanelView.cpp, ConfirmPanelView.cpp), and the blurred backdrop behind an open
+// panel (PanelScrim.cpp). Message thread.
+
+// The panels' button row: CANCEL (when given) at the right end of `row`, then a gap, then OK
+// to its left; each takes what is left when the row is short.
+void placeOkAndCancel (juce::Rectangle<int> row, int buttonWidth, int gap, juce::Button& ok, juce::Button* cancel);
+
+// A panel button that Space clicks when it is enabled; Space is consumed either way, every
+// other key goes on to the parents.
+template <typename ButtonType>
+class PanelKeyButton : public ButtonType
+{
+public:
+    using ButtonType::ButtonType;
+
+    bool keyPressed (const juce::KeyPress& key) override
+    {
+        if (key.getKeyCode() != juce::KeyPress::spaceKey)
+            return false;
+        if (this->isEnabled())
+            this->triggerClick();
+        return true;
+    }
+};
 
 // What both panels tell the browser: shown or hidden, and brought to the front (the backdrop
 // behind an open panel follows it).
@@ -26,15 +52,16 @@ class BrowserSavePanel : public BrowserInlinePanel
 public:
     BrowserSavePanel();
 
+    EdgeButtonLAF cancelLook { false }, okLook { true }; // outlive the buttons
     juce::Label nameLabel { {}, "NAME" };
     juce::Label descriptionLabel { {}, "DESCRIPTION" };
     juce::Label descriptionCounter;
     juce::Label tagsLabel { {}, "TAGS (comma separated)" };
     juce::Label tagCounter;
     juce::TextEditor nameEditor, descriptionEditor, tagsEditor;
-    juce::ToggleButton modeToggle { "apply this instance's mode" };
-    juce::TextButton okButton { "OK" };
-    juce::TextButton cancelButton { "CANCEL" };
+    PanelKeyButton<juce::ToggleButton> modeToggle { "apply this instance's mode" };
+    PanelKeyButton<juce::TextButton> okButton { "OK" };
+    PanelKeyButton<juce::TextButton> cancelButton { "CANCEL" };
 
     // The heading line; re-lays out and repaints only when it changes.
     void setNameLabel (const juce::String& text);
@@ -43,8 +70,19 @@ public:
     void updateTagCounter();
     void updateDescriptionCounter();
 
-    juce::String heading; // the line at the top of the panel
+    juce::String heading; // the explanatory sentence above the buttons
     juce::String hint;    // the panel's hint line: a field's help, or the browser's status
+
+    // Layout and painting; every length is k * u, u = width / 480, rounded.
+    void resized() override;
+    void paint (juce::Graphics&) override;
+    // Where the heading goes: one line above the buttons, two when it is too long for one.
+    juce::Rectangle<int> noteBounds() const;
+    // Between the last visible field and the heading; empty when less than 10 u is left.
+    juce::Rectangle<int> hintBounds() const;
+    bool nameIsFixed() const { return nameEditor.isReadOnly() || ! nameEditor.isEnabled(); }
+
+    juce::Rectangle<int> lockArea; // the padlock of a fixed name, right of the field
 
     // Counter colours; the editor's theme may set them.
     juce::Colour normalCounterColour { juce::Colours::lightgrey };
@@ -53,13 +91,32 @@ public:
     juce::Colour dimmedTextColour { juce::Colours::grey };
 };
 
-// The warning panel: a question with OK and CANCEL.
+// The warning panel: a question with OK and CANCEL. Every length is k * u, u = width / 576.
 class BrowserWarningPanel : public BrowserInlinePanel
 {
 public:
     BrowserWarningPanel();
 
-    juce::String text;
-    juce::TextButton okButton { "OK" };
-    juce::TextButton cancelButton { "CANCEL" };
+    void resized() override;
+    void paint (juce::Graphics&) override;
+
+    juce::String text; // the question
+    bool okOnly = false; // CANCEL hidden, OK alone
+    EdgeButtonLAF cancelLook { false }, okLook { true }; // outlive the buttons
+    PanelKeyButton<juce::TextButton> okButton { "OK" };
+    PanelKeyButton<juce::TextButton> cancelButton { "CANCEL" };
+};
+
+// Behind an open panel: a blurred, dimmed picture of the browser with the panel's shadow. It
+// swallows the clicks meant for the browser beneath.
+class BrowserPanelScrim : public juce::Component
+{
+public:
+    // A quarter-size, blurred picture of `browser` and its visible children except `skipped`.
+    static juce::Image blurredPicture (juce::Component& browser, const std::vector<juce::Component*>& skipped);
+
+    void paint (juce::Graphics&) override;
+
+    juce::Image snapshot;
+    juce::Rectangle<int> panelArea;
 };

@@ -11,6 +11,10 @@ BrowserProcessorLink linkToProcessor (PluginProcessor& p)
     link.setLoadedPreset = [&p] (const juce::String& path, const juce::String& name) { p.setLoadedPreset (path, name); };
     link.setLoadedPresetIdentity = [&p] (const juce::String& path, const juce::String& name, juce::int64 time)
     { p.setLoadedPresetIdentity (path, name, time); };
+    link.captureBackPoint = [&p] { p.captureBackPoint(); };
+    link.applyPresetWithDefaults = [&p] (const PresetSnapshot& preset, const juce::String& name)
+    { p.applyPresetWithDefaults (preset, name); };
+    link.getRememberedPresetPath = [&p] { return p.getRememberedPresetPath(); };
     link.clearLoadedPreset = [&p] { p.clearLoadedPreset(); };
     link.setRememberedPreset = [&p] (const juce::String& path, const juce::String& name)
     { p.setRememberedPreset (path, name); };

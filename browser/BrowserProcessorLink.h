@@ -24,6 +24,12 @@ struct BrowserProcessorLink
     std::function<void (const juce::String& path, const juce::String& name)> setLoadedPreset;
     std::function<void (const juce::String& path, const juce::String& name, juce::int64 fileTimeMs)>
         setLoadedPresetIdentity;
+    // Loading one preset: PluginProcessor::captureBackPoint, applyPresetWithDefaults (values,
+    // defaults for what the preset lacks) and getRememberedPresetPath (a deleted preset still
+    // named in the preset bar).
+    std::function<void()> captureBackPoint;
+    std::function<void (const PresetSnapshot&, const juce::String& name)> applyPresetWithDefaults;
+    std::function<juce::String()> getRememberedPresetPath;
     // PluginProcessor::presetPathGone and presetPathMoved: the Back point and the A/B slots
     // follow a deleted, renamed or moved preset or folder.
     std::function<void (const juce::String& path)> presetPathGone;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "browser/BrowserPalette.h"
 #include "browser/OperationTexts.h"
 #include "browser/RowTexts.h"
 #include "presets/BankListing.h"
+#include "presets/DisplayText.h"
 #include "presets/Favourites.h"
 #include "presets/PresetBank.h"
 #include "presets/PresetFile.h"
@@ -22,6 +24,8 @@ const juce::String middleDotJoin { juce::CharPointer_UTF8 (" \xc2\xb7 ") }; // b
 
 juce::String separator() { return juce::File::getSeparatorString(); }
 
+juce::String searchPlaceholder() { return "search names, folders, descriptions and #tags"; }
+
 int indexIgnoringCase (const juce::StringArray& list, const juce::String& path)
 {
     return path.isEmpty() ? -1 : list.indexOf (path, true);
@@ -35,14 +39,21 @@ QMBankBrowser::QMBankBrowser (BrowserProcessorLink processorLink, Clock clock)
 {
     removedFiles.max_load_factor (1.0f);
 
+    browserLaf.applyPaletteColours();
+    starButton.setButtonText (juce::String (juce::CharPointer_UTF8 ("\xe2\x98\x85"))); // U+2605
     presetList.setModel (this);
+    setLookAndFeel (&browserLaf);
     folderList.setModel (&catModel);
 
-    // Folder operations, moves and tags.
+    folderList.onDropRowChanged = [this] (int row)
+    {
+        if (row != dropHighlightRow)
+        {
+            dropHighlightRow = row;
+            folderList.repaint();
+        }
+    };
     folderList.onItemDropped = [this] (const juce::String& description, int row) { handleDrop (description, row); };
-    newFolderButton.onClick = [this] { newFolder(); };
-    tagsButton.onClick = [this] { onTagsButton(); };
-
     folderList.onRowChangedByKey = [this] (int row)
     {
         foldersClickedLast = true;
@@ -54,7 +65,12 @@ QMBankBrowser::QMBankBrowser (BrowserProcessorLink processorLink, Clock clock)
             clearSearch();
         }
     };
-    presetList.onRowChangedByKey = [this] (int row) { describeRow (row); };
+    // Moving through the preset list with the keys loads each preset.
+    presetList.onRowChangedByKey = [this] (int row)
+    {
+        describeRow (row);
+        loadRow (row, false);
+    };
 
     setWantsKeyboardFocus (true);
     setMouseClickGrabsKeyboardFocus (false);
@@ -69,13 +85,12 @@ QMBankBrowser::QMBankBrowser (BrowserProcessorLink processorLink, Clock clock)
         addAndMakeVisible (button);
 
     addAndMakeVisible (searchBox);
-    searchBox.setTextToShowWhenEmpty ("search names, folders, descriptions and #tags",
-                                      findColour (juce::TextEditor::textColourId).withMultipliedAlpha (0.5f));
+    searchBox.setTextToShowWhenEmpty (searchPlaceholder(), browserColour (26));
     searchBox.onTextChange = [this] { showSearchResults(); };
 
-    starButton.setButtonText (juce::String (juce::CharPointer_UTF8 ("\xe2\x98\x85"))); // U+2605
     addAndMakeVisible (tagsButton);
     addAndMakeVisible (starButton);
+    starButton.setLookAndFeel (&glyphFitLaf);
     starButton.setClickingTogglesState (true);
     starButton.onClick = [this]
     {
@@ -87,24 +102,35 @@ QMBankBrowser::QMBankBrowser (BrowserProcessorLink processorLink, Clock clock)
         }
         repaint();
     };
+    tagsButton.onClick = [this] { onTagsButton(); };
 
     countLabel.setJustificationType (juce::Justification::centredRight);
+    countLabel.setFont (juce::Font (10.0f));
     countLabel.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (countLabel);
 
+    newFolderButton.onClick = [this] { newFolder(); };
+    saveButton.onClick = [this] { openSavePanel (false); };
+    saveAsButton.onClick = [this] { openSavePanel (true); };
+    renameButton.onClick = [this] { renameSelected(); };
+    deleteButton.onClick = [this] { deleteSelected(); };
     closeButton.onClick = [this] { setOpen (false); };
+
+    wireMenusKeysAndPanels();
 
     savePanel.cancelButton.onClick = [this] { closeSavePanel(); };
     addChildComponent (savePanel);
     addChildComponent (warningPanel);
 
-    // When a panel closes, the focus goes back to where it was before the panel opened.
-    for (auto* panel : std::initializer_list<BrowserInlinePanel*> { &savePanel, &warningPanel })
-        panel->onVisibilityChanged = [this] (bool shown)
-        {
-            if (! shown && isShowing() && ! isPanelOpen() && focusBeforePanel != nullptr)
-                focusBeforePanel->grabKeyboardFocus();
-        };
+    // mouseMove and mouseUp act only on the browser's own events; the rest keep the cursor right.
+    for (auto* c : std::initializer_list<juce::Component*> { &folderList, &presetList, &newFolderButton, &saveButton,
+                                                             &saveAsButton, &renameButton, &deleteButton, &closeButton,
+                                                             &savePanel.nameEditor, &savePanel.descriptionEditor,
+                                                             &savePanel.modeToggle, &searchBox, &tagsButton,
+                                                             &starButton, &savePanel.tagsEditor })
+        c->addMouseListener (this, true);
+
+    applyThemeColours();
 
     if (processor.showsFavourites && processor.showsFavourites())
         viewMode = 1;
@@ -122,9 +148,15 @@ QMBankBrowser::~QMBankBrowser()
     if (processor.setShowsFavourites)
         processor.setShowsFavourites (viewMode == 1);
 
+    presetListHold.detach();
+    folderListHold.detach();
+
     for (auto* list : { static_cast<juce::ListBox*> (&folderList), static_cast<juce::ListBox*> (&presetList) })
         if (list->getModel() != nullptr)
             list->setModel (nullptr);
+
+    starButton.setLookAndFeel (nullptr);
+    setLookAndFeel (nullptr);
 }
 
 //==============================================================================================
@@ -157,7 +189,9 @@ void QMBankBrowser::setOpen (bool open)
     {
         if (viewMode == 0)
             selectFolderOf (loadedPath);
-        if (! revealPath (loadedPath))
+        if (revealPath (loadedPath))
+            updateNeighbours (presetList.getSelectedRow());
+        else
             presetList.deselectAllRows();
     }
     else
@@ -495,7 +529,7 @@ void QMBankBrowser::updateHoverHint()
     }
 
     if (row >= 0 && row < getNumRows())
-        hint = presetNameFromPath (shownPresetPaths[row]) + presetHoverText (shownPresetPaths[row]);
+        hint = sanitiseDisplayText (presetNameFromPath (shownPresetPaths[row])) + presetHoverText (shownPresetPaths[row]);
     else if (! tooltipsEnabled || tooltipsEnabled())
         hint = hoverHintForControls();
 
@@ -592,7 +626,7 @@ juce::String QMBankBrowser::savePanelFieldHint() const
     return {};
 }
 
-juce::String QMBankBrowser::loadFailureText (const juce::String& path, const juce::String& what) const
+juce::String QMBankBrowser::loadFailureText (const juce::String& path, const juce::String& what)
 {
     if (path.isNotEmpty() && pathKind (path) == PathKind::file)
         return "Could not read that file.";
@@ -754,19 +788,6 @@ std::vector<juce::TextButton*> QMBankBrowser::getActionButtons()
 // The preset list's model
 
 int QMBankBrowser::getNumRows() { return shownPresetPaths.size(); }
-
-void QMBankBrowser::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
-{
-    if (! juce::isPositiveAndBelow (row, shownPresetPaths.size()))
-        return;
-
-    // Plain rows until the browser's own look is in place.
-    if (selected)
-        g.fillAll (findColour (juce::ListBox::outlineColourId));
-    g.setColour (findColour (juce::ListBox::textColourId));
-    g.drawText (presetNameFromPath (shownPresetPaths[row]), 4, 0, juce::jmax (0, width - 8), height,
-                juce::Justification::centredLeft, true);
-}
 
 void QMBankBrowser::selectedRowsChanged (int)
 {

@@ -12,8 +12,11 @@
 
 #include "browser/BankPollThread.h"
 #include "browser/BrowserListBoxes.h"
+#include "browser/BrowserLookAndFeels.h"
+#include "browser/BrowserOutsideCatcher.h"
 #include "browser/BrowserPanels.h"
 #include "browser/BrowserProcessorLink.h"
+#include "browser/HoldToMenu.h"
 #include "editor/widgets/InlineMenuItem.h"
 #include "presets/BankIndex.h"
 
@@ -50,6 +53,8 @@ public:
     using SavePanel = BrowserSavePanel;
     using WarningInlinePanel = BrowserWarningPanel;
     using FingerprintThread = BankPollThread;
+    using OutsideCatcher = BrowserOutsideCatcher;
+    using SaveScrim = BrowserPanelScrim;
 
     static constexpr int pollIntervalMs = 250;
     static constexpr int ticksPerPass = 6;      // a pass at most every 1.5 s
@@ -71,6 +76,31 @@ public:
     void setOpen (bool open);
     void closeSavePanel();
     bool isPanelOpen() const;
+    // Puts the outside catcher behind the open browser, or takes it away (after its guard).
+    void updateOutsideCatcher();
+
+    // Look and layout ------------------------------------------------------------------------
+    // Every length scales with the width: u = width / 720.
+
+    void resized() override;
+    void paint (juce::Graphics&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+    void parentSizeChanged() override;
+
+    // Pushes the current palette into the look-and-feels and the children's colours.
+    void applyThemeColours();
+    // What the editor runs on the browser after a theme change.
+    void applyThemeAndRepaint();
+    // The box of the hint line, in browser coordinates.
+    juce::Rectangle<int> hintLineBox() const;
+    // The text the hint line shows: the status, else the hover hint, else the row's
+    // description, else statusHintText.
+    juce::String hintLineText() const;
+    // True where a click opens RENAME for the selected preset (its description line).
+    bool hitTestPresetName (juce::Point<int> position) const;
 
     // Lists and views ------------------------------------------------------------------------
 
@@ -123,7 +153,7 @@ public:
     // the file once per file time.
     juce::String presetHoverText (const juce::String& path);
     // "Could not read that file." when a file is at `path`; else "Moved or vanished; <what>.".
-    juce::String loadFailureText (const juce::String& path, const juce::String& what) const;
+    static juce::String loadFailureText (const juce::String& path, const juce::String& what);
 
     // Panels ---------------------------------------------------------------------------------
 
@@ -221,6 +251,34 @@ public:
 
     // Bank index -----------------------------------------------------------------------------
 
+    // Loading and stepping -------------------------------------------------------------------
+
+    // Loads preset row `row` (nothing outside the list): Back point, values, the loaded
+    // identity with the file time taken before reading, neighbours, the editor's name and
+    // status; closes the browser afterwards when asked.
+    void loadRow (int row, bool closeAfter);
+    // "Select a preset first." or, with an empty list, "No preset here to load.".
+    juce::String noSelectionText() const;
+    // The preset bar's arrows (-1 previous, +1 next): the whole bank in the folder view, the
+    // listed presets in Favorites and Search; unreadable presets are skipped and named.
+    void step (int direction);
+    void stepWholeBank (int direction);
+    // Every preset of the bank in folder order, rebuilt only when the folder fingerprint moved.
+    juce::StringArray allPresetsInOrder();
+    void updateNeighbours (int row);
+    // "walk", "*" or "?" + the search text: the list the neighbours belong to.
+    juce::String walkContextKey() const;
+    bool isDefaultPresetPath (const juce::String& path) const;
+
+    // Stars and the hint line's resting text.
+    bool isRowStarred (int row) const;
+    void toggleStarAtRow (int row);
+    juce::String statusHintText() const;
+    // True when the press of `e` (relative to the preset list) lies on the star of `row`.
+    bool isOnStar (int row, const juce::MouseEvent& e) const;
+    // The star box of a preset row `rowHeight` high.
+    static juce::Rectangle<int> starBox (int rowHeight);
+
     // The 250 ms tick while open; tests call it directly.
     void timerCallback() override;
     // Installs a finished pass (message thread; IndexDeliveryMessage calls it).
@@ -280,6 +338,8 @@ public:
     int getNumRows() override;
     void paintListBoxItem (int row, juce::Graphics&, int width, int height, bool selected) override;
     void selectedRowsChanged (int lastRowSelected) override;
+    void listBoxItemClicked (int row, const juce::MouseEvent&) override;
+    void listBoxItemDoubleClicked (int row, const juce::MouseEvent&) override;
     juce::var getDragSourceDescription (const juce::SparseSet<int>& rows) override;
 
     // Editor feeds (called only when set).
@@ -289,7 +349,42 @@ public:
     std::function<bool (const juce::String&)> fitsStatusLine;
     std::function<bool()> tooltipsEnabled;                     // help texts on; empty counts as on
 
+    // Context menus, keys and focus, the panels' backdrop -----------------------------------
+    // (BrowserContextMenus.cpp, BrowserKeyboard.cpp, BrowserPanelHooks.cpp). Message thread.
+
+    // The preset list's menu for `row` (-1: the empty area), at the event's position.
+    void showFileMenu (int row, const juce::MouseEvent& e);
+    std::vector<InlineMenuItem> buildFileMenu (int row) const;
+    // `path` and `folder` as the menu was built: the row's preset and the view's folder.
+    void fileMenuResult (int id, const juce::String& path, const juce::String& folder, bool hasRow);
+    // The folder list's menu for its `row` (0 Favorites, 1 Search, 2 the root; -1 below the rows).
+    void showFolderMenu (int row, const juce::MouseEvent& e);
+    std::vector<InlineMenuItem> buildFolderMenu (int row) const;
+    void folderMenuResult (int id, const juce::String& folderPath);
+    void backgroundClicked (const juce::MouseEvent&) override;
+    // `items` on the editor's in-window menu at the event's position; dropped without an editor.
+    void showContextMenuAt (const juce::MouseEvent& e, std::vector<InlineMenuItem> items, std::function<void (int)> onSelect);
+    // Opens the folder of a preset (or the folder itself) in the file manager.
+    void revealInFileManager (const juce::String& path);
+
+    // The key tables; `source` is searchBox, folderList or presetList, null for the browser.
+    bool handleKey (const juce::KeyPress& key, juce::Component* source);
+    bool keyPressed (const juce::KeyPress& key) override;
+    // While a panel is open, key-state changes stop here.
+    bool keyStateChanged (bool isKeyDown) override;
+    // Tab order inside the open panel; null when none is open or nothing can take the focus.
+    juce::Component* nextFocusInPanel (juce::Component* current, bool forward);
+    // Gives the focus back to the child that had it before a panel opened (else the presets).
+    void restoreFocus();
+
+    // Shows the blurred backdrop behind the open panel, or hides it.
+    void updateScrim (bool show);
+    // Hooks of the holds, the keys and the panels; the constructor calls it once.
+    void wireMenusKeysAndPanels();
+
     // State, in the order it is built -------------------------------------------------------
+
+    BrowserLAF browserLaf; // the browser's look, inherited by its children
 
     int previousSelectedRow = -1; // preset-list selection bookkeeping
     int currentSelectedRow = -1;
@@ -345,6 +440,7 @@ public:
 
     SearchEditor searchBox;
     juce::TextButton tagsButton { "TAGS" };
+    GlyphFitLAF glyphFitLaf;
     juce::TextButton starButton;
     juce::Label countLabel;
     bool favouritesOnly = false;
@@ -360,15 +456,25 @@ public:
     juce::String newFolderParent;
 
     WarningInlinePanel warningPanel;
+    OutsideCatcher outsideCatcher { *this, now };
     juce::Component::SafePointer<juce::Component> focusBeforePanel;
     bool foldersClickedLast = false; // RENAME and DELETE then act on the folder
     int dropHighlightRow = -1;
     std::uint64_t listedFingerprint = 0; // bank fingerprint as last listed
     int pendingRefreshGeneration = -1;     // carried by the index message being delivered
 
+    SaveScrim saveScrim;
+    HoldToMenu presetListHold { now }, folderListHold { now };
+
     FingerprintThread pollThread; // last: destroyed first
 
 private:
+    // Stepping: the first target after `cur` (or from the remembered neighbours when it is -1),
+    // and the walk from there that loads the first readable preset or says why none was.
+    int walkStart (int cur, int direction, const juce::StringArray& list, bool lastMatch) const;
+    void walkAndReport (int target, int cur, int direction, const juce::StringArray& list,
+                        const std::function<bool (int)>& load, const juce::String& noneReadable);
+
     void startPollPass();
     bool hasPassed (juce::uint32 deadline) const;
     juce::uint32 deadlineAfter (int milliseconds) const;
@@ -378,6 +484,15 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QMBankBrowser)
 };
+
+// The longest start of `text` that `fits`: whole sentences when at least the first fits, else
+// whole words (without a trailing ",", ";" or ":"), else the first word. Unchanged when it fits
+// or there is no `fits`.
+juce::String fitTextToSentence (const juce::String& text, const std::function<bool (const juce::String&)>& fits);
+
+// The notice for a preset that stepping skipped: its name in double quotes and why nothing
+// was loaded from it.
+juce::String skipNotice (const juce::String& path);
 
 // A file's last-write time in milliseconds since 1970; 0 when its attributes cannot be read.
 juce::int64 fileModificationTimeMs (const juce::String& path);

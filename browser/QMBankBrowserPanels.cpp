@@ -39,7 +39,8 @@ void QMBankBrowser::askToConfirm (const juce::String& text, std::function<void()
     rememberFocusedChild();
     savePanel.setVisible (false);
 
-    warningPanel.setBounds (getLocalBounds().reduced (getWidth() / 6, getHeight() / 3));
+    warningPanel.okOnly = false;
+    warningPanel.resized();
     warningPanel.text = text;
     warningPanel.okButton.onClick = [this, confirm = std::move (onConfirm)]
     {
@@ -51,8 +52,8 @@ void QMBankBrowser::askToConfirm (const juce::String& text, std::function<void()
     };
     warningPanel.cancelButton.onClick = [this] { warningPanel.setVisible (false); };
     warningPanel.setVisible (true);
-    warningPanel.toFront (false);
     warningPanel.repaint();
+    warningPanel.toFront (true); // the keyboard goes to the question
 }
 
 void QMBankBrowser::rememberFocusedChild()

@@ -5,21 +5,30 @@
 namespace
 {
 const juce::String middleDotSeparator { juce::CharPointer_UTF8 ("  \xc2\xb7  ") }; // two blanks, U+00B7, two blanks
+
+// Texts from a file are shown cleaned (no control or bidirectional-format characters).
+juce::String shownTags (const juce::StringArray& tags)
+{
+    juce::StringArray shown;
+    for (const auto& tag : tags)
+        shown.add (sanitiseDisplayText (tag));
+    return shown.joinIntoString (", ");
 }
+} // namespace
 
 juce::String rowDescriptionLine (const PresetSnapshot& preset)
 {
-    auto line = preset.note;
+    auto line = sanitiseDisplayText (preset.note);
 
     if (preset.hasChannelMode)
     {
         const juce::String mode (channelModeName (preset.channelMode));
-        if (! line.startsWith ("Saved in " + mode + " mode."))
+        if (! preset.note.startsWith ("Saved in " + mode + " mode."))
             line = "[role: " + mode + "]  " + line;
     }
 
     if (! preset.tags.isEmpty())
-        line = preset.tags.joinIntoString (", ") + middleDotSeparator + line;
+        line = shownTags (preset.tags) + middleDotSeparator + line;
 
     return line;
 }
@@ -29,10 +38,10 @@ juce::String rowHoverText (const juce::StringArray& tags, const juce::String& de
     juce::String text;
 
     if (! tags.isEmpty())
-        text << middleDotSeparator << tags.joinIntoString (", ");
+        text << middleDotSeparator << shownTags (tags);
 
-    if (description.isNotEmpty())
-        text << middleDotSeparator << description;
+    if (const auto shown = sanitiseDisplayText (description); shown.isNotEmpty())
+        text << middleDotSeparator << shown;
     else
         text << "  (no description)";
 

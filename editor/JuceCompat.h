@@ -32,17 +32,16 @@ public:
     float getHeight() const noexcept { return height; }
     juce::Typeface::Ptr getTypeface() const { return typeface; }
 
-    // A font with a typeface keeps that typeface (and its name and style); one without takes
-    // the family and style, resolved through the default look-and-feel as usual.
+    // A font with a typeface keeps that typeface with its own name and style (a style asked for
+    // beside it is ignored: in JUCE 7 a new style drops the typeface and looks the family up by
+    // name, which misses embedded faces). One without takes the family and style, resolved
+    // through the default look-and-feel as usual.
     juce::Font toFont() const
     {
         juce::Font font = typeface != nullptr
                               ? juce::Font (typeface)
                               : juce::Font (name.isNotEmpty() ? name : juce::Font::getDefaultSansSerifFontName(),
                                             styleName.isNotEmpty() ? styleName : juce::String ("Regular"), height);
-
-        if (typeface != nullptr && styleName.isNotEmpty() && styleName != typeface->getStyle())
-            font.setTypefaceStyle (styleName);
 
         font.setHeight (height);
         font.setExtraKerningFactor (kerning);

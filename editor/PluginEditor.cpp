@@ -1,6 +1,11 @@
 #include "editor/PluginEditor.h"
+#include "browser/QMBankBar.h"
+#include "browser/QMBankBrowser.h"
+#include "editor/AbReference.h"
 #include "editor/ComponentWalks.h"
+#include "editor/EditorLayout.h"
 #include "editor/EditorPrefs.h"
+#include "editor/HelpMenu.h"
 #include "editor/TooltipsHook.h"
 #include "processor/GlobalSettings.h"
 #include "processor/StringIds.h"
@@ -27,18 +32,21 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
       processor (p),
       now (std::move (clock)),
       lookAndFeel (theme),
+      header (theme, p.abSlots, [this] (float offset) { onBrightnessChanged (offset); }),
       metering (theme, [this] { return hiResNow(); }),
       controls (theme, p.parameters),
       utilityRow (theme, p.parameters, [this] (PhosphorThemeType type) { onThemeChosen (type); }),
       helpStrip (theme),
+      versionWindow (p, theme),
       matchAttachment (makeAttachment (p.parameters, ids::match)),
       trimAttachment (makeAttachment (p.parameters, ids::trim))
 {
     // Under AAX the Default waits for the first editor on a fresh state.
     if (processor.wrapperType == juce::AudioProcessor::wrapperType_AAX && freshState)
+    {
         processor.applyDefaultPresetOnce();
-
-    // header.updateCopyButtonText()
+        header.updateCopyButtonText();
+    }
 
     // Fonts that name JUCE's sans-serif placeholder resolve through the default look-and-feel.
     if (&juce::LookAndFeel::getDefaultLookAndFeel() != fontLookAndFeel.get())
@@ -62,26 +70,29 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
     // Captures nothing of this editor: it outlives it.
     getTooltipsEnabledHook() = [] { return tooltipsOn.load (std::memory_order_relaxed) != 0; };
 
-    // addAndMakeVisible: header, metering, controls, utilityRow, helpStrip.
+    addAndMakeVisible (header);
     addAndMakeVisible (metering);
     addAndMakeVisible (controls);
     addAndMakeVisible (utilityRow);
     addAndMakeVisible (helpStrip);
     helpStrip.onHeightChanged = [this] { resized(); };
 
-    // browser (hidden) and bankBar (visible, with barHoverHelp as its mouse listener).
-
-    // Initial preset name: the active A/B slot's name, else the loaded preset's name, into
-    // the preset bar and the browser's loadedName.
-
-    // Preset-bar and browser feeds, then menu.onHelpText.
+    // browser (hidden) and bankBar (visible, with barHoverHelp as its mouse listener); the
+    // initial preset name; the preset-bar and browser feeds. Then menu.onHelpText.
+    createBrowserAndBankBar();
+    menu.onHelpText = [this] (const juce::String& text) { showMenuHelp (text); };
 
     resized();
 
-    // versionWindow: addChildComponent, then this editor listens to it.
+    addChildComponent (versionWindow);
+    registerOverlay (versionWindow);
 
-    // Gesture card: its backdrop and the card (hidden), setContent (buildModKeysCardRows ()),
-    // then this editor listens to it.
+    addChildComponent (gestureCard.getBackdrop());
+    addChildComponent (gestureCard);
+    auto cardContent = buildModKeysCardRows();
+    gestureCard.setContent (cardContent);
+    registerOverlay (gestureCard.getBackdrop());
+    registerOverlay (gestureCard);
 
     wireHoverHelp();
 
@@ -89,9 +100,12 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
     controls.linkValueLabelTabs (tabChain);
     tabChain.add (&metering.getLoudnessPanel().trimLabel);  // TRIM closes the chain
 
-    // header.onMenu;
+    header.onMenu = [this] { showHelpPages(); };
     utilityRow.onKeyLinkClicked = [this] { onKeyLinkClicked(); };
-    // findUserGuides; header.onSwitchSlot, header.onCopySlot; header.updateCopyButtonText.
+    findUserGuides();
+    header.onSwitchSlot = [this] (int slot) { switchAbSlot (slot); };
+    header.onCopySlot = [this] { copyAbSlot(); };
+    header.updateCopyButtonText();
 
     // The metering feeds, the stored strip range, the TRIM attachment and the panel's feeds.
     wireMeteringFeeds();
@@ -126,7 +140,7 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
     stateCounter = processor.baselineGeneration.load();
     seedAbValues();
 
-    // The preset bar's modified mark against abValues.
+    updateModifiedMark();
 
     startTimer (statusTimerId, 100);
 
@@ -144,9 +158,13 @@ PluginEditor::~PluginEditor()
     unregisterThemeScope (this);
 
     // The preset bar's name becomes the active slot's name, for the next editor.
+    processor.abSlots.name[processor.abSlots.active <= 0 ? 0 : 1] = bankBar->getPresetName();
 
-    // barHoverHelp off the preset bar; menu.dismiss(); stop listening to versionWindow and
-    // gestureCard.
+    // barHoverHelp off the preset bar.
+    menu.dismiss();
+    // Only this editor's own overlays: another registered one may already be gone.
+    for (auto* overlay : std::initializer_list<juce::Component*> { &versionWindow, &gestureCard.getBackdrop(), &gestureCard })
+        overlay->removeComponentListener (this);
 
     for (int id : { overlayTimerId, statusTimerId, hostTimerId, bypassTimerId })
         stopTimer (id);
@@ -160,8 +178,12 @@ void PluginEditor::applyTheme()
     palette = PhosphorPalette::fromTheme (theme);
     getCurrentPalette() = palette;
 
-    // bankBar repaint; browser: activateThemeScopeFor, applyThemeColours,
-    // sendLookAndFeelChange, repaint; menu repaint when visible.
+    if (bankBar != nullptr)
+        bankBar->repaint();
+    if (browser != nullptr)
+        browser->applyThemeAndRepaint();
+    if (menu.isVisible())
+        menu.repaint();
 }
 
 void PluginEditor::activatePalette()
@@ -291,7 +313,8 @@ void PluginEditor::seedAbValues()
     if (abValues.empty())
         abValues = processor.abSlots.getSlotValues (processor.abSlots.active);
 
-    // Still empty: captureAbValues.
+    if (abValues.empty())
+        abValues = captureReferenceValues (processor, processor.parameters);
 
     if (! abValues.empty())
         processor.updateBaselineIfChanged (abValues, stateCounter);
@@ -309,6 +332,8 @@ void PluginEditor::timerCallback (int timerID)
         case statusTimerId:
             // State-change synchronisation (names, A/B reference, strip range, window width),
             // the A/B sync and the help-strip upkeep.
+            syncWithProcessorState();
+            syncAbState();
             expireStatus();
             keepHelpStripResting();
             break;

@@ -14,11 +14,20 @@
 #include "editor/widgets/ControlsRow.h"
 #include "editor/widgets/MeteringRegion.h"
 #include "editor/widgets/UtilityRow.h"
+#include "editor/widgets/HeaderBar.h"
+#include "editor/widgets/InlineMenu.h"
+#include "editor/widgets/InlineMenuHost.h"
+#include "editor/widgets/ModKeysCard.h"
+#include "editor/widgets/VersionWindowGui.h"
 #include "processor/ParameterValues.h"
 #include "processor/PluginProcessor.h"
 
+#include <array>
 #include <functional>
 #include <memory>
+
+class QMBankBar;
+class QMBankBrowser;
 
 // The editor window of one processor instance, and the only part of the user interface that
 // talks to the processor: widgets get std::function feeds from here and never hold the
@@ -29,6 +38,7 @@
 // Widgets still to come have their place marked in the member list and in the constructor,
 // in the order in which they are built.
 class PluginEditor : public juce::AudioProcessorEditor,
+                     public InlineMenuHost,
                      private juce::MultiTimer,
                      private juce::ComponentListener
 {
@@ -62,6 +72,23 @@ public:
     void showStatus (const juce::String& text, int durationMs);
     bool isTransientMessageActive() const;
     juce::String getStatusText() const { return helpStrip.getHelpText(); }
+
+    //==============================================================================================
+    // The preset browser and the preset bar (PluginEditorBrowser.cpp).
+    QMBankBrowser* getBrowser() noexcept { return browser.get(); }
+    QMBankBar* getBankBar() noexcept { return bankBar.get(); }
+    // The browser's onPresetLoaded feed: the bar's name, the A/B reference, the mark cleared.
+    void onBrowserPresetLoaded (const juce::String& name);
+    // The browser's fitsStatusLine feed: whether `text` fits the status line.
+    bool statusTextFits (const juce::String& text) const;
+    // The A/B reference from the live parameters, and the preset bar's modified mark against it.
+    void captureAbValues();
+    void syncAbState();
+    // The active slot over the other, with the preset bar's name and the reference.
+    void copyAbSlot();
+
+    static constexpr int stateWidthWindowMs = 2000; // a restored width counts this long after opening
+    static constexpr int minimumStateWidth = 410;
 
     //==============================================================================================
     // Theme. applyTheme recomputes this editor's palette and makes it the current one.
@@ -111,6 +138,9 @@ public:
     void showMenuHelp (const juce::String&);
     // Help lines on or off for every editor of the process, stored in the global settings.
     void toggleTooltips();
+    // The version window, the gesture card, the browser or the in-window menu is showing: hover
+    // help then shows the resting line.
+    bool isHelpOverlayOpen() const;
 
     // The help strip's own line and its click (events whose component is the editor).
     void mouseMove (const juce::MouseEvent&) override;
@@ -166,8 +196,48 @@ public:
     bool isBypassed() const;        // the cached bypass value is above 0.5
     bool isAudioFresh() const;      // the last audio block is less than 250 ms old
 
+    //==============================================================================================
+    // A/B switching (PluginEditorAB.cpp): reports in the help line for 4 s.
+    void switchAbSlot (int target);
+    // The gain-reduction strip takes the range stored with the state when it is a negative
+    // whole number of dB; anything else leaves the strip as it is.
+    void applyGrStripRange();
+    const ParameterValues& getAbValues() const noexcept { return abValues; }
+
+    //==============================================================================================
+    // The help menu, the user guides, the overlays it opens and the in-window menu service
+    // (PluginEditorHelp.cpp). Anchor points are in the anchor's coordinates; the menu is laid
+    // out in design units above the help line.
+    void showHelpPages();
+    void runHelpItem (int id);
+    void findUserGuides();
+    void openUserGuide (const juce::File& guide);  // a missing guide gives a status text
+    void showModKeys();
+    void showVersionWindow();
+    void showInlineMenuPages (juce::Component* anchor, juce::Point<int> anchorPoint,
+                              std::vector<std::vector<InlineMenuItem>> pages, std::function<void (int)> onSelect);
+    void showInlineMenu (juce::Component* anchor, juce::Point<int> anchorPoint, std::vector<InlineMenuItem> items,
+                         std::function<void (int)> onSelect);
+    // InlineMenuHost: `position` in this editor's coordinates.
+    void showInlineMenu (juce::Point<int> position, std::vector<InlineMenuItem> items,
+                         std::function<void (int)> onResult) override;
+
+    HeaderBar& getHeader() noexcept { return header; }
+    InlineMenu& getMenu() noexcept { return menu; }
+    VersionWindowGui& getVersionWindow() noexcept { return versionWindow; }
+    ModKeysCard& getGestureCard() noexcept { return gestureCard; }
+    const std::array<juce::String, 6>& getUserGuidePaths() const noexcept { return userGuidePaths; }
+
 private:
+    juce::String presetBarName() const;
+
     void componentVisibilityChanged (juce::Component&) override;
+
+    // The preset browser and bar (PluginEditorBrowser.cpp): building them with their feeds, the
+    // modified mark, and timer 2's step when the processor's state changed.
+    void createBrowserAndBankBar();
+    void updateModifiedMark();
+    void syncWithProcessorState();
 
     void registerPaletteScope();
     void markStateChanged() { processor.stateDirty = true; }
@@ -201,7 +271,7 @@ private:
     std::unique_ptr<juce::PropertiesFile> prefs;  // the editor preferences (EditorPrefs)
     ValueLabelTabChain tabChain;                  // the Tab order of the value labels
 
-    // header: HeaderBar (theme, the processor's ABSlotStore, onBrightness feed).
+    HeaderBar header;
 
     MeteringRegion metering;  // InputMeter, GRStrip, LoudnessPanel on the theme
 
@@ -210,15 +280,15 @@ private:
 
     TooltipStrip helpStrip;  // hover help and status texts
 
-    // versionWindow: VersionWindowGui (processor, theme).
+    VersionWindowGui versionWindow;
 
-    // gestureCard: ModKeysCard with its backdrop.
+    ModKeysCard gestureCard;  // with its backdrop
 
-    // browser: std::unique_ptr<QMBankBrowser>, null until built.
+    std::unique_ptr<QMBankBrowser> browser;
 
-    // bankBar: std::unique_ptr<QMBankBar>, null until built.
+    std::unique_ptr<QMBankBar> bankBar; // refers to the browser: destroyed first
 
-    // menu: InlineMenu with its backdrop.
+    InlineMenu menu;  // with its backdrop
 
     float scale = 1.0f;                // window width / 780
     PhosphorPalette palette;           // this editor's palette; activated before palette painters paint
@@ -262,7 +332,7 @@ private:
 
     meteringFeeds::LoudnessPollState loudnessPoll;  // prevMatchOn, commitAvailable
 
-    // userGuidePaths: six juce::String, filled by findUserGuides.
+    std::array<juce::String, 6> userGuidePaths;  // screen EN, DE, JA, print EN, DE, JA
 
     int designHeight = 643;
 

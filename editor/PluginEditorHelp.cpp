@@ -2,6 +2,7 @@
 // click that switches the help lines, and the resting line the state tick keeps.
 #include "editor/HelpTexts.h"
 #include "editor/PluginEditor.h"
+#include "browser/QMBankBrowser.h"
 #include "processor/GlobalSettings.h"
 #include "processor/StringIds.h"
 
@@ -21,9 +22,13 @@ void PluginEditor::wireHoverHelp()
     metering.setHelpCallback (forward);
     controls.setHelpCallback (forward);
     utilityRow.onHelpText = forward;
+    header.onHelpText = forward;
+}
 
-    // The header bar takes `forward` too, and the preset bar its mouse listener, as they join
-    // the editor.
+bool PluginEditor::isHelpOverlayOpen() const
+{
+    return versionWindow.openFlag != 0 || gestureCard.isVisible() || menu.isVisible()
+           || (browser != nullptr && browser->isVisible());
 }
 
 void PluginEditor::showHoverHelp (const juce::String& text)
@@ -31,7 +36,7 @@ void PluginEditor::showHoverHelp (const juce::String& text)
     if (isTransientMessageActive())
         return;
 
-    helpStrip.setHelpText (hoverHelp::lineFor (text, helpLinesOn(), isOverlayOpen()));
+    helpStrip.setHelpText (hoverHelp::lineFor (text, helpLinesOn(), isHelpOverlayOpen()));
 }
 
 void PluginEditor::showMenuHelp (const juce::String& text)
@@ -57,7 +62,7 @@ void PluginEditor::keepHelpStripResting()
 
     const auto resting = helpTexts::restingLine();
 
-    if ((helpStrip.getHelpText().isEmpty() || isOverlayOpen()) && helpStrip.getHelpText() != resting)
+    if ((helpStrip.getHelpText().isEmpty() || isHelpOverlayOpen()) && helpStrip.getHelpText() != resting)
         helpStrip.setHelpText (resting);
 }
 
@@ -85,7 +90,7 @@ void PluginEditor::mouseMove (const juce::MouseEvent& e)
     if (e.eventComponent != this)
         return;
 
-    if (! isOverlayOpen() && helpStripAreaInEditor().contains (e.position))
+    if (! isHelpOverlayOpen() && helpStripAreaInEditor().contains (e.position))
     {
         showHoverHelp (helpTexts::stripLine());
         overStrip = true;
@@ -109,9 +114,20 @@ void PluginEditor::mouseExit (const juce::MouseEvent&)
 
 void PluginEditor::mouseDown (const juce::MouseEvent& e)
 {
-    // An open version window closes on a click outside its card, as it joins the editor.
+    // An open version window closes on a click beside its card.
+    bool closedVersionWindow = false;
+    if (versionWindow.openFlag != 0
+        && ! versionWindow.getBoundsInParent().toFloat().contains (getLocalPoint (e.eventComponent, e.position)))
+    {
+        versionWindow.openFlag = 0;
+        versionWindow.setVisible (false);
+        closedVersionWindow = true;
+    }
 
-    if (e.eventComponent != this || isOverlayOpen())
+    if (closedVersionWindow)
+        return;
+
+    if (e.eventComponent != this || isHelpOverlayOpen())
         return;
 
     const bool otherButton = e.mods.isRightButtonDown() || e.mods.isMiddleButtonDown();

@@ -1,6 +1,9 @@
 // The editor's layout on its design canvas, its painting, the bypass veil and the overlay mode.
 #include "editor/EditorLayout.h"
+#include "editor/HelpTexts.h"
 #include "editor/PluginEditor.h"
+#include "browser/QMBankBar.h"
+#include "browser/QMBankBrowser.h"
 #include "processor/GlobalSettings.h"
 
 namespace
@@ -24,26 +27,33 @@ void PluginEditor::resized()
         child.setTransform (transform);
     };
 
-    // menu and its backdrop: setTransform (transform) while the menu is visible.
+    if (menu.isVisible())
+    {
+        menu.setTransform (transform);
+        menu.getBackdrop().setTransform (transform);
+    }
 
     storeWindowWidth();
 
-    // The help strip is fitted at its base size first; its tallest help text then sets its
-    // height (normally the base 22).
+    // The strip is fitted at its base size first; its tallest text then sets its height.
     helpStrip.setBounds (EditorLayout::bands (designHeight).helpStrip);
     const auto bands = EditorLayout::bands (designHeight, helpStrip.getRequiredHeight());
 
-    // header: place (header, bands.header).
+    place (header, bands.header);
     place (metering, bands.metering);
     place (controls, bands.controls);
     place (utilityRow, bands.utilityRow);
     place (helpStrip, bands.helpStrip);
 
-    // versionWindow: place (versionWindow, EditorLayout::versionWindow (designHeight)).
-    // Gesture card: place (gestureCard, EditorLayout::centredCard (its computeCardSize, designHeight))
-    // and its backdrop on the whole canvas.
-    // bankBar: place (*bankBar, EditorLayout::presetBar (bands.header)).
-    // browser: place (*browser, EditorLayout::browser (bands.header)).
+    place (versionWindow, EditorLayout::versionWindow (designHeight));
+    const auto card = gestureCard.computeCardSize ({ 0, 0, designWidth, designHeight });
+    place (gestureCard, EditorLayout::centredCard ({ card.getWidth(), card.getHeight() }, designHeight));
+    place (gestureCard.getBackdrop(), { 0, 0, designWidth, designHeight });
+
+    if (bankBar != nullptr)
+        place (*bankBar, EditorLayout::presetBar (bands.header));
+    if (browser != nullptr)
+        place (*browser, EditorLayout::browser (bands.header));
 }
 
 void PluginEditor::paint (juce::Graphics& g)
@@ -73,8 +83,10 @@ void PluginEditor::paintOverChildren (juce::Graphics& g)
     // In this editor's pixels: a child's bounds in its parent include its scale transform.
     juce::RectangleList<int> veiled (veil);
     veiled.subtract (getLocalArea (&utilityRow.getBypassButton(), utilityRow.getBypassButton().getLocalBounds()));
-    // browser (when visible): veiled.subtract (browser->getBoundsInParent ());
-    // menu (when visible): veiled.subtract (menu.getBoundsInParent ());
+    if (browser != nullptr && browser->isVisible())
+        veiled.subtract (browser->getBoundsInParent());
+    if (menu.isVisible())
+        veiled.subtract (menu.getBoundsInParent());
 
     g.setColour (theme.getBackground().withAlpha (bypassVeilAlpha));
     g.fillRectList (veiled);
@@ -113,7 +125,7 @@ void PluginEditor::setOverlayMode (bool restore)
         return;
     }
 
-    // menu.dismiss ();
+    menu.dismiss();
 
     if (! hiddenForOverlay.empty())
         return;

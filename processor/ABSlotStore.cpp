@@ -58,6 +58,12 @@ int ABSlotStore::switchTo (int target)
     if (target == active || (target != 0 && target != 1))
         return 0;
 
+    // A host restore on another thread is either wholly before the switch (its A/B seeding,
+    // still queued for the message thread, is applied first, to the slot it belongs to) or
+    // wholly after it: the state lock is held through the switch, as a restore holds it.
+    const juce::ScopedLock lock (owner->stateLock);
+    owner->slotSeeder.handleUpdateNowIfNeeded();
+
     const auto left = (size_t) active;
     const auto next = (size_t) target;
 

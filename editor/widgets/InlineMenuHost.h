@@ -15,7 +15,8 @@ public:
     virtual ~InlineMenuHost() = default;
 
     // Shows `items` at `position` (in the host component's own coordinates). `onResult`
-    // receives the id of the picked item, or 0 when the menu is dismissed.
+    // receives the id of the picked item after the menu has closed; a menu dismissed without a
+    // choice, or replaced by another, never calls it.
     virtual void showInlineMenu (juce::Point<int> position, std::vector<InlineMenuItem> items,
                                  std::function<void (int)> onResult) = 0;
 };

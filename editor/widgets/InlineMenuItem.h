@@ -10,9 +10,10 @@
 // One of an item's inline choices (a small row of options inside the item).
 struct InlineMenuChoice
 {
-    int id = 0;
+    int id = 0; // only a choice with an id above 0 is drawn and can be picked
     juce::String text;
     bool ticked = false;
+    juce::String helpText;
 };
 
 struct InlineMenuItem
@@ -24,6 +25,29 @@ struct InlineMenuItem
         : id (itemId), text (std::move (itemText)), enabled (isEnabled), ticked (isTicked), helpText (std::move (help))
     {
     }
+
+    // A caption row: drawn dimmer, never picked.
+    static InlineMenuItem header (juce::String headerText)
+    {
+        InlineMenuItem item;
+        item.text = std::move (headerText);
+        item.isHeader = true;
+        item.enabled = false;
+        return item;
+    }
+
+    // A thin rule between groups of rows.
+    static InlineMenuItem separator()
+    {
+        InlineMenuItem item;
+        item.isSeparator = true;
+        item.enabled = false;
+        return item;
+    }
+
+    // An id of linkToPage (n) makes the row open page n of the menu instead of closing it.
+    static constexpr int linkToPage (int page) noexcept { return -100 - page; }
+    static constexpr int firstPageLinkId = -100;
 
     int id = 0; // what the menu's result callback receives; 0 for items that cannot be picked
     juce::String text;

@@ -2,7 +2,7 @@
 #include "tests/support/FileOpName.h"
 
 #include "browser/BrowserProcessorLink.h"
-#include "editor/widgets/InlineMenuHost.h"
+#include "tests/browser/RecordingMenuHost.h"
 #include "platform/FileFaults.h"
 #include "presets/NamingRules.h"
 #include "processor/PluginProcessor.h"
@@ -12,43 +12,6 @@
 
 namespace
 {
-// Stands in for the editor window: records the menu it is asked to show.
-struct RecordingMenuHost : juce::Component, InlineMenuHost
-{
-    void showInlineMenu (juce::Point<int> at, std::vector<InlineMenuItem> menuItems, std::function<void (int)> onResult) override
-    {
-        ++shown;
-        position = at;
-        items = std::move (menuItems);
-        result = std::move (onResult);
-    }
-
-    int shown = 0;
-    juce::Point<int> position;
-    std::vector<InlineMenuItem> items;
-    std::function<void (int)> result;
-};
-
-// One line per item: "header Pad - tags", "[x] 100 Warm  (5)", "[ ] 102 Dark  (3)", "---", "1 New tag...".
-juce::StringArray describe (const std::vector<InlineMenuItem>& items)
-{
-    juce::StringArray lines;
-    for (const auto& item : items)
-    {
-        EXPECT_TRUE (item.helpText.isEmpty());
-        EXPECT_TRUE (item.choices.empty());
-        if (item.isSeparator)
-            lines.add ("---");
-        else if (item.isHeader)
-            lines.add ("header " + item.text + (item.enabled ? " (enabled!)" : ""));
-        else if (item.id >= 100)
-            lines.add (juce::String (item.ticked ? "[x] " : "[ ] ") + juce::String (item.id) + " " + item.text);
-        else
-            lines.add (juce::String (item.id) + " " + item.text + (item.enabled ? "" : " (disabled)"));
-    }
-    return lines;
-}
-
 juce::String noteStoredIn (const juce::String& path)
 {
     if (const auto xml = readXmlFileGuarded (path))

@@ -30,6 +30,9 @@ const FixedText fixedTexts[] = {
     { "pending message: Default is a folder", "The Default is a folder. Remove it.", TextFont::theme },
     { "pending message: Default not written", "Cannot write the Default to the bank.", TextFont::theme },
     { "pending message: Default locked", "The Default is locked. Unlock it.", TextFont::theme },
+    { "empty preset name", "INIT", TextFont::theme },
+    { "header hover help", "V19 Zelna \xc2\xb7 Zavuzorerur Uzeraze", TextFont::theme },
+    { "folder path in the browser", "All / root \xc2\xb7 Drums \xc2\xb7 Soft", TextFont::defaultSans },
     // The texts with characters outside the phosphor faces, in the fonts that draw them.
     { "copy button A to B", "A\xe2\x86\x92" "B", TextFont::theme },
     { "copy button B to A", "B\xe2\x86\x92" "A", TextFont::theme },
@@ -43,6 +46,10 @@ const FixedText fixedTexts[] = {
     { "search row", "\xe2\x8c\x95  Search (type above)", TextFont::defaultSans },
     { "help menu back row", "\xe2\x80\xb9  Back", TextFont::defaultSans },
     { "deleted mark", " (deleted)", TextFont::defaultSansItalic },
+    { "header title help", "V19 Zelna \xc2\xb7 Zavuzorerur Uzeraze", TextFont::theme },
+    { "brightness help", "Display brightness \xe2\x80\x94 adjust phosphor temperature", TextFont::theme },
+    { "gesture card twice mark", "\xc3\x97" "2 Twice", TextFont::defaultSans },
+    { "version notice", "\xc2\xa9 2026 Quenmar", TextFont::theme },
     { "typographic marks", "\xc2\xb0 \xc2\xb1 \xc3\x97 \xc2\xb7 \xe2\x80\x94 \xe2\x89\xa4 \xe2\x89\xa5 \xe2\x89\xa0", TextFont::defaultSans },
 };
 } // namespace

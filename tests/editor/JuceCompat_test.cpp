@@ -13,6 +13,9 @@ TEST (JuceCompat, FontOptionsWithATypefaceKeepTheTypefaceAndTakeTheHeight)
     EXPECT_FLOAT_EQ (font.getHeight(), 13.5f);
     EXPECT_FLOAT_EQ (font.getExtraKerningFactor(), 0.0f);
     EXPECT_FLOAT_EQ (font.getHorizontalScale(), 1.0f);
+
+    const juce::Font styled = compat::FontOptions (face).withStyle ("Bold").withHeight (10.0f);
+    EXPECT_EQ (styled.getTypefacePtr(), face);  // the embedded face survives a style
 }
 
 TEST (JuceCompat, FontOptionsWithoutATypefaceNameTheDefaultSansSerif)

@@ -1,3 +1,5 @@
+#include "browser/QMBankBar.h"
+#include "browser/QMBankBrowser.h"
 #include "editor/ComponentWalks.h"
 #include "editor/PluginEditor.h"
 #include "editor/TooltipsHook.h"
@@ -43,6 +45,20 @@ juce::StringArray childKinds (const juce::Component& editor)
             kinds.add ("corner resizer");
         else if (dynamic_cast<const MeteringRegion*> (child) != nullptr)
             kinds.add ("metering region");
+        else if (dynamic_cast<const TooltipStrip*> (child) != nullptr)
+            kinds.add ("help strip");
+        else if (dynamic_cast<const HeaderBar*> (child) != nullptr)
+            kinds.add ("header");
+        else if (dynamic_cast<const VersionWindowGui*> (child) != nullptr)
+            kinds.add ("version window");
+        else if (dynamic_cast<const ModKeysCard*> (child) != nullptr)
+            kinds.add ("gesture card");
+        else if (dynamic_cast<const OverlayBackdrop*> (child) != nullptr)
+            kinds.add ("backdrop");
+        else if (dynamic_cast<const QMBankBrowser*> (child) != nullptr)
+            kinds.add ("browser");
+        else if (dynamic_cast<const QMBankBar*> (child) != nullptr)
+            kinds.add ("preset bar");
         else if (dynamic_cast<const ControlsRow*> (child) != nullptr)
             kinds.add ("controls");
         else if (dynamic_cast<const UtilityRow*> (child) != nullptr)
@@ -64,7 +80,9 @@ TEST_F (EditorWiring, OpensAtTheDesignSizeInAmberWithItsChildrenInOrder)
     EXPECT_EQ (editor->getWidth(), 780);
     EXPECT_EQ (editor->getHeight(), 643);
     EXPECT_EQ (editor->getTheme().getType(), PhosphorThemeType::amber);
-    EXPECT_EQ (childKinds (*editor).joinIntoString (", "), juce::String ("metering region, controls, utility row, help strip, corner resizer"));
+    EXPECT_EQ (childKinds (*editor).joinIntoString (", "),
+               juce::String ("header, metering region, controls, utility row, help strip, browser, preset bar, "
+                             "version window, backdrop, gesture card, corner resizer"));
 
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
     EXPECT_EQ (image.getPixelAt (5, 5).getARGB(), 0xFF0A0500u);

@@ -179,7 +179,8 @@ namespace
 // True when an X display can be opened. Xvfb runs no window manager, so the atoms a window
 // manager makes do not exist, and JUCE 7.0.5 (which only looks them up) would send requests
 // with atom 0, a fatal X error: they are made here, before JUCE starts and reads its atoms
-// (hence the static below).
+// (hence the static below). The connection stays open for the whole run: an X server resets,
+// dropping the atoms, when its last client leaves.
 bool prepareXDisplay()
 {
     auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
@@ -188,24 +189,18 @@ bool prepareXDisplay()
 
     using OpenDisplay = void* (*) (const char*);
     using InternAtom = unsigned long (*) (void*, const char*, int);
-    using CloseDisplay = int (*) (void*);
     auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
     auto internAtom = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
-    auto closeDisplay = reinterpret_cast<CloseDisplay> (dlsym (x11, "XCloseDisplay"));
 
-    void* display = openDisplay != nullptr ? openDisplay (nullptr) : nullptr;
-    if (display != nullptr && internAtom != nullptr && closeDisplay != nullptr)
-    {
+    static void* const display = openDisplay != nullptr ? openDisplay (nullptr) : nullptr;
+    if (display != nullptr && internAtom != nullptr)
         for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE",
                                   "_NET_WM_PING", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN",
                                   "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO",
                                   "_NET_WM_ALLOWED_ACTIONS", "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_MOTIF_WM_HINTS",
                                   "_KDE_NET_WM_WINDOW_TYPE_OVERRIDE", "KWM_WIN_DECORATION", "_WIN_HINTS" })
             internAtom (display, name, 0);
-        closeDisplay (display);
-    }
 
-    dlclose (x11);
     return display != nullptr;
 }
 

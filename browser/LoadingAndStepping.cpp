@@ -1,0 +1,359 @@
+#include "browser/QMBankBrowser.h"
+
+#include <cwctype>
+
+#include "browser/OperationTexts.h"
+#include "presets/BankListing.h"
+#include "presets/DefaultPreset.h"
+#include "presets/DisplayText.h"
+#include "presets/PresetFile.h"
+#include "presets/PresetPaths.h"
+
+// Loading a preset row and stepping to the previous or next preset. Message thread.
+
+namespace
+{
+// Paths name the same file: exactly on a case-sensitive file system, ignoring case on Windows.
+bool samePath (const juce::String& a, const juce::String& b)
+{
+#if JUCE_WINDOWS
+    return a.equalsIgnoreCase (b);
+#else
+    return a == b;
+#endif
+}
+
+int firstSamePath (const juce::StringArray& list, const juce::String& path)
+{
+    if (path.isNotEmpty())
+        for (int i = 0; i < list.size(); ++i)
+            if (samePath (list[i], path))
+                return i;
+    return -1;
+}
+
+int lastSamePath (const juce::StringArray& list, const juce::String& path)
+{
+    if (path.isNotEmpty())
+        for (int i = list.size(); --i >= 0;)
+            if (samePath (list[i], path))
+                return i;
+    return -1;
+}
+
+bool isReadable (const juce::String& path)
+{
+    PresetSnapshot scratch;
+    return PresetFile::read (path, scratch);
+}
+
+juce::String displayNameOf (const juce::String& path) { return sanitiseDisplayText (presetNameFromPath (path)); }
+
+juce::String withoutTrailing (juce::String text, const juce::String& characters)
+{
+    while (text.isNotEmpty() && characters.containsChar (text.getLastCharacter()))
+        text = text.dropLastCharacters (1);
+    return text;
+}
+
+} // namespace
+
+juce::String fitTextToSentence (const juce::String& text, const std::function<bool (const juce::String&)>& fits)
+{
+    if (! fits || text.isEmpty() || fits (text))
+        return text;
+
+    juce::String best;
+    const auto length = text.length();
+    for (int k = 1; k <= length; ++k)
+    {
+        const auto c = text[k - 1];
+        if ((c == '.' || c == '!' || c == '?') && (k == length || std::iswspace ((wint_t) text[k])))
+        {
+            const auto candidate = text.substring (0, k).trimEnd();
+            if (! fits (candidate))
+                break;
+            best = candidate;
+        }
+    }
+    if (best.isNotEmpty())
+        return best;
+
+    const auto words = juce::StringArray::fromTokens (text, " ", {});
+    juce::String accumulated, firstWord;
+    for (const auto& word : words)
+    {
+        if (word.isEmpty())
+            continue;
+        if (firstWord.isEmpty())
+            firstWord = word;
+        const auto candidate = accumulated.isEmpty() ? word : accumulated + " " + word;
+        if (! fits (withoutTrailing (candidate, ",;:")))
+            break;
+        accumulated = candidate;
+    }
+
+    const auto result = withoutTrailing (accumulated, ",;:");
+    return result.isNotEmpty() ? result : firstWord;
+}
+
+juce::String skipNotice (const juce::String& path)
+{
+    return "Skipped \"" + presetNameFromPath (path) + "\". " + QMBankBrowser::loadFailureText (path, "nothing loaded from it");
+}
+
+void QMBankBrowser::loadRow (int row, bool closeAfter)
+{
+    if (! juce::isPositiveAndBelow (row, shownPresetPaths.size()))
+        return;
+
+    const auto path = shownPresetPaths[row];
+    const auto fileTime = fileModificationTimeMs (path); // before reading: a later change counts as one
+
+    PresetSnapshot preset;
+    if (! PresetFile::read (path, preset))
+    {
+        showStatus (loadFailureText (path, "nothing loaded"));
+        return;
+    }
+
+    headerName = presetNameFromPath (path);
+    if (processor.captureBackPoint)
+        processor.captureBackPoint();
+    if (processor.applyPresetWithDefaults)
+        processor.applyPresetWithDefaults (preset, headerName);
+    if (processor.setLoadedPresetIdentity)
+        processor.setLoadedPresetIdentity (path, headerName, fileTime);
+
+    if (savePanel.isVisible())
+        closeSavePanel();
+
+    presetList.selectRow (row);
+    updateNeighbours (row);
+
+    if (onPresetLoaded)
+        onPresetLoaded (headerName);
+
+    const auto note = sanitiseDisplayText (preset.note);
+    if (onStatus && note.isNotEmpty())
+        onStatus (fitTextToSentence (note, fitsStatusLine));
+
+    if (closeAfter)
+        setOpen (false);
+}
+
+juce::String QMBankBrowser::noSelectionText() const
+{
+    return shownPresetPaths.isEmpty() ? "No preset here to load." : "Select a preset first.";
+}
+
+juce::String QMBankBrowser::walkContextKey() const
+{
+    if (viewMode == 1)
+        return "*";
+    if (viewMode == 2)
+        return "?" + searchBox.getText();
+    return "walk";
+}
+
+bool QMBankBrowser::isDefaultPresetPath (const juce::String& path) const
+{
+    const auto defaultPath = DefaultPreset::path();
+    return defaultPath.isNotEmpty() && samePath (path, defaultPath);
+}
+
+juce::StringArray QMBankBrowser::allPresetsInOrder()
+{
+    const auto fingerprint = folderFingerprint (folderPaths);
+    if (bankOrderFingerprint != 0 && bankOrderFingerprint == fingerprint)
+        return bankOrderCache;
+
+    bankOrderCache.clear();
+    for (const auto& folder : folderPaths)
+        bankOrderCache.addArray (listPresetsInFolder (folder));
+    bankOrderFingerprint = fingerprint;
+    return bankOrderCache;
+}
+
+void QMBankBrowser::updateNeighbours (int row)
+{
+    if (! juce::isPositiveAndBelow (row, shownPresetPaths.size()))
+    {
+        previousPresetPath.clear();
+        nextPresetPath.clear();
+        walkKey.clear();
+        return;
+    }
+
+    walkKey = walkContextKey();
+
+    if (viewMode == 0)
+    {
+        const auto all = walkOrderOverride != nullptr ? *walkOrderOverride : allPresetsInOrder();
+        const auto n = all.size();
+        if (const auto g = firstSamePath (all, shownPresetPaths[row]); g >= 0)
+        {
+            previousPresetPath = all[(g + n - 1) % n];
+            nextPresetPath = all[(g + 1) % n];
+            return;
+        }
+    }
+
+    const auto n = shownPresetPaths.size();
+    previousPresetPath = shownPresetPaths[(row + n - 1) % n];
+    nextPresetPath = shownPresetPaths[(row + 1) % n];
+}
+
+void QMBankBrowser::step (int direction)
+{
+    // A closed browser keeps its lists in step on its own: the bank order's cache follows the
+    // folder fingerprint in allPresetsInOrder, the shown folder here.
+    if (! isVisible() && folderFingerprint (folderPaths) != lastFolderFingerprint)
+        refreshAll();
+
+    const auto loadedPath = processor.getLoadedPresetPath ? processor.getLoadedPresetPath() : juce::String();
+    const bool loadedExists = loadedPath.isNotEmpty() && pathKind (loadedPath) == PathKind::file;
+
+    if (! isVisible() && viewMode == 0 && loadedExists && firstSamePath (shownPresetPaths, loadedPath) < 0)
+        selectFolderOf (loadedPath);
+
+    if (viewMode == 0)
+    {
+        stepWholeBank (direction);
+        return;
+    }
+
+    if (shownPresetPaths.isEmpty())
+    {
+        showStatus (categoryTitle() + " is empty. Pick a folder.");
+        return;
+    }
+
+    const auto n = shownPresetPaths.size();
+    int cur = lastSamePath (shownPresetPaths, loadedPath);
+    if (const auto name = sanitiseDisplayText (headerName); cur < 0 && name.isNotEmpty())
+        for (int i = n; --i >= 0 && cur < 0;)
+            if (displayNameOf (shownPresetPaths[i]) == name
+                && (loadedPath.isEmpty() || samePath (parentOf (shownPresetPaths[i]), parentOf (loadedPath))))
+                cur = i;
+
+    if (cur >= 0)
+        updateNeighbours (cur);
+
+    const auto paths = shownPresetPaths;
+    walkAndReport (walkStart (cur, direction, paths, true), cur, direction, paths,
+                   [this] (int row)
+                   {
+                       loadRow (row, false);
+                       return true;
+                   },
+                   "No other preset here can be read.");
+}
+
+void QMBankBrowser::stepWholeBank (int direction)
+{
+    auto all = allPresetsInOrder();
+    const auto n = all.size();
+
+    if (n == 0)
+    {
+        showStatus ("The bank has no presets.");
+        return;
+    }
+    if (n == 1)
+    {
+        showStatus (isDefaultPresetPath (all[0]) ? "Only the Default is in the bank." : "No other preset in the bank.");
+        return;
+    }
+
+    const auto loadedPath = processor.getLoadedPresetPath ? processor.getLoadedPresetPath() : juce::String();
+    const auto name = sanitiseDisplayText (headerName);
+
+    int cur = -1;
+    if (loadedPath.isNotEmpty())
+        cur = firstSamePath (all, loadedPath);
+    if (cur < 0 && name.isNotEmpty())
+    {
+        const auto sameName = [&] (int i) { return displayNameOf (all[i]) == name; };
+        if (loadedPath.isNotEmpty())
+        {
+            const auto folder = parentOf (loadedPath);
+            for (int i = 0; i < n && cur < 0; ++i)
+                if (samePath (parentOf (all[i]), folder) && sameName (i))
+                    cur = i;
+        }
+        else
+        {
+            for (int i = 0; i < n && cur < 0; ++i)
+                if (sameName (i) && firstSamePath (shownPresetPaths, all[i]) >= 0)
+                    cur = i;
+            for (int i = 0; i < n && cur < 0; ++i)
+                if (sameName (i))
+                    cur = i;
+        }
+    }
+
+    walkAndReport (walkStart (cur, direction, all, false), cur, direction, all,
+                   [this, &all] (int i)
+                   {
+                       const auto row = selectFolderOf (all[i]) ? firstSamePath (shownPresetPaths, all[i]) : -1;
+                       if (row < 0)
+                           return false;
+                       auto* const before = walkOrderOverride;
+                       walkOrderOverride = &all;
+                       loadRow (row, false);
+                       walkOrderOverride = before;
+                       return true;
+                   },
+                   "No other preset in the bank can be read.");
+}
+
+int QMBankBrowser::walkStart (int cur, int direction, const juce::StringArray& list, bool lastMatch) const
+{
+    if (cur >= 0)
+        return cur + direction;
+
+    // The current preset is not listed (renamed, moved or deleted): go on from the remembered
+    // neighbours, when they came from this same list.
+    const bool remembered = walkKey.isNotEmpty() && walkKey == walkContextKey();
+    const auto find = [&] (const juce::String& path)
+    {
+        if (! remembered)
+            return -1;
+        return lastMatch ? lastSamePath (list, path) : firstSamePath (list, path);
+    };
+    const auto p = find (previousPresetPath), x = find (nextPresetPath);
+    if (direction < 1)
+        return p >= 0 ? p : x >= 0 ? x - 1 : list.size() - 1;
+    return x >= 0 ? x : p >= 0 ? p + 1 : 0;
+}
+
+void QMBankBrowser::walkAndReport (int target, int cur, int direction, const juce::StringArray& list,
+                                   const std::function<bool (int)>& load, const juce::String& noneReadable)
+{
+    const auto n = list.size();
+    const auto d = direction < 0 ? -1 : 1;
+    juce::String lastSkipped;
+
+    for (int i = 0; i < n; ++i)
+    {
+        if (target < 0)
+            target = n - 1;
+        else if (target >= n)
+            target = 0;
+        if (target == cur)
+            break;
+
+        if (isReadable (list[target]))
+        {
+            // The walk ends at the first readable preset, whether or not it could be loaded.
+            if (load (target) && lastSkipped.isNotEmpty())
+                showStatus (skipNotice (lastSkipped));
+            return;
+        }
+        lastSkipped = list[target];
+        target += d;
+    }
+
+    showStatus (lastSkipped.isNotEmpty() ? skipNotice (lastSkipped) + " " + noneReadable : noneReadable);
+}

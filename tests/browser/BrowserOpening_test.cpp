@@ -1,0 +1,236 @@
+#include "tests/browser/BrowserTestSupport.h"
+
+#include "editor/widgets/InlineMenu.h"
+
+// Opening and closing the browser over an editor-sized parent, and the outside catcher.
+
+namespace
+{
+juce::MouseEvent pressOn (juce::Component& c, juce::Point<float> p)
+{
+    const auto at = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
+                             juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f,
+                             0.0f, 0.0f, &c, &c, at, p, at, 1, false);
+}
+} // namespace
+
+class BrowserOpeningTest : public BrowserTest
+{
+protected:
+    void SetUp() override
+    {
+        BrowserTest::SetUp();
+        editor.setBounds (0, 0, 780, 643);
+        editor.addChildComponent (*browser);
+        browser->setBounds (12, 44, 755, 368);
+    }
+
+    void TearDown() override
+    {
+        editor.removeAllChildren();
+        BrowserTest::TearDown();
+    }
+
+    QMBankBrowser::OutsideCatcher& catcher() { return browser->outsideCatcher; }
+    bool catcherTakes (int x, int y) { return catcher().hitTest (x, y); }
+
+    juce::Component editor;
+};
+
+TEST_F (BrowserOpeningTest, OpeningRevealsTheLoadedPresetAndStartsTheTickAndThePass)
+{
+    processor.loadedPath = bank.brush;
+    browser->setOpen (true);
+
+    EXPECT_TRUE (browser->isVisible());
+    EXPECT_EQ (browser->currentFolderIndex, browser->folderIndexOf (bank.folder ("Drums/Soft")));
+    EXPECT_EQ (browser->selectedPresetPath(), bank.brush);
+    EXPECT_EQ (browser->previousPresetPath, bank.kick); // neighbours in the whole bank's order
+    EXPECT_EQ (browser->nextPresetPath, bank.defaultPreset);
+    EXPECT_EQ (browser->rowHint, "warm  " + juce::String (juce::CharPointer_UTF8 ("\xc2\xb7")) + "  soft brushes");
+    EXPECT_TRUE (browser->isTimerRunning());
+    EXPECT_EQ (browser->getTimerInterval(), 250);
+    EXPECT_FALSE (browser->foldersClickedLast);
+    finishedPass();
+}
+
+
+TEST_F (BrowserOpeningTest, ALoadedPathThatIsAFolderOrGoneSelectsNothing)
+{
+    for (const auto& path : { bank.folder ("Drums"), bank.folder ("Drums/Gone.V19Preset") })
+    {
+        processor.loadedPath = path;
+        browser->setOpen (true);
+        EXPECT_EQ (browser->presetList.getSelectedRow(), -1) << path;
+        EXPECT_EQ (browser->hintLineText(), browser->statusHintText()) << path;
+        browser->setOpen (false);
+        EXPECT_TRUE (browser->pollThread.waitForThreadToExit (passWaitMs));
+    }
+}
+
+TEST_F (BrowserOpeningTest, OpeningInFavoritesStaysInFavorites)
+{
+    processor.showsFavourites = true;
+    browser = makeBrowser();
+    editor.addChildComponent (*browser);
+    browser->setBounds (12, 44, 755, 368);
+    processor.loadedPath = bank.brush;
+
+    browser->setOpen (true);
+    EXPECT_EQ (browser->viewMode, 1);
+    EXPECT_EQ (browser->folderList.getSelectedRow(), 0);
+    finishedPass();
+}
+
+TEST_F (BrowserOpeningTest, ClosingEmptiesTheSearchAndStatusAndStopsTheTick)
+{
+    browser->setOpen (true);
+    finishedPass();
+    search ("warm");
+    browser->showStatus ("something happened");
+    browser->askToConfirm ("Really?", [] {});
+
+    browser->setOpen (false);
+    EXPECT_FALSE (browser->isVisible());
+    EXPECT_TRUE (browser->searchBox.getText().isEmpty());
+    EXPECT_EQ (browser->viewMode, 0);
+    EXPECT_TRUE (browser->statusText.isEmpty());
+    EXPECT_EQ (browser->statusUntilMs, 0u);
+    EXPECT_FALSE (browser->isTimerRunning());
+    EXPECT_FALSE (browser->isPanelOpen());
+    EXPECT_TRUE (browser->pollThread.threadShouldExit());
+}
+
+TEST_F (BrowserOpeningTest, TheCatcherLiesBehindTheOpenBrowserAndTakesOnlyClicksOutsideIt)
+{
+    browser->setOpen (true);
+    finishedPass();
+
+    ASSERT_EQ (catcher().getParentComponent(), &editor);
+    EXPECT_TRUE (catcher().isVisible());
+    EXPECT_EQ (catcher().getBounds(), editor.getLocalBounds());
+    EXPECT_EQ (editor.getIndexOfChildComponent (browser.get()), editor.getIndexOfChildComponent (&catcher()) + 1);
+
+    // A press goes to the topmost component that takes it: the browser over itself, the
+    // catcher everywhere else.
+    editor.setVisible (true);
+    EXPECT_EQ (editor.getComponentAt (5, 5), &catcher());
+    EXPECT_EQ (editor.getComponentAt (770, 600), &catcher());
+    EXPECT_EQ (editor.getComponentAt (12 + 755, 100), &catcher()); // just right of the browser
+    EXPECT_TRUE (browser->isParentOf (editor.getComponentAt (400, 200)) || editor.getComponentAt (400, 200) == browser.get());
+
+    // With the browser behind it (another child brought forward), it still leaves the browser's area alone.
+    catcher().toFront (false);
+    EXPECT_TRUE (catcherTakes (5, 5));
+    EXPECT_FALSE (catcherTakes (12, 44));
+    EXPECT_FALSE (catcherTakes (400, 200));
+    EXPECT_TRUE (catcherTakes (12 + 755, 100));
+
+    editor.setSize (1000, 824); // the catcher follows the editor's size
+    EXPECT_EQ (catcher().getBounds(), editor.getLocalBounds());
+}
+
+TEST_F (BrowserOpeningTest, AClickOutsideClosesAndThe400msGuardSwallowsTheSecondPress)
+{
+    browser->setOpen (true);
+    finishedPass();
+
+    catcher().mouseDown (pressOn (catcher(), { 5.0f, 5.0f }));
+    EXPECT_FALSE (browser->isVisible());
+    EXPECT_EQ (catcher().guardUntilMs, nowMs + 400);
+    EXPECT_TRUE (catcher().isVisible());
+    EXPECT_TRUE (catcher().isTimerRunning());
+
+    nowMs += 399;
+    EXPECT_TRUE (catcherTakes (400, 200)); // over the closed browser's place, too
+    catcher().mouseDown (pressOn (catcher(), { 400.0f, 200.0f }));
+    EXPECT_FALSE (browser->isVisible()); // swallowed: it does not reopen anything
+
+    nowMs += 2;
+    EXPECT_FALSE (catcherTakes (400, 200));
+    catcher().timerCallback();
+    EXPECT_FALSE (catcher().isVisible());
+    EXPECT_EQ (catcher().guardUntilMs, 0u);
+}
+
+TEST_F (BrowserOpeningTest, ReopeningWhileGuardingCancelsTheGuard)
+{
+    browser->setOpen (true);
+    finishedPass();
+    catcher().mouseDown (pressOn (catcher(), { 5.0f, 5.0f }));
+    ASSERT_NE (catcher().guardUntilMs, 0u);
+
+    browser->setOpen (true);
+    EXPECT_EQ (catcher().guardUntilMs, 0u);
+    EXPECT_FALSE (catcher().isTimerRunning());
+    EXPECT_TRUE (catcher().isVisible());
+    EXPECT_TRUE (browser->pollThread.waitForThreadToExit (passWaitMs));
+}
+
+TEST_F (BrowserOpeningTest, WhileAMenuShowsOrAPanelIsOpenTheBrowserStaysOpen)
+{
+    browser->setOpen (true);
+    finishedPass();
+
+    InlineMenu menu;
+    editor.addAndMakeVisible (menu);
+    EXPECT_FALSE (catcherTakes (5, 5)); // every click goes through to the menu
+    menu.setVisible (false);
+    EXPECT_TRUE (catcherTakes (5, 5));
+    editor.removeChildComponent (&menu);
+
+    browser->askToConfirm ("Really?", [] {});
+    catcher().mouseDown (pressOn (catcher(), { 5.0f, 5.0f }));
+    EXPECT_TRUE (browser->isVisible()); // taken by the catcher, and nothing happens
+    EXPECT_EQ (catcher().guardUntilMs, 0u);
+}
+
+TEST_F (BrowserOpeningTest, TheHintLineOpensRenameOnlyForTheSelectedRowsDescription)
+{
+    processor.loadedPath = bank.brush;
+    browser->setOpen (true);
+    finishedPass();
+    const auto line = browser->hintLineBox().getCentre();
+
+    EXPECT_TRUE (browser->hitTestPresetName (line));
+    EXPECT_FALSE (browser->hitTestPresetName ({ 2, 2 }));
+
+    browser->hoverHint = "over a control";
+    EXPECT_FALSE (browser->hitTestPresetName (line));
+    browser->hoverHint.clear();
+
+    browser->showStatus ("a status");
+    EXPECT_FALSE (browser->hitTestPresetName (line));
+    nowMs += 5000;
+    browser->timerCallback();
+
+    browser->presetList.deselectAllRows();
+    EXPECT_FALSE (browser->hitTestPresetName (line));
+}
+
+TEST_F (BrowserOpeningTest, AZeroSizedOrLowBrowserLaysOutWithoutNegativeSizes)
+{
+    for (const auto& size : { juce::Point<int> (0, 0), juce::Point<int> (720, 30), juce::Point<int> (1500, 120) })
+    {
+        browser->setSize (size.x, size.y);
+        for (auto* child : browser->getChildren())
+        {
+            EXPECT_GE (child->getWidth(), 0) << size.toString();
+            EXPECT_GE (child->getHeight(), 0) << size.toString();
+        }
+        EXPECT_GE (browser->presetList.getRowHeight(), 1);
+    }
+
+    browser->setSize (1500, 120); // wide and low: the save panel keeps 480 x 276, centred
+    const auto panel = browser->savePanel.getBounds();
+    EXPECT_EQ (panel.getHeight(), 120 - 2 * 4);
+    EXPECT_NEAR ((double) panel.getWidth() / panel.getHeight(), 480.0 / 276.0, 0.02);
+    EXPECT_EQ (panel.getCentreX(), 750);
+
+    browser->setSize (720, 368); // tall enough: margins of a sixth and an eighth
+    EXPECT_EQ (browser->savePanel.getBounds(), juce::Rectangle<int> (120, 46, 480, 276));
+
+    browser->setSize (720, 5); // lower than the margins: no negative height
+    EXPECT_GE (browser->savePanel.getHeight(), 0);
+}
