@@ -40,7 +40,7 @@ set_tests_properties(StandaloneWindowSize PROPERTIES TIMEOUT 120 LABELS "host;xv
 
 # The editor's state timer adopts a restored window width (within 2000 ms of opening) once the
 # state-change synchronisation is in; until then that one test is skipped. Turn it ON with it.
-set(V19_EDITOR_ADOPTS_RESTORED_WIDTH OFF)
+set(V19_EDITOR_ADOPTS_RESTORED_WIDTH ON)
 if(V19_EDITOR_ADOPTS_RESTORED_WIDTH)
     set_source_files_properties("${CMAKE_SOURCE_DIR}/tests/host/EditorWindows_host_test.cpp"
         PROPERTIES COMPILE_DEFINITIONS V19_EDITOR_ADOPTS_RESTORED_WIDTH=1)
