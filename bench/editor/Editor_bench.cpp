@@ -22,12 +22,13 @@ void dispatchFor (int milliseconds) { juce::MessageManager::getInstance()->runDi
 // A processor as a host makes it, prepared for stereo, with the editor it returns.
 struct OpenedEditor
 {
-    OpenedEditor()
+    explicit OpenedEditor (bool withEditor = true)
         : processor (createPluginFilter())
     {
         processor->setPlayConfigDetails (2, 2, sampleRate, blockSize);
         processor->prepareToPlay (sampleRate, blockSize);
-        editor.reset (processor->createEditorIfNeeded());
+        if (withEditor)
+            editor.reset (processor->createEditorIfNeeded());
     }
 
     ~OpenedEditor()
@@ -158,4 +159,21 @@ void BM_EditorTimersOneSecond (benchmark::State& state)
     state.SetLabel (moving ? "meters moving" : "silent, nothing changing");
 }
 BENCHMARK (BM_EditorTimersOneSecond)->ArgName ("moving")->Arg (1)->Arg (0)->Iterations (3)->Unit (benchmark::kMillisecond);
+
+// The floor under the figures above: the same second with the processor and its audio but no
+// editor, an empty component in the window (the message loop, the 60 Hz frame clock, the
+// processor's own timer).
+void BM_HarnessWithoutEditor (benchmark::State& state)
+{
+    OpenedEditor opened (false);
+    juce::Component empty;
+    empty.setSize (780, 643);
+    CountingWindow window (empty);
+    PacedAudio audio (*opened.processor, true);
+    dispatchFor (500);
+
+    for (auto _ : state)
+        dispatchFor (1000);
+}
+BENCHMARK (BM_HarnessWithoutEditor)->Iterations (3)->Unit (benchmark::kMillisecond);
 } // namespace
