@@ -12,6 +12,7 @@ build=$1
 lv2_folder=$(cd "$2" && pwd)   # lilv needs an absolute path
 uri=$3
 [ -d "$lv2_folder/V19 Zelna.lv2" ] || fail "no LV2 bundle in $lv2_folder"
+[ -z "${V19_SANITIZED_PLUGIN:-}" ] || skip "a sanitized plug-in cannot load into jalv, which is not sanitized"
 command -v jalv.gtk3 > /dev/null || skip "jalv.gtk3 is not installed"
 command -v jackd > /dev/null || skip "jackd is not installed"
 fresh_home

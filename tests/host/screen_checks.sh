@@ -32,7 +32,7 @@ end_started () {
         for _ in $(seq 50); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
         kill -9 "$pid" 2> /dev/null || true
     done
-    [ -n "${test_home:-}" ] && rm -rf "$test_home"
+    if [ -n "${test_home:-}" ]; then rm -rf "$test_home"; fi
 }
 trap end_started EXIT
 
