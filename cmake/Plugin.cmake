@@ -76,3 +76,7 @@ list(TRANSFORM V19_JUCE_MODULES REPLACE "^juce::" "" OUTPUT_VARIABLE V19_JUCE_MO
 v19_use_layers(V19Zelna FOLDERS plugin LAYERS v19_editor JUCE_MODULES ${V19_JUCE_MODULE_NAMES})
 target_include_directories(V19Zelna PRIVATE $<TARGET_PROPERTY:v19_juce,INCLUDE_DIRECTORIES>)
 set_target_properties(V19Zelna PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+# The Standalone runs JUCE's application with one check before its window: a display.
+target_compile_definitions(V19Zelna_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
+target_sources(V19Zelna_Standalone PRIVATE "${CMAKE_SOURCE_DIR}/plugin/StandaloneApp.cpp")

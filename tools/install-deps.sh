@@ -15,6 +15,10 @@ packages=(
     clang libclang-rt-14-dev ccache
     xvfb xauth xdg-utils
     xdotool python3  # the Standalone window test finds, resizes and closes its window
+    # The window screenshot tests: a real LV2 host on JACK's dummy driver (the noninteractive
+    # install answers jackd2's question about realtime priority: no), a small window manager,
+    # xprop to see it is up, and screenshots.
+    jalv jackd2 evilwm x11-utils imagemagick
 )
 
 missing=()

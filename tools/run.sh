@@ -4,6 +4,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The Standalone opens a window: without a display there is nothing to show it on.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "run.sh: the Standalone needs a display, but neither DISPLAY nor WAYLAND_DISPLAY is set." >&2
+    echo "run.sh: start it from a desktop session, or under Xvfb: xvfb-run -a bash tools/run.sh" >&2
+    exit 1
+fi
+
 bash tools/install-deps.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
