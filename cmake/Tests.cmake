@@ -56,6 +56,12 @@ v19_add_tests(v19_processor_tests LAYER v19_processor OWN tests/processor
     FOLDERS tests/engine tests/presets tests/platform)
 v19_add_tests(v19_editor_tests LAYER v19_editor OWN tests/editor tests/browser
     FOLDERS tests/processor tests/engine tests/presets tests/platform)
+# The editor's tests that need real keyboard focus skip without a display; here they run once
+# more on an X server of their own.
+add_test(NAME editor.KeyboardFocusUnderXvfb
+    COMMAND "${CMAKE_SOURCE_DIR}/tests/host/with_display.sh" "$<TARGET_FILE:v19_editor_tests>"
+        "--gtest_filter=MenuFocus.*:BrowserKeys.*")
+set_tests_properties(editor.KeyboardFocusUnderXvfb PROPERTIES LABELS xvfb TIMEOUT 120)
 # The plug-in as hosts create it, and the bundle the build made.
 v19_add_tests(v19_plugin_tests LAYER V19Zelna OWN tests/plugin tests/build
     FOLDERS tests/editor tests/browser tests/processor tests/engine tests/presets tests/platform)
