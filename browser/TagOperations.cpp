@@ -26,23 +26,6 @@ struct TagsMenuContext
     juce::StringArray menuTags;
 };
 
-InlineMenuItem headerItem (const juce::String& text)
-{
-    InlineMenuItem item;
-    item.text = text;
-    item.isHeader = true;
-    item.enabled = false;
-    return item;
-}
-
-InlineMenuItem separatorItem()
-{
-    InlineMenuItem item;
-    item.isSeparator = true;
-    item.enabled = false;
-    return item;
-}
-
 // Only the tags value changes: the note and everything else stay exactly as stored.
 PresetFile::Visitor setTagsOnlyVisitor (const juce::StringArray& tags)
 {
@@ -154,7 +137,7 @@ void QMBankBrowser::buildTagsMenu (const juce::String& presetPath, std::vector<I
     PresetSnapshot preset;
     const bool readable = PresetFile::read (presetPath, preset);
 
-    items.push_back (headerItem (shownNameOf (presetPath) + " - tags"));
+    items.push_back (InlineMenuItem::header (shownNameOf (presetPath) + " - tags"));
     if (! readable)
     {
         items.push_back ({ 0, "(could not read that preset)", false, false, {} });
@@ -181,7 +164,7 @@ void QMBankBrowser::buildTagsMenu (const juce::String& presetPath, std::vector<I
 
     tagsMenuBuild = nullptr;
 
-    items.push_back (separatorItem());
+    items.push_back (InlineMenuItem::separator());
     items.push_back ({ descriptionEditorId, "New tag...", true, false, {} });
 
     if ((int) bankTags.size() > menuTags.size())

@@ -2,6 +2,7 @@
 
 #include "browser/QMBankBar.h"
 #include "browser/QMBankBrowser.h"
+#include "editor/ABSlotActions.h"
 #include "editor/AbReference.h"
 #include "editor/TooltipsHook.h"
 #include "processor/PluginProcessor.h"
@@ -14,10 +15,7 @@
 namespace
 {
 constexpr int browserStatusMs = 4000;
-constexpr int abStatusMs = 4000;
 
-
-const char* slotLetter (int slot) { return slot == 0 ? "A" : "B"; }
 int clampedSlot (int slot) { return slot <= 0 ? 0 : 1; }
 } // namespace
 
@@ -99,9 +97,9 @@ void PluginEditor::copyAbSlot()
     slots.values[(size_t) active] = abValues;
     slots.copyActiveToOther();
 
-    showStatus (juce::String ("A/B - copied ") + slotLetter (active) + " over " + slotLetter (1 - active)
+    showStatus (juce::String ("A/B - copied ") + abslots::letter (active) + " over " + abslots::letter (1 - active)
                     + "; both slots now match.",
-                abStatusMs);
+                abslots::statusDurationMs);
     header.updateCopyButtonText();
 }
 

@@ -1,27 +1,21 @@
 #include "editor/widgets/ControlsRow.h"
+#include "editor/HelpTexts.h"
 #include "editor/widgets/KnobFaces.h"
 #include "processor/StringIds.h"
 
 namespace
 {
 const juce::String decibels { " dB" };
-
-juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
 } // namespace
 
 ControlsRow::ControlsRow (PhosphorTheme& t, juce::AudioProcessorValueTreeState& state)
     : theme (t),
-      gainKnob (t, state, ids::gain, "GAIN", decibels,
-                "Allowed gain for the engine to use while keeping the audio stabilized."),
-      composureKnob (t, state, ids::composure, "COMPOSURE", {},
-                     utf8 ("How anchored the limiter feels \xe2\x80\x94 Dynamic to Composed"), drawComposureGlyph),
-      gripKnob (t, state, ids::grip, "GRIP", {},
-                utf8 ("How tightly the limiter holds onto peaks \xe2\x80\x94 Loose to Tight"), drawGripGlyph),
-      energyKnob (t, state, ids::energy, "ENERGY", {}, utf8 ("How alive the output sounds \xe2\x80\x94 Calm to Energetic")),
-      foresightKnob (t, state, ids::foresight, "FORESIGHT", {},
-                     utf8 ("How far ahead the limiter reads \xe2\x80\x94 Reactive to Anticipating")),
-      ceilingKnob (t, state, ids::ceiling, "CEILING", decibels,
-                   utf8 ("Final true-peak output limit \xe2\x80\x94 output should land at this value")),
+      gainKnob (t, state, ids::gain, "GAIN", decibels, helpTexts::knobs()[0]),
+      composureKnob (t, state, ids::composure, "COMPOSURE", {}, helpTexts::knobs()[1], drawComposureGlyph),
+      gripKnob (t, state, ids::grip, "GRIP", {}, helpTexts::knobs()[2], drawGripGlyph),
+      energyKnob (t, state, ids::energy, "ENERGY", {}, helpTexts::knobs()[3]),
+      foresightKnob (t, state, ids::foresight, "FORESIGHT", {}, helpTexts::knobs()[4]),
+      ceilingKnob (t, state, ids::ceiling, "CEILING", decibels, helpTexts::knobs()[5]),
       knobs { &gainKnob, &composureKnob, &gripKnob, &energyKnob, &foresightKnob, &ceilingKnob }
 {
     theme.addListener (this);

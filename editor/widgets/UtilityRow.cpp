@@ -1,4 +1,5 @@
 #include "editor/widgets/UtilityRow.h"
+#include "editor/HelpTexts.h"
 #include "processor/StringIds.h"
 
 #include <cmath>
@@ -12,14 +13,14 @@ constexpr float litLevel = 0.85f;
 constexpr float fontSize = 10.0f;
 constexpr float corner = 3.0f;
 
-juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
+// The row's entries in the editor's help-text table.
+enum UtilityHelp { phosphorHelp, keyLinkOffHelp, rateMismatchHelp, keyLinkAloneHelp, matchHelp, bypassHelp };
+juce::String utilityHelp (UtilityHelp which) { return helpTexts::utilityRow()[(int) which]; }
 } // namespace
 
-const juce::String UtilityRow::phosphorHelpText { "Switch between P1 green and P3 amber phosphor themes" };
-const juce::String UtilityRow::matchHelpText { "Equal-loudness BYPASS reference. Press during playback to capture the level "
-                                               "match and hold it. DRIFT shows how far the match has moved; re-press to "
-                                               "re-capture." };
-const juce::String UtilityRow::bypassHelpText { "Toggle plugin processing on/off" };
+const juce::String UtilityRow::phosphorHelpText { utilityHelp (phosphorHelp) };
+const juce::String UtilityRow::matchHelpText { utilityHelp (matchHelp) };
+const juce::String UtilityRow::bypassHelpText { utilityHelp (bypassHelp) };
 
 UtilityRow::UtilityRow (PhosphorTheme& t, juce::AudioProcessorValueTreeState& parameters,
                         std::function<void (PhosphorThemeType)> themeChosen)
@@ -81,23 +82,18 @@ void UtilityRow::setKeyLinkState (bool on, int count, bool mismatch, bool isPool
 juce::String UtilityRow::getKeyLinkHelpText() const
 {
     if (! keyLinkOn)
-        return utf8 ("Key Link is OFF \xe2\x80\x94 click to link this instance's detector with the other linked Zelna "
-                     "instances: one shared stabilization decision, each bus still limiting to its own Ceiling.");
+        return utilityHelp (keyLinkOffHelp);
 
     if (rateMismatch)
-        return "Key Link inactive: linked instances run at different sample rates";
+        return utilityHelp (rateMismatchHelp);
 
     if (pooling)
-        return "Key Link: detectors linked with " + juce::String (juce::jmax (linkedCount - 1, 1))
-             + " other instance(s). One stabilization decision; each bus keeps its own ceiling. Click to turn off.";
+        return helpTexts::keyLinkPooling (juce::jmax (linkedCount - 1, 1));
 
     if (linkedCount < 2)
-        return utf8 ("Key Link ON. No other linked instances found yet \xe2\x80\x94 turn it on in the other Zelna "
-                     "instances too. Playback must be running to pool.");
+        return utilityHelp (keyLinkAloneHelp);
 
-    return "Key Link ON but NOT pooling: " + juce::String (linkedCount - 1)
-         + " other instance(s) are linked, but this one is not sharing their decision (it is running on its own). "
-           "Playback must be running to pool.";
+    return helpTexts::keyLinkNotPooling (linkedCount - 1);
 }
 
 void UtilityRow::resized()
