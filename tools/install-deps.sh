@@ -19,6 +19,8 @@ packages=(
     # install answers jackd2's question about realtime priority: no), a small window manager,
     # xprop to see it is up, and screenshots.
     jalv jackd2 evilwm x11-utils imagemagick
+    # The peers the speed benchmark (v19_peer_bench) hosts beside ours, as LV2 binaries.
+    lsp-plugins-lv2 x42-plugins
 )
 
 missing=()
