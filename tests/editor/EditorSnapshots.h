@@ -1,21 +1,17 @@
 #pragma once
 
+#include "tests/support/SnapshotFile.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
 // Pictures for people to look at, written into the build folder's "snapshots" folder. Tests
-// never compare them with a stored image; they probe solid fills instead.
+// never compare them with a stored image; they probe solid fills instead. `fileName` ends in
+// ".png".
 inline void writeSnapshotPng (const juce::Image& image, const juce::String& fileName)
 {
-    const auto folder = juce::File (V19_BUILD_DIR "/snapshots");
-    folder.createDirectory();
-    const auto file = folder.getChildFile (fileName);
-    file.deleteFile();
-
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    EXPECT_TRUE (writeSnapshot (image, fileName.upToLastOccurrenceOf (".png", false, false))) << fileName;
 }
 
 // Renders a component headless, writes its picture and returns it.

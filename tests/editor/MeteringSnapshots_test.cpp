@@ -71,9 +71,9 @@ TEST_P (MeteringSnapshots, DrawTheProcessorsMeters)
         {
             editor.setSize (width, juce::roundToInt (width * 643.0 / 780.0));
             const juce::String size = width > 780 ? "_x1.5" : "";
-            writeSnapshot (snapshotOf (editor), "editor_" + juce::String (param.name) + suffix + size);
-            writeSnapshot (region.createComponentSnapshot (region.getLocalBounds(), true, editor.getWidth() / 780.0f),
-                           "metering_" + juce::String (param.name) + suffix + size);
+            EXPECT_TRUE (writeSnapshot (snapshotOf (editor), "editor_" + juce::String (param.name) + suffix + size));
+            EXPECT_TRUE (writeSnapshot (region.createComponentSnapshot (region.getLocalBounds(), true, editor.getWidth() / 780.0f),
+                                        "metering_" + juce::String (param.name) + suffix + size));
         }
 
         editor.setSize (780, 643);

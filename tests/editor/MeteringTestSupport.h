@@ -43,8 +43,3 @@ inline juce::Colour pixelAt (const juce::Image& image, int x, int y)
     return image.getPixelAt (x, y);
 }
 
-// Saves a PNG into the build folder's snapshots/ for people to look at.
-inline void writeSnapshot (const juce::Image& image, const juce::String& name)
-{
-    writeSnapshotPng (image, name + ".png");
-}

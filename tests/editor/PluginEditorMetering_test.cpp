@@ -300,7 +300,7 @@ TEST_F (EditorMetering, TheStripExplainsItselfWhileHelpLinesAreOn)
     for (int tick = 0; tick < 28; ++tick)
         editor->getHelpStrip().timerCallback();
     EXPECT_EQ (editor->getHelpStrip().getCurrentText(), helpTexts::stripLine());
-    writeSnapshot (snapshotOf (*editor), "editor_helpLineOverTheStrip");
+    EXPECT_TRUE (writeSnapshot (snapshotOf (*editor), "editor_helpLineOverTheStrip"));
     editor->mouseMove (mouseEventAt (*editor, { 300.0f, 300.0f }));
     EXPECT_EQ (editor->getHelpStrip().getHelpText(), helpTexts::restingLine());
     editor->mouseMove (mouseEventAt (*editor, { 300.0f, 625.0f }));
@@ -341,6 +341,6 @@ TEST_F (EditorMetering, ALoudOfflineRenderShowsTheProcessorsFiguresToOneDecimal)
     EXPECT_LT (panel().truePeakMax, 0.0f);
     EXPECT_LT (panel().grMax, -1.0f);
 
-    writeSnapshot (snapshotOf (*editor), "editor_afterLoudRender");
+    EXPECT_TRUE (writeSnapshot (snapshotOf (*editor), "editor_afterLoudRender"));
 }
 } // namespace
