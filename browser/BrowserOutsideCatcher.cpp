@@ -1,6 +1,7 @@
 #include "browser/BrowserOutsideCatcher.h"
 
 #include "browser/QMBankBrowser.h"
+#include "editor/Deadline.h"
 #include "editor/widgets/InlineMenu.h"
 
 BrowserOutsideCatcher::BrowserOutsideCatcher (QMBankBrowser& ownerBrowser, Clock clock)
@@ -22,9 +23,7 @@ void BrowserOutsideCatcher::mouseDown (const juce::MouseEvent&)
     if (! owner.isVisible() || owner.isPanelOpen())
         return;
 
-    guardUntilMs = now() + guardMs;
-    if (guardUntilMs == 0)
-        guardUntilMs = 1;
+    guardUntilMs = deadline::after (now(), guardMs);
     owner.setOpen (false);
 }
 

@@ -5,6 +5,7 @@
 #include "browser/BrowserPalette.h"
 #include "browser/OperationTexts.h"
 #include "browser/RowTexts.h"
+#include "editor/Deadline.h"
 #include "presets/BankListing.h"
 #include "presets/DisplayText.h"
 #include "presets/Favourites.h"
@@ -467,14 +468,6 @@ int QMBankBrowser::followFolderMove (const juce::String& oldFolder, const juce::
 //==============================================================================================
 // Status and hints
 
-bool QMBankBrowser::hasPassed (juce::uint32 deadline) const { return (juce::int32) (deadline - now()) <= 0; }
-
-juce::uint32 QMBankBrowser::deadlineAfter (int milliseconds) const
-{
-    const auto deadline = now() + (juce::uint32) milliseconds;
-    return deadline != 0 ? deadline : 1; // 0 means no deadline
-}
-
 void QMBankBrowser::showStatus (const juce::String& text)
 {
     if (! isVisible())
@@ -485,12 +478,12 @@ void QMBankBrowser::showStatus (const juce::String& text)
     }
 
     statusText = text;
-    statusUntilMs = deadlineAfter (statusShowMs);
+    statusUntilMs = deadline::after (now(), statusShowMs);
     repaint();
 
     if (savePanel.isVisible())
     {
-        savePanelHintUntilMs = deadlineAfter (statusShowMs);
+        savePanelHintUntilMs = deadline::after (now(), statusShowMs);
         if (savePanel.hint != text)
         {
             savePanel.hint = text;
@@ -587,7 +580,7 @@ void QMBankBrowser::updateSavePanelHint()
 {
     if (savePanelHintUntilMs != 0)
     {
-        if (! hasPassed (savePanelHintUntilMs))
+        if (deadline::pending (savePanelHintUntilMs, now()))
             return;
         savePanelHintUntilMs = 0;
     }
@@ -698,7 +691,7 @@ void QMBankBrowser::timerCallback()
         savePanel.hint.clear();
     }
 
-    if (statusUntilMs != 0 && hasPassed (statusUntilMs))
+    if (statusUntilMs != 0 && ! deadline::pending (statusUntilMs, now()))
     {
         statusUntilMs = 0;
         statusText.clear();

@@ -476,8 +476,6 @@ private:
                         const std::function<bool (int)>& load, const juce::String& noneReadable);
 
     void startPollPass();
-    bool hasPassed (juce::uint32 deadline) const;
-    juce::uint32 deadlineAfter (int milliseconds) const;
     void selectPresetRowIgnoringCase (const juce::String& path, bool scrollIntoView);
     juce::String hoverHintForControls() const;
     juce::String savePanelFieldHint() const;

@@ -2,6 +2,7 @@
 #include "browser/QMBankBar.h"
 #include "browser/QMBankBrowser.h"
 #include "editor/AbReference.h"
+#include "editor/Deadline.h"
 #include "editor/ComponentWalks.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorPrefs.h"
@@ -298,13 +299,13 @@ void PluginEditor::onKeyLinkClicked()
 void PluginEditor::showStatus (const juce::String& text, int durationMs)
 {
     helpStrip.setHelpText (text);
-    statusDeadlineMs = now() + (juce::uint32) juce::jmax (0, durationMs);
+    statusDeadlineMs = deadline::after (now(), durationMs);
     statusActive = true;
 }
 
 bool PluginEditor::isTransientMessageActive() const
 {
-    return statusActive && statusDeadlineMs != 0 && (juce::int32) (statusDeadlineMs - now()) > 0;
+    return statusActive && deadline::pending (statusDeadlineMs, now());
 }
 
 void PluginEditor::seedAbValues()

@@ -327,3 +327,17 @@ TEST_F (EditorFrame, ChildrenHiddenForAnOverlayThatVanishedComeBack)
     EXPECT_TRUE (editor->getHeader().isVisible());
     EXPECT_TRUE (editor->getBankBar()->isVisible());
 }
+
+// 0 means "no status": a status whose deadline falls exactly on 0 of the wrapping counter is
+// held until 1 instead of never.
+TEST_F (EditorFrame, AStatusWhoseDeadlineLandsOnZeroStillShows)
+{
+    auto editor = makeEditor();
+    clock.nowMs = 0u - 4000u;
+    editor->showStatus ("Saved.", 4000);
+    EXPECT_TRUE (editor->isTransientMessageActive());
+    clock.nowMs = 0u;
+    EXPECT_TRUE (editor->isTransientMessageActive());
+    clock.nowMs = 1u;
+    EXPECT_FALSE (editor->isTransientMessageActive());
+}
