@@ -26,7 +26,9 @@ function(v19_add_host_tests name folder runner)
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 120
         NO_PRETTY_VALUES  # every case table names its cases; the values themselves are not names
-        PROPERTIES TIMEOUT 120 LABELS host)
+        # One at a time: each opens real windows on an X server of its own, and under the load of
+        # the whole suite a window can be slower to map than the tests wait for.
+        PROPERTIES TIMEOUT 120 LABELS host RUN_SERIAL TRUE)
 endfunction()
 
 # Some open the editor in real windows: every test process runs on an Xvfb of its own.

@@ -61,7 +61,9 @@ v19_add_tests(v19_editor_tests LAYER v19_editor OWN tests/editor tests/browser
 add_test(NAME editor.KeyboardFocusUnderXvfb
     COMMAND "${CMAKE_SOURCE_DIR}/tests/host/with_display.sh" "$<TARGET_FILE:v19_editor_tests>"
         "--gtest_filter=MenuFocus.*:BrowserKeys.*")
-set_tests_properties(editor.KeyboardFocusUnderXvfb PROPERTIES LABELS xvfb TIMEOUT 120)
+# Alone: with the whole suite running beside it, a new window can take longer than the tests
+# wait for it to get the keyboard.
+set_tests_properties(editor.KeyboardFocusUnderXvfb PROPERTIES LABELS xvfb TIMEOUT 120 RUN_SERIAL TRUE)
 # The plug-in as hosts create it, and the bundle the build made.
 v19_add_tests(v19_plugin_tests LAYER V19Zelna OWN tests/plugin tests/build
     FOLDERS tests/editor tests/browser tests/processor tests/engine tests/presets tests/platform)
