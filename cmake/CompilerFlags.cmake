@@ -1,7 +1,9 @@
 # Release flags: -O2, never fast-math: the non-finite scrubbing in the engine relies on IEEE rules.
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g -DNDEBUG")
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
-add_compile_options(-fno-fast-math -fno-finite-math-only)
+# No implicit fused multiply-add: the kernels fuse exactly where they say so (simd::mulAdd),
+# so each path's rounding is chosen in the source, not by the compiler.
+add_compile_options(-fno-fast-math -fno-finite-math-only -ffp-contract=off)
 
 if(V19_SANITIZE)
     # Lighter optimisation and line tables only: the sanitizer build compiles JUCE again and

@@ -122,16 +122,20 @@ V19_ALWAYS_INLINE void limitWith (GripRun& run, int start, int length, float* gr
 
 } // namespace
 
-void followDetector (DetectorFollower& follower, const double* detector, int n) noexcept
+void followDetector (SimdLevel level, DetectorFollower& follower, const double* detector, int n) noexcept
 {
-    double e = follower.state;
-    for (int i = 0; i < n; ++i)
+    // Compiled for the same instruction set as the grip chunks, so it rounds as they do.
+    simd::dispatch (level, [&] (auto) V19_KERNEL
     {
-        const double x = detector[i];
-        e += (x - e) * (x > e ? follower.attack : follower.release);
-        follower.envelope[i] = e;
-    }
-    follower.state = e;
+        double e = follower.state;
+        for (int i = 0; i < n; ++i)
+        {
+            const double x = detector[i];
+            e += (x - e) * (x > e ? follower.attack : follower.release);
+            follower.envelope[i] = e;
+        }
+        follower.state = e;
+    });
 }
 
 void limitGripChunk (SimdLevel level, GripRun& run, int start, int length, float* grOut) noexcept

@@ -49,8 +49,8 @@ struct GripRun
     DetectorFollower* follower = nullptr;
 };
 
-// The follower alone over detector[0 .. n), with the arithmetic of the grip chunks.
-void followDetector (DetectorFollower& follower, const double* detector, int n) noexcept;
+// The follower alone over detector[0 .. n), with the arithmetic of the grip chunks at `level`.
+void followDetector (SimdLevel level, DetectorFollower& follower, const double* detector, int n) noexcept;
 
 // Limits samples [start, start + length) of the run's channels; length <= chunkLength.
 // grOut (optional) receives each sample's GR, grOut[0] for sample `start`.

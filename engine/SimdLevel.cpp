@@ -6,7 +6,7 @@ SimdLevel supportedSimdLevel() noexcept
     static const SimdLevel level = []
     {
         __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx2") ? SimdLevel::avx2 : SimdLevel::plain;
+        return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma") ? SimdLevel::avx2 : SimdLevel::plain;
     }();
     return level;
 #else

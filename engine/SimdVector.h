@@ -12,7 +12,7 @@
 #endif
 #if (defined(__x86_64__) || defined(__i386__)) && ! defined(V19_PLAIN_KERNELS)
  #define V19_HAS_AVX2_KERNELS 1
- #define V19_TARGET_AVX2 __attribute__ ((target ("avx2")))
+ #define V19_TARGET_AVX2 __attribute__ ((target ("avx2,fma")))
 #else
  #define V19_HAS_AVX2_KERNELS 0
  #define V19_TARGET_AVX2
@@ -62,6 +62,19 @@ V19_ALWAYS_INLINE V splat (double x) noexcept
         return V { x, x, x, x };
     else
         return V { x, x };
+}
+
+// a * b + c per lane: two roundings at Vec2 (the plain path), one (fused) at the wider widths,
+// which only run in code compiled for a processor that has fused multiply-add.
+template <typename V>
+V19_ALWAYS_INLINE V mulAdd (V a, V b, V c) noexcept
+{
+#if V19_HAS_AVX2_KERNELS
+    if constexpr (widthOf<V> == 4)
+        return __builtin_ia32_vfmaddpd256 (a, b, c);
+    else
+#endif
+        return a * b + c;
 }
 
 // Lane-wise choice: mask lanes all ones pick a, all zeros pick b.

@@ -141,17 +141,21 @@ void SlopeDetector::processBlock (const double* detector, int n) noexcept
         double work[arrayLength];
 
         // The coefficient is chosen by a lane mask rather than a branch, which would often be
-        // mispredicted; only lane 0 is used, with the scalar arithmetic.
-        using simd::Vec2;
-        const Vec2 up = simd::splat<Vec2> (attack), down = simd::splat<Vec2> (release);
-        Vec2 e = simd::splat<Vec2> (envelope);
-        for (int i = 0; i < count; ++i)
+        // mispredicted; only lane 0 is used, with the scalar arithmetic. Compiled for the
+        // kernels' instruction set, so it rounds as the grip stage's follower does.
+        simd::dispatch (simdLevel, [&] (auto) V19_KERNEL
         {
-            const Vec2 x = simd::splat<Vec2> (detector[start + i]);
-            e += (x - e) * simd::select<Vec2> (x > e, up, down);
-            work[i] = e[0];
-        }
-        envelope = e[0];
+            using simd::Vec2;
+            const Vec2 up = simd::splat<Vec2> (attack), down = simd::splat<Vec2> (release);
+            Vec2 e = simd::splat<Vec2> (envelope);
+            for (int i = 0; i < count; ++i)
+            {
+                const Vec2 x = simd::splat<Vec2> (detector[start + i]);
+                e += (x - e) * simd::select<Vec2> (x > e, up, down);
+                work[i] = e[0];
+            }
+            envelope = e[0];
+        });
         processEnvelopePiece (work, count);
     }
 }

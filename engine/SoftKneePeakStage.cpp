@@ -43,7 +43,7 @@ void SoftKneePeakStage::process (juce::AudioBuffer<double>& signal, int n, float
         if (grOut != nullptr)
             std::fill (grOut, grOut + std::max (0, n), 0.0f);
         if (follower != nullptr)
-            followDetector (*follower, detector, n);
+            followDetector (simdLevel, *follower, detector, n);
         return;
     }
 

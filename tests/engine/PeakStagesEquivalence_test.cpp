@@ -124,7 +124,7 @@ StageRun runStages (const std::vector<std::vector<double>>& input, float grip, f
                     detector[(size_t) i] = std::max (detector[(size_t) i], std::abs (block.getSample (c, i)));
             auto expectedFollower = detector;
             DetectorFollower reference { expectedFollower.data(), 0.1, 0.001, run.followerState };
-            followDetector (reference, detector.data(), n);
+            followDetector (level, reference, detector.data(), n);
             DetectorFollower follower { detector.data(), 0.1, 0.001, run.followerState };
             gripStage.process (block, n, run.gr.data() + start, detector.data(), &follower);
             run.followerState = follower.state;
@@ -166,17 +166,21 @@ TEST_P (PeakStagesEquivalence, VectorFormStaysWithinBoundsOfThePlainForm)
     plain.process (expected, expectedGr);
     const double ceilingMaximum = plainCeiling (expected, (double) c.ceilingDb);
 
-    const auto reference = runStages (input, c.grip, c.ceilingDb, 4096, supportedSimdLevel());
-    for (size_t ch = 0; ch < input.size(); ++ch)
-        for (size_t i = 0; i < input[0].size(); ++i)
-            ASSERT_NEAR (reference.out[ch][i], expected[ch][i], 1e-7) << "channel " << ch << ", sample " << i;
-    for (size_t i = 0; i < expectedGr.size(); ++i)
-        ASSERT_NEAR (reference.gr[i], expectedGr[i], 1e-4) << i;
-    EXPECT_NEAR (reference.gripMaximum, plain.m, 1e-4);
-    EXPECT_NEAR (reference.ceilingMaximum, ceilingMaximum, 1e-4);
     EXPECT_GT (plain.m, 1.0) << "the signal drives the grip stage";
 
+    // Each path may round differently from the plain form (the wider ones fuse multiplies and
+    // adds) but stays within the bounds; within a path, every cut gives the same bits.
     for (auto level : { SimdLevel::plain, supportedSimdLevel() })
+    {
+        const auto reference = runStages (input, c.grip, c.ceilingDb, 4096, level);
+        for (size_t ch = 0; ch < input.size(); ++ch)
+            for (size_t i = 0; i < input[0].size(); ++i)
+                ASSERT_NEAR (reference.out[ch][i], expected[ch][i], 1e-7) << "channel " << ch << ", sample " << i;
+        for (size_t i = 0; i < expectedGr.size(); ++i)
+            ASSERT_NEAR (reference.gr[i], expectedGr[i], 1e-4) << i;
+        EXPECT_NEAR (reference.gripMaximum, plain.m, 1e-4);
+        EXPECT_NEAR (reference.ceilingMaximum, ceilingMaximum, 1e-4);
+
         for (int cut : { 1, 3, 255, 256, 257, 4096 })
             for (bool share : { false, true })
             {
@@ -189,6 +193,7 @@ TEST_P (PeakStagesEquivalence, VectorFormStaysWithinBoundsOfThePlainForm)
                 EXPECT_EQ (run.gripMaximum, reference.gripMaximum);
                 EXPECT_EQ (run.ceilingMaximum, reference.ceilingMaximum);
             }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, PeakStagesEquivalence,

@@ -252,7 +252,7 @@ TEST (SlopeDetector, EnvelopesRunOutsideGiveTheBlockForm)
 
         std::vector<double> envelopes (x.size());
         DetectorFollower follower { envelopes.data(), outside.getAttack(), outside.getRelease(), outside.getEnvelope() };
-        followDetector (follower, x.data(), (int) x.size());
+        followDetector (supportedSimdLevel(), follower, x.data(), (int) x.size());
 
         for (int start = 0; start < (int) x.size(); start += 1000)
         {
