@@ -20,11 +20,13 @@ target_compile_definitions(v19_test_support PUBLIC
 
 add_custom_target(v19_tests)
 
-# v19_add_tests(<name> LAYER <layer> OWN <test folders> [FOLDERS <test folders>] [JUCE_MODULES ...]):
+# v19_add_tests(<name> LAYER <layer> OWN <test folders> [FOLDERS <test folders>] [JUCE_MODULES ...]
+#               [PREFIX <prefix>]):
 # the tests (*.cpp) of the OWN folders, built as <name> against LAYER; the headers of the
-# FOLDERS (the test folders of lower layers) may be included too.
+# FOLDERS (the test folders of lower layers) may be included too. PREFIX goes before each
+# test's name (for a second program built from the same tests).
 function(v19_add_tests name)
-    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "LAYER" "OWN;FOLDERS;JUCE_MODULES")
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "LAYER;PREFIX" "OWN;FOLDERS;JUCE_MODULES")
     set(sources "")
     foreach(folder IN LISTS ARG_OWN)
         file(GLOB folder_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
@@ -43,6 +45,7 @@ function(v19_add_tests name)
     set_target_properties(${name} PROPERTIES
         CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/tests/run_isolated.sh")
     gtest_discover_tests(${name}
+        TEST_PREFIX "${ARG_PREFIX}"
         DISCOVERY_TIMEOUT 120
         NO_PRETTY_VALUES  # every case table names its cases; the values themselves are not names
         PROPERTIES TIMEOUT 600)
@@ -52,6 +55,9 @@ endfunction()
 v19_add_tests(v19_platform_tests LAYER v19_platform OWN tests/platform)
 v19_add_tests(v19_presets_tests LAYER v19_presets OWN tests/presets FOLDERS tests/platform)
 v19_add_tests(v19_engine_tests LAYER v19_engine OWN tests/engine)
+# The engine's tests once more with the 8-wide kernels compiled for AVX2, where the processor
+# has no AVX-512F (engine/SimdVector.h): every path's arithmetic is tested on every machine.
+v19_add_tests(v19_engine_wide_tests LAYER v19_engine_wide_emulated OWN tests/engine PREFIX "emulated8.")
 v19_add_tests(v19_processor_tests LAYER v19_processor OWN tests/processor
     FOLDERS tests/engine tests/presets tests/platform)
 v19_add_tests(v19_editor_tests LAYER v19_editor OWN tests/editor tests/browser

@@ -18,7 +18,12 @@ constexpr int maxTapsPerPhase = 40;
 template <typename V>
 V19_ALWAYS_INLINE void storeInterleaved (double* out, V e, V o) noexcept
 {
-    if constexpr (widthOf<V> == 4)
+    if constexpr (widthOf<V> == 8)
+    {
+        store (out, __builtin_shuffle (e, o, Bits8 { 0, 8, 1, 9, 2, 10, 3, 11 }));
+        store (out + 8, __builtin_shuffle (e, o, Bits8 { 4, 12, 5, 13, 6, 14, 7, 15 }));
+    }
+    else if constexpr (widthOf<V> == 4)
     {
         store (out, __builtin_shuffle (e, o, Bits4 { 0, 4, 1, 5 }));
         store (out + 4, __builtin_shuffle (e, o, Bits4 { 2, 6, 3, 7 }));
@@ -144,7 +149,12 @@ V19_ALWAYS_INLINE void splitPhasesWith (const double* x, int n, double* older, d
     for (; i + width <= n; i += width)
     {
         const V a = load<V> (x + 2 * i), b = load<V> (x + 2 * i + width);
-        if constexpr (width == 4)
+        if constexpr (width == 8)
+        {
+            store (older + i, __builtin_shuffle (a, b, Bits8 { 0, 2, 4, 6, 8, 10, 12, 14 }));
+            store (newer + i, __builtin_shuffle (a, b, Bits8 { 1, 3, 5, 7, 9, 11, 13, 15 }));
+        }
+        else if constexpr (width == 4)
         {
             store (older + i, __builtin_shuffle (a, b, Bits4 { 0, 2, 4, 6 }));
             store (newer + i, __builtin_shuffle (a, b, Bits4 { 1, 3, 5, 7 }));

@@ -11,7 +11,7 @@ namespace
 using namespace simd;
 
 // Arrays hold whole vectors; lanes past the chunk's end are padding, computed and ignored.
-constexpr int arrayLength = GripRun::chunkLength + 4;
+constexpr int arrayLength = GripRun::chunkLength + simd::maxWidth;
 
 template <typename V>
 V19_ALWAYS_INLINE V kneeCurve (V level, double threshold, double width) noexcept

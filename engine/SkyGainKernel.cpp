@@ -9,7 +9,7 @@ namespace
 using namespace simd;
 
 constexpr int pieceLength = 256;
-constexpr int arrayLength = pieceLength + 4; // whole vectors past the piece
+constexpr int arrayLength = pieceLength + simd::maxWidth; // whole vectors past the piece
 
 // gain[0 .. width) from exponent[0 .. width).
 template <typename V>

@@ -11,7 +11,7 @@ constexpr double floorDb = -140.0;
 
 // Samples per piece of processBlock; the arrays hold whole vectors past it.
 constexpr int pieceLength = 256;
-constexpr int arrayLength = pieceLength + 4;
+constexpr int arrayLength = pieceLength + simd::maxWidth;
 
 // level[i] = 20 log10 (envelope[i]) floored at -140 dB, -140 at or below 1e-12; n a whole
 // number of vectors.
@@ -189,7 +189,7 @@ void SlopeDetector::processEnvelopes (const double* envelopes, int n) noexcept
 
 void SlopeDetector::processEnvelopePiece (double* work, int count) noexcept
 {
-    const int padded = (count + 3) / 4 * 4;
+    const int padded = (count + simd::maxWidth - 1) / simd::maxWidth * simd::maxWidth;
     double level[arrayLength];
     double past1[arrayLength], past2[arrayLength];
     std::fill (work + count, work + padded, 0.0);
