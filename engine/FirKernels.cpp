@@ -1,158 +1,180 @@
 #include "engine/FirKernels.h"
+// Before the vector helpers: declares the fused multiply-add builtins that simd::mulAdd names.
+#include <immintrin.h>
 #include "engine/SimdDispatch.h"
 
-#include <cstddef>
+#include <cstring>
+#include <type_traits>
 
 namespace
 {
 using namespace simd;
 
-// Output vectors computed together: their accumulators stay in registers while the taps
-// stream past, and each loaded input vector serves both phases (up) or one tap (down).
-constexpr int upVectors = 4;
-constexpr int downVectors = 8;
-// Taps per polyphase half held as vectors on the stack (the longest stage has 33 and 32);
-// longer filters take the per-sample loops.
-constexpr int maxTapsPerPhase = 40;
+// Output vectors computed together per pass over the taps: enough independent accumulators
+// to keep both multiply-add pipes busy through their latency, few enough that accumulators,
+// the two taps and the input vector stay in registers (16 below width 8, 32 at width 8).
+template <typename V> constexpr int upVectors = widthOf<V> == 8 ? 10 : (widthOf<V> == 4 ? 6 : 4);
+template <typename V> constexpr int downVectors = widthOf<V> == 8 ? 16 : (widthOf<V> == 4 ? 12 : 8);
+
+template <int count> using Vectors = std::integral_constant<int, count>;
 
 template <typename V>
 V19_ALWAYS_INLINE void storeInterleaved (double* out, V e, V o) noexcept
 {
-    if constexpr (widthOf<V> == 4)
+    constexpr int width = widthOf<V>;
+    static_assert (width == 2 || width == 4 || width == 8);
+    using Mask = BitsOf<V>;
+    if constexpr (width == 8)
     {
-        store (out, __builtin_shuffle (e, o, Bits4 { 0, 4, 1, 5 }));
-        store (out + 4, __builtin_shuffle (e, o, Bits4 { 2, 6, 3, 7 }));
+        store (out, __builtin_shuffle (e, o, Mask { 0, 8, 1, 9, 2, 10, 3, 11 }));
+        store (out + 8, __builtin_shuffle (e, o, Mask { 4, 12, 5, 13, 6, 14, 7, 15 }));
+    }
+    else if constexpr (width == 4)
+    {
+        store (out, __builtin_shuffle (e, o, Mask { 0, 4, 1, 5 }));
+        store (out + 4, __builtin_shuffle (e, o, Mask { 2, 6, 3, 7 }));
     }
     else
     {
-        store (out, __builtin_shuffle (e, o, Bits2 { 0, 2 }));
-        store (out + 2, __builtin_shuffle (e, o, Bits2 { 1, 3 }));
+        store (out, __builtin_shuffle (e, o, Mask { 0, 2 }));
+        store (out + 2, __builtin_shuffle (e, o, Mask { 1, 3 }));
     }
 }
 
-// acc[r] += tap * p[r * width ..]: the last tap of an odd tap count, on one phase.
-template <typename V, size_t vectors>
-V19_ALWAYS_INLINE void addLastTap (V (&acc)[vectors], double tap, const double* p) noexcept
+// pass (Vectors<r> {}, i, dst) with the vector count r a constant: the one of 1 .. most that
+// equals `vectors`.
+template <int r, typename Pass>
+V19_ALWAYS_INLINE void passOf (int vectors, const Pass& pass, int i, double* dst) noexcept
 {
-    const V t = splat<V> (tap);
-#pragma GCC unroll 8
-    for (size_t r = 0; r < vectors; ++r)
-        acc[r] += t * load<V> (p + r * (size_t) widthOf<V>);
+    if constexpr (r > 0)
+    {
+        if (vectors == r)
+            pass (Vectors<r> {}, i, dst);
+        else
+            passOf<r - 1> (vectors, pass, i, dst);
+    }
 }
 
-template <typename V>
-V19_ALWAYS_INLINE void interpolateWith (const double* even, int evenCount, const double* odd, int oddCount,
-                                        const double* x, int n, double* out) noexcept
+// Runs pass (Vectors<r> {}, i, dst) over n outputs, r vectors at a time: whole passes of
+// `most` vectors, then one pass over what is left. That pass's last vector may reach past n:
+// it then writes to a scratch block and only the outputs below n are kept. The pass writes
+// `valuesPerOutput` doubles per output.
+template <typename V, int most, int valuesPerOutput, typename Pass>
+V19_ALWAYS_INLINE void overOutputs (int n, double* out, const Pass& pass) noexcept
 {
     constexpr int width = widthOf<V>;
-    constexpr int block = width * upVectors;
-    // The taps as whole vectors, made once per call: plain loads in the loop below.
-    V evenSplat[maxTapsPerPhase], oddSplat[maxTapsPerPhase];
-    for (int j = 0; j < oddCount && j < maxTapsPerPhase; ++j)
-    {
-        evenSplat[j] = splat<V> (even[j]);
-        oddSplat[j] = splat<V> (odd[j]);
-    }
     int i = 0;
-    for (; oddCount <= maxTapsPerPhase && i + block <= n; i += block)
+    for (; i + most * width <= n; i += most * width)
+        pass (Vectors<most> {}, i, out + valuesPerOutput * i);
+    const int left = n - i;
+    if (left <= 0)
+        return;
+    const int vectors = (left + width - 1) / width;
+    if (left == vectors * width)
     {
-        V e[upVectors] = {}, o[upVectors] = {};
-        for (int j = 0; j < oddCount; ++j)
-        {
-            const V te = evenSplat[j], to = oddSplat[j];
-            const double* p = x + i - j;
-#pragma GCC unroll 8
-            for (int r = 0; r < upVectors; ++r)
-            {
-                const V v = load<V> (p + r * width);
-                e[r] += te * v;
-                o[r] += to * v;
-            }
-        }
-        if (evenCount > oddCount)
-            addLastTap (e, even[oddCount], x + i - oddCount);
-#pragma GCC unroll 8
-        for (int r = 0; r < upVectors; ++r)
-            storeInterleaved (out + 2 * (i + r * width), 2.0 * e[r], 2.0 * o[r]);
+        passOf<most> (vectors, pass, i, out + valuesPerOutput * i);
+        return;
     }
-    for (; i < n; ++i)
-    {
-        double e = 0.0, o = 0.0;
-        for (int j = 0; j < oddCount; ++j)
-        {
-            e += even[j] * x[i - j];
-            o += odd[j] * x[i - j];
-        }
-        if (evenCount > oddCount)
-            e += even[oddCount] * x[i - oddCount];
-        out[2 * i] = 2.0 * e;
-        out[2 * i + 1] = 2.0 * o;
-    }
+    double scratch[(size_t) (most * width * valuesPerOutput)];
+    passOf<most> (vectors, pass, i, scratch);
+    std::memcpy (out + valuesPerOutput * i, scratch, sizeof (double) * (size_t) (valuesPerOutput * left));
 }
 
-template <typename V>
-V19_ALWAYS_INLINE void decimateWith (const double* taps, int tapCount, const double* newer, const double* older,
-                                     int n, double* out) noexcept
+// `vectors` output vectors of both phases from x (the first output's newest input).
+template <typename V, int vectors>
+V19_ALWAYS_INLINE void interpolateVectors (const double* even, int evenCount, const double* odd, int oddCount,
+                                           const double* x, double* out) noexcept
 {
     constexpr int width = widthOf<V>;
-    constexpr int block = width * downVectors;
+    V e[(size_t) vectors], o[(size_t) vectors];
+#pragma GCC unroll 16
+    for (int r = 0; r < vectors; ++r)
+        e[r] = o[r] = V {};
+    for (int j = 0; j < oddCount; ++j)
+    {
+        const V te = splat<V> (even[j]), to = splat<V> (odd[j]);
+        const double* p = x - j;
+#pragma GCC unroll 16
+        for (int r = 0; r < vectors; ++r)
+        {
+            const V v = load<V> (p + r * width);
+            e[r] = mulAdd (te, v, e[r]);
+            o[r] = mulAdd (to, v, o[r]);
+        }
+    }
+    if (evenCount > oddCount)
+    {
+        const V te = splat<V> (even[oddCount]);
+        const double* p = x - oddCount;
+#pragma GCC unroll 16
+        for (int r = 0; r < vectors; ++r)
+            e[r] = mulAdd (te, load<V> (p + r * width), e[r]);
+    }
+#pragma GCC unroll 16
+    for (int r = 0; r < vectors; ++r)
+        storeInterleaved (out + 2 * r * width, 2.0 * e[r], 2.0 * o[r]);
+}
+
+// `vectors` output vectors from the two input phases (the first output's newest samples).
+template <typename V, int vectors>
+V19_ALWAYS_INLINE void decimateVectors (const double* taps, int tapCount, const double* newer, const double* older,
+                                        double* out) noexcept
+{
+    constexpr int width = widthOf<V>;
     const int pairs = tapCount / 2;
-    V tapSplat[2 * maxTapsPerPhase];
-    for (int k = 0; k < 2 * pairs && k < 2 * maxTapsPerPhase; ++k)
-        tapSplat[k] = splat<V> (taps[k]);
-    int i = 0;
-    for (; pairs <= maxTapsPerPhase && i + block <= n; i += block)
+    V a[(size_t) vectors];
+#pragma GCC unroll 16
+    for (int r = 0; r < vectors; ++r)
+        a[r] = V {};
+    for (int j = 0; j < pairs; ++j)
     {
-        V a[downVectors] = {};
-        for (int j = 0; j < pairs; ++j)
+        const V t0 = splat<V> (taps[2 * j]), t1 = splat<V> (taps[2 * j + 1]);
+        const double* pn = newer - j;
+        const double* po = older - j;
+#pragma GCC unroll 16
+        for (int r = 0; r < vectors; ++r)
         {
-            const V t0 = tapSplat[2 * j], t1 = tapSplat[2 * j + 1];
-            const double* pn = newer + i - j;
-            const double* po = older + i - j;
-#pragma GCC unroll 8
-            for (int r = 0; r < downVectors; ++r)
-            {
-                a[r] += t0 * load<V> (pn + r * width);
-                a[r] += t1 * load<V> (po + r * width);
-            }
+            a[r] = mulAdd (t0, load<V> (pn + r * width), a[r]);
+            a[r] = mulAdd (t1, load<V> (po + r * width), a[r]);
         }
-        if ((tapCount & 1) != 0)
-            addLastTap (a, taps[tapCount - 1], newer + i - pairs);
-#pragma GCC unroll 8
-        for (int r = 0; r < downVectors; ++r)
-            store (out + i + r * width, a[r]);
     }
-    for (; i < n; ++i)
+    if ((tapCount & 1) != 0)
     {
-        double a = 0.0;
-        for (int j = 0; j < pairs; ++j)
-        {
-            a += taps[2 * j] * newer[i - j];
-            a += taps[2 * j + 1] * older[i - j];
-        }
-        if ((tapCount & 1) != 0)
-            a += taps[tapCount - 1] * newer[i - pairs];
-        out[i] = a;
+        const V t = splat<V> (taps[tapCount - 1]);
+        const double* pn = newer - pairs;
+#pragma GCC unroll 16
+        for (int r = 0; r < vectors; ++r)
+            a[r] = mulAdd (t, load<V> (pn + r * width), a[r]);
     }
+#pragma GCC unroll 16
+    for (int r = 0; r < vectors; ++r)
+        store (out + r * width, a[r]);
 }
 
 template <typename V>
 V19_ALWAYS_INLINE void splitPhasesWith (const double* x, int n, double* older, double* newer) noexcept
 {
     constexpr int width = widthOf<V>;
+    static_assert (width == 2 || width == 4 || width == 8);
+    using Mask = BitsOf<V>;
     int i = 0;
     for (; i + width <= n; i += width)
     {
         const V a = load<V> (x + 2 * i), b = load<V> (x + 2 * i + width);
-        if constexpr (width == 4)
+        if constexpr (width == 8)
         {
-            store (older + i, __builtin_shuffle (a, b, Bits4 { 0, 2, 4, 6 }));
-            store (newer + i, __builtin_shuffle (a, b, Bits4 { 1, 3, 5, 7 }));
+            store (older + i, __builtin_shuffle (a, b, Mask { 0, 2, 4, 6, 8, 10, 12, 14 }));
+            store (newer + i, __builtin_shuffle (a, b, Mask { 1, 3, 5, 7, 9, 11, 13, 15 }));
+        }
+        else if constexpr (width == 4)
+        {
+            store (older + i, __builtin_shuffle (a, b, Mask { 0, 2, 4, 6 }));
+            store (newer + i, __builtin_shuffle (a, b, Mask { 1, 3, 5, 7 }));
         }
         else
         {
-            store (older + i, __builtin_shuffle (a, b, Bits2 { 0, 2 }));
-            store (newer + i, __builtin_shuffle (a, b, Bits2 { 1, 3 }));
+            store (older + i, __builtin_shuffle (a, b, Mask { 0, 2 }));
+            store (newer + i, __builtin_shuffle (a, b, Mask { 1, 3 }));
         }
     }
     for (; i < n; ++i)
@@ -170,7 +192,12 @@ void interpolate (SimdLevel level, const double* even, int evenCount, const doub
 {
     simd::dispatch (level, [&] (auto w) V19_KERNEL
     {
-        interpolateWith<simd::VectorOf<decltype (w)>> (even, evenCount, odd, oddCount, x, n, out);
+        using V = simd::VectorOf<decltype (w)>;
+        static_assert (widthOf<V> <= readBeyond);
+        overOutputs<V, upVectors<V>, 2> (n, out, [&] (auto vectors, int i, double* dst) V19_KERNEL
+        {
+            interpolateVectors<V, decltype (vectors)::value> (even, evenCount, odd, oddCount, x + i, dst);
+        });
     });
 }
 
@@ -179,7 +206,12 @@ void decimate (SimdLevel level, const double* taps, int tapCount, const double* 
 {
     simd::dispatch (level, [&] (auto w) V19_KERNEL
     {
-        decimateWith<simd::VectorOf<decltype (w)>> (taps, tapCount, newer, older, n, out);
+        using V = simd::VectorOf<decltype (w)>;
+        static_assert (widthOf<V> <= readBeyond);
+        overOutputs<V, downVectors<V>, 1> (n, out, [&] (auto vectors, int i, double* dst) V19_KERNEL
+        {
+            decimateVectors<V, decltype (vectors)::value> (taps, tapCount, newer + i, older + i, dst);
+        });
     });
 }
 

@@ -36,7 +36,8 @@ void HalfbandStage::splitTaps()
 void HalfbandStage::prepare (int numChannels)
 {
     channels = std::max (0, numChannels);
-    const auto workLength = (size_t) (historyLength() + pieceLength);
+    // the kernels read whole vectors past the piece
+    const auto workLength = (size_t) (historyLength() + pieceLength + fir::readBeyond);
     for (auto* work : { &upWork, &downEvenWork, &downOddWork })
     {
         work->resize ((size_t) channels);
