@@ -5,15 +5,16 @@
 
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 namespace
 {
 using namespace simd;
 
 // Output vectors computed together per pass over the taps: enough independent accumulators
-// to keep both multiply-add pipes busy through their latency, few enough that accumulators,
-// the two taps and the input vector stay in registers (16 below width 8, 32 at width 8).
-template <typename V> constexpr int upVectors = widthOf<V> == 8 ? 10 : (widthOf<V> == 4 ? 6 : 4);
+// to keep both multiply-add pipes busy through their latency, few enough that accumulators
+// and input vectors stay in registers (16 below width 8, 32 at width 8).
+template <typename V> constexpr int upVectors = 4;
 template <typename V> constexpr int downVectors = widthOf<V> == 8 ? 16 : (widthOf<V> == 4 ? 12 : 8);
 
 template <int count> using Vectors = std::integral_constant<int, count>;
@@ -80,7 +81,44 @@ V19_ALWAYS_INLINE void overOutputs (int n, double* out, const Pass& pass) noexce
     std::memcpy (out + valuesPerOutput * i, scratch, sizeof (double) * (size_t) (valuesPerOutput * left));
 }
 
-// `vectors` output vectors of both phases from x (the first output's newest input).
+// Lanes [shift, shift + width) of a followed by b.
+template <int shift, typename V>
+V19_ALWAYS_INLINE V concatShift (V a, V b) noexcept
+{
+    constexpr int width = widthOf<V>;
+    static_assert (width == 2 || width == 4 || width == 8);
+    if constexpr (width == 8)
+        return __builtin_shufflevector (a, b, shift, shift + 1, shift + 2, shift + 3, shift + 4, shift + 5, shift + 6, shift + 7);
+    else if constexpr (width == 4)
+        return __builtin_shufflevector (a, b, shift, shift + 1, shift + 2, shift + 3);
+    else
+        return __builtin_shufflevector (a, b, shift, shift + 1);
+}
+
+template <typename F, int... s>
+V19_ALWAYS_INLINE void forEachShift (std::integer_sequence<int, s...>, const F& f) noexcept
+{
+    (f (std::integral_constant<int, s> {}), ...);
+}
+
+// acc[r] += tap k * p[r * width - k] for k = from .. to - 1 in ascending order (taps that do
+// not fill a group; the loads may cross cache lines).
+template <typename V, size_t vectors>
+V19_ALWAYS_INLINE void addTaps (const double* tapSplats, int from, int to, const double* p, V (&acc)[vectors]) noexcept
+{
+    for (int k = from; k < to; ++k)
+    {
+        const V t = load<V> (tapSplats + fir::splatLanes * k);
+#pragma GCC unroll 16
+        for (size_t r = 0; r < vectors; ++r)
+            acc[r] = mulAdd (t, load<V> (p + r * (size_t) widthOf<V> - k), acc[r]);
+    }
+}
+
+// `vectors` output vectors of both phases from x (the first output's newest input). The taps
+// go by groups of `width`: per output vector, the input vectors for a group's taps are the
+// lanes of the two aligned vectors around them (a load across two cache lines costs about
+// as much as two loads), when x is on a whole vector of an aligned buffer.
 template <typename V, int vectors>
 V19_ALWAYS_INLINE void interpolateVectors (const double* even, int evenCount, const double* odd, int oddCount,
                                            const double* x, double* out) noexcept
@@ -90,26 +128,29 @@ V19_ALWAYS_INLINE void interpolateVectors (const double* even, int evenCount, co
 #pragma GCC unroll 16
     for (int r = 0; r < vectors; ++r)
         e[r] = o[r] = V {};
-    for (int j = 0; j < oddCount; ++j)
+    const int grouped = oddCount - oddCount % width;
+    for (int j = 0; j < grouped; j += width)
     {
-        const V te = splat<V> (even[j]), to = splat<V> (odd[j]);
         const double* p = x - j;
+        V before = load<V> (p - width);
 #pragma GCC unroll 16
         for (int r = 0; r < vectors; ++r)
         {
-            const V v = load<V> (p + r * width);
-            e[r] = mulAdd (te, v, e[r]);
-            o[r] = mulAdd (to, v, o[r]);
+            const V now = load<V> (p + r * width);
+            forEachShift (std::make_integer_sequence<int, width> {}, [&] (auto shift) V19_KERNEL
+            {
+                constexpr int s = decltype (shift)::value;
+                V v = now;
+                if constexpr (s != 0)
+                    v = concatShift<width - s> (before, now);
+                e[r] = mulAdd (load<V> (even + fir::splatLanes * (j + s)), v, e[r]);
+                o[r] = mulAdd (load<V> (odd + fir::splatLanes * (j + s)), v, o[r]);
+            });
+            before = now;
         }
     }
-    if (evenCount > oddCount)
-    {
-        const V te = splat<V> (even[oddCount]);
-        const double* p = x - oddCount;
-#pragma GCC unroll 16
-        for (int r = 0; r < vectors; ++r)
-            e[r] = mulAdd (te, load<V> (p + r * width), e[r]);
-    }
+    addTaps (even, grouped, evenCount, x, e);
+    addTaps (odd, grouped, oddCount, x, o);
 #pragma GCC unroll 16
     for (int r = 0; r < vectors; ++r)
         storeInterleaved (out + 2 * r * width, 2.0 * e[r], 2.0 * o[r]);
@@ -128,7 +169,7 @@ V19_ALWAYS_INLINE void decimateVectors (const double* taps, int tapCount, const 
         a[r] = V {};
     for (int j = 0; j < pairs; ++j)
     {
-        const V t0 = splat<V> (taps[2 * j]), t1 = splat<V> (taps[2 * j + 1]);
+        const V t0 = load<V> (taps + fir::splatLanes * (2 * j)), t1 = load<V> (taps + fir::splatLanes * (2 * j + 1));
         const double* pn = newer - j;
         const double* po = older - j;
 #pragma GCC unroll 16
@@ -140,7 +181,7 @@ V19_ALWAYS_INLINE void decimateVectors (const double* taps, int tapCount, const 
     }
     if ((tapCount & 1) != 0)
     {
-        const V t = splat<V> (taps[tapCount - 1]);
+        const V t = load<V> (taps + fir::splatLanes * (tapCount - 1));
         const double* pn = newer - pairs;
 #pragma GCC unroll 16
         for (int r = 0; r < vectors; ++r)

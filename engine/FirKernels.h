@@ -14,14 +14,20 @@ namespace fir
 // Samples past the n inputs that the kernels may read (the widest vector): whole vectors are
 // computed at the end of a call and the outputs beyond n dropped.
 constexpr int readBeyond = 8;
+// The kernels are fastest with x, newer and older on this boundary (their loads then stay
+// within cache lines); any alignment gives the same results.
+constexpr int alignmentBytes = 64;
+// Taps come as splat tables: tap k repeated splatLanes times from table[k * splatLanes], so
+// that any vector width loads it whole.
+constexpr int splatLanes = 8;
 
-// evenOut[i] = sum_j even[j] * x[i - j] and oddOut[i] = sum_j odd[j] * x[i - j], written
+// evenOut[i] = sum_j even[j] * x[i - j] and oddOut[i] = sum_j odd[j] * x[i - j] (splat tables), written
 // interleaved as out[2i] = 2 evenOut[i], out[2i + 1] = 2 oddOut[i]. x[-oddCount .. n + readBeyond)
 // must be readable; evenCount is oddCount or oddCount + 1.
 void interpolate (SimdLevel level, const double* even, int evenCount, const double* odd, int oddCount,
                   const double* x, int n, double* out) noexcept;
 
-// out[i] = sum over k ascending of taps[k] * (k even ? newer[i - k/2] : older[i - k/2]), where
+// out[i] = sum over k ascending of taps[k] * (k even ? newer[i - k/2] : older[i - k/2]) (a splat table), where
 // newer holds input samples 2i + 1 and older input samples 2i: the ascending-k sum of
 // taps[k] * x[2i + 1 - k]. newer and older must be readable over [-(tapCount / 2) .. n + readBeyond).
 void decimate (SimdLevel level, const double* taps, int tapCount, const double* newer, const double* older,

@@ -6,10 +6,10 @@
 
 namespace
 {
-// Keeps the last `history` samples of [history | piece of length n] at the front.
-void keepHistory (double* work, int history, int n) noexcept
+// Keeps the last `history` samples before x + n as the history before x.
+void keepHistory (double* x, int history, int n) noexcept
 {
-    std::memmove (work, work + n, sizeof (double) * (size_t) history);
+    std::memmove (x - history, x - history + n, sizeof (double) * (size_t) history);
 }
 } // namespace
 
@@ -27,17 +27,18 @@ void HalfbandStage::setSimdLevel (SimdLevel wanted) noexcept
 
 void HalfbandStage::splitTaps()
 {
-    evenTaps.clear();
-    oddTaps.clear();
+    for (auto* table : { &tapSplats, &evenSplats, &oddSplats })
+        table->clear();
     for (int k = 0; k < tapCount; ++k)
-        ((k & 1) == 0 ? evenTaps : oddTaps).push_back (taps[(size_t) k]);
+        for (auto* table : { &tapSplats, (k & 1) == 0 ? &evenSplats : &oddSplats })
+            table->insert (table->end(), (size_t) fir::splatLanes, taps[(size_t) k]);
 }
 
 void HalfbandStage::prepare (int numChannels)
 {
     channels = std::max (0, numChannels);
     // the kernels read whole vectors past the piece
-    const auto workLength = (size_t) (historyLength() + pieceLength + fir::readBeyond);
+    const auto workLength = (size_t) (pieceStart() + pieceLength + fir::readBeyond);
     for (auto* work : { &upWork, &downEvenWork, &downOddWork })
     {
         work->resize ((size_t) channels);
@@ -51,6 +52,12 @@ void HalfbandStage::reset() noexcept
     for (auto* work : { &upWork, &downEvenWork, &downOddWork })
         for (auto& channel : *work)
             std::fill (channel.begin(), channel.end(), 0.0);
+}
+
+int HalfbandStage::pieceStart() const noexcept
+{
+    constexpr int lineSamples = fir::alignmentBytes / (int) sizeof (double);
+    return (historyLength() + lineSamples - 1) / lineSamples * lineSamples;
 }
 
 void HalfbandStage::setTaps (const double* newTaps, int count)
@@ -75,15 +82,14 @@ void HalfbandStage::processUpChannel (int channel, const double* input, int n, d
     if (channel < 0 || channel >= channels)
         return;
     const int history = historyLength();
-    double* work = upWork[(size_t) channel].data();
-    double* x = work + history;
+    double* x = upWork[(size_t) channel].data() + pieceStart();
     for (int start = 0; start < n; start += pieceLength)
     {
         const int len = std::min (pieceLength, n - start);
         std::memcpy (x, input + start, sizeof (double) * (size_t) len);
-        fir::interpolate (simdLevel, evenTaps.data(), (int) evenTaps.size(), oddTaps.data(), (int) oddTaps.size(),
+        fir::interpolate (simdLevel, evenSplats.data(), (tapCount + 1) / 2, oddSplats.data(), tapCount / 2,
                           x, len, output + 2 * start);
-        keepHistory (work, history, len);
+        keepHistory (x, history, len);
     }
 }
 
@@ -100,16 +106,14 @@ void HalfbandStage::processDownChannel (int channel, const double* input, int in
         return;
     const int history = historyLength();
     const int n = std::max (0, inputCount) / 2;
-    double* olderWork = downEvenWork[(size_t) channel].data();
-    double* newerWork = downOddWork[(size_t) channel].data();
-    double* older = olderWork + history;
-    double* newer = newerWork + history;
+    double* older = downEvenWork[(size_t) channel].data() + pieceStart();
+    double* newer = downOddWork[(size_t) channel].data() + pieceStart();
     for (int start = 0; start < n; start += pieceLength)
     {
         const int len = std::min (pieceLength, n - start);
         fir::splitPhases (simdLevel, input + 2 * start, len, older, newer);
-        fir::decimate (simdLevel, taps.data(), tapCount, newer, older, len, output + start);
-        keepHistory (olderWork, history, len);
-        keepHistory (newerWork, history, len);
+        fir::decimate (simdLevel, tapSplats.data(), tapCount, newer, older, len, output + start);
+        keepHistory (older, history, len);
+        keepHistory (newer, history, len);
     }
 }

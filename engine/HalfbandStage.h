@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/AlignedVector.h"
 #include "engine/SimdLevel.h"
 
 #include <vector>
@@ -56,12 +57,16 @@ private:
 
     void splitTaps();
     int historyLength() const noexcept { return tapCount / 2; }
+    // Where the current piece starts in a work buffer: after the history, on a cache line.
+    int pieceStart() const noexcept;
 
     std::vector<double> taps;
     int tapCount = 0;
-    std::vector<double> evenTaps, oddTaps; // taps[0], taps[2], ... and taps[1], taps[3], ...
-    std::vector<std::vector<double>> upWork;                  // per channel: history | piece
-    std::vector<std::vector<double>> downEvenWork, downOddWork; // input samples 2i and 2i + 1
+    // The kernels' splat tables: all taps, taps[0], taps[2], ... and taps[1], taps[3], ...
+    AlignedVector<double> tapSplats, evenSplats, oddSplats;
+    // per channel: padding | history | piece | room for the kernels' whole last vector
+    std::vector<AlignedVector<double>> upWork;
+    std::vector<AlignedVector<double>> downEvenWork, downOddWork; // input samples 2i and 2i + 1
     int channels = 0;
     SimdLevel simdLevel = supportedSimdLevel();
 };
