@@ -3,6 +3,9 @@
 #include <immintrin.h>
 #include "engine/SimdDispatch.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -12,10 +15,11 @@ namespace
 using namespace simd;
 
 // Output vectors computed together per pass over the taps: enough independent accumulators
-// to keep both multiply-add pipes busy through their latency, few enough that accumulators
-// and input vectors stay in registers (16 below width 8, 32 at width 8).
-template <typename V> constexpr int upVectors = 4;
-template <typename V> constexpr int downVectors = widthOf<V> == 8 ? 16 : (widthOf<V> == 4 ? 12 : 8);
+// (two per vector up, one down) to keep both multiply-add pipes busy through their latency,
+// few enough that they and the input vectors stay in 16 registers. The oversampler's pieces
+// (64, 128 and 256 outputs) are whole passes at every width.
+constexpr int upVectors = 4;
+constexpr int downVectors = 8;
 
 template <int count> using Vectors = std::integral_constant<int, count>;
 
@@ -156,10 +160,21 @@ V19_ALWAYS_INLINE void interpolateVectors (const double* even, int evenCount, co
         storeInterleaved (out + 2 * r * width, 2.0 * e[r], 2.0 * o[r]);
 }
 
+// Of the two copies of the input (the second `copyOffset` samples later in memory, half a
+// cache line out of step), the one where the vector at p stays within a cache line: a load
+// across two lines costs about as much as two loads. Below width 8, one copy always does.
+template <typename V>
+V19_ALWAYS_INLINE const double* withinLine (const double* p, int copyOffset) noexcept
+{
+    constexpr int lineSamples = fir::alignmentBytes / (int) sizeof (double);
+    const auto position = (int) ((reinterpret_cast<uintptr_t> (p) / sizeof (double)) % (uintptr_t) lineSamples);
+    return position + widthOf<V> > lineSamples ? p + copyOffset : p;
+}
+
 // `vectors` output vectors from the two input phases (the first output's newest samples).
 template <typename V, int vectors>
 V19_ALWAYS_INLINE void decimateVectors (const double* taps, int tapCount, const double* newer, const double* older,
-                                        double* out) noexcept
+                                        int copyOffset, double* out) noexcept
 {
     constexpr int width = widthOf<V>;
     const int pairs = tapCount / 2;
@@ -167,25 +182,31 @@ V19_ALWAYS_INLINE void decimateVectors (const double* taps, int tapCount, const 
 #pragma GCC unroll 16
     for (int r = 0; r < vectors; ++r)
         a[r] = V {};
+    // older is newer's twin: same alignment, so one choice serves both
+    const std::ptrdiff_t toOlder = older - newer;
+    // vectors r and r + classes sit at the same place in their cache lines
+    constexpr int classes = std::max (1, fir::alignmentBytes / (int) sizeof (double) / width);
     for (int j = 0; j < pairs; ++j)
     {
         const V t0 = load<V> (taps + fir::splatLanes * (2 * j)), t1 = load<V> (taps + fir::splatLanes * (2 * j + 1));
-        const double* pn = newer - j;
-        const double* po = older - j;
+        const double* base[(size_t) classes];
+#pragma GCC unroll 16
+        for (int c = 0; c < classes; ++c)
+            base[c] = withinLine<V> (newer - j + c * width, copyOffset);
 #pragma GCC unroll 16
         for (int r = 0; r < vectors; ++r)
         {
-            a[r] = mulAdd (t0, load<V> (pn + r * width), a[r]);
-            a[r] = mulAdd (t1, load<V> (po + r * width), a[r]);
+            const double* pn = base[r % classes] + (r - r % classes) * width;
+            a[r] = mulAdd (t0, load<V> (pn), a[r]);
+            a[r] = mulAdd (t1, load<V> (pn + toOlder), a[r]);
         }
     }
     if ((tapCount & 1) != 0)
     {
         const V t = load<V> (taps + fir::splatLanes * (tapCount - 1));
-        const double* pn = newer - pairs;
 #pragma GCC unroll 16
         for (int r = 0; r < vectors; ++r)
-            a[r] = mulAdd (t, load<V> (pn + r * width), a[r]);
+            a[r] = mulAdd (t, load<V> (withinLine<V> (newer - pairs + r * width, copyOffset)), a[r]);
     }
 #pragma GCC unroll 16
     for (int r = 0; r < vectors; ++r)
@@ -235,7 +256,7 @@ void interpolate (SimdLevel level, const double* even, int evenCount, const doub
     {
         using V = simd::VectorOf<decltype (w)>;
         static_assert (widthOf<V> <= readBeyond);
-        overOutputs<V, upVectors<V>, 2> (n, out, [&] (auto vectors, int i, double* dst) V19_KERNEL
+        overOutputs<V, upVectors, 2> (n, out, [&] (auto vectors, int i, double* dst) V19_KERNEL
         {
             interpolateVectors<V, decltype (vectors)::value> (even, evenCount, odd, oddCount, x + i, dst);
         });
@@ -243,15 +264,15 @@ void interpolate (SimdLevel level, const double* even, int evenCount, const doub
 }
 
 void decimate (SimdLevel level, const double* taps, int tapCount, const double* newer, const double* older,
-               int n, double* out) noexcept
+               int copyOffset, int n, double* out) noexcept
 {
     simd::dispatch (level, [&] (auto w) V19_KERNEL
     {
         using V = simd::VectorOf<decltype (w)>;
         static_assert (widthOf<V> <= readBeyond);
-        overOutputs<V, downVectors<V>, 1> (n, out, [&] (auto vectors, int i, double* dst) V19_KERNEL
+        overOutputs<V, downVectors, 1> (n, out, [&] (auto vectors, int i, double* dst) V19_KERNEL
         {
-            decimateVectors<V, decltype (vectors)::value> (taps, tapCount, newer + i, older + i, dst);
+            decimateVectors<V, decltype (vectors)::value> (taps, tapCount, newer + i, older + i, copyOffset, dst);
         });
     });
 }

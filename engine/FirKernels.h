@@ -29,9 +29,12 @@ void interpolate (SimdLevel level, const double* even, int evenCount, const doub
 
 // out[i] = sum over k ascending of taps[k] * (k even ? newer[i - k/2] : older[i - k/2]) (a splat table), where
 // newer holds input samples 2i + 1 and older input samples 2i: the ascending-k sum of
-// taps[k] * x[2i + 1 - k]. newer and older must be readable over [-(tapCount / 2) .. n + readBeyond).
+// taps[k] * x[2i + 1 - k]. newer and older must be readable over [-(tapCount / 2) .. n + readBeyond),
+// each with a copy copyOffset samples later in memory (newer[k + copyOffset] == newer[k]); with
+// copyOffset half a cache line out of step (4 modulo 8) the loads take whichever copy keeps
+// them within a cache line. copyOffset 0: no copy.
 void decimate (SimdLevel level, const double* taps, int tapCount, const double* newer, const double* older,
-               int n, double* out) noexcept;
+               int copyOffset, int n, double* out) noexcept;
 // older[i] = x[2i], newer[i] = x[2i + 1] for i < n (the down stage's two input phases).
 void splitPhases (SimdLevel level, const double* x, int n, double* older, double* newer) noexcept;
 } // namespace fir

@@ -37,13 +37,12 @@ void HalfbandStage::splitTaps()
 void HalfbandStage::prepare (int numChannels)
 {
     channels = std::max (0, numChannels);
-    // the kernels read whole vectors past the piece
-    const auto workLength = (size_t) (pieceStart() + pieceLength + fir::readBeyond);
     for (auto* work : { &upWork, &downEvenWork, &downOddWork })
     {
         work->resize ((size_t) channels);
+        const int length = work == &upWork ? workLength() : copyOffset() + workLength();
         for (auto& channel : *work)
-            channel.assign (workLength, 0.0);
+            channel.assign ((size_t) length, 0.0);
     }
 }
 
@@ -58,6 +57,18 @@ int HalfbandStage::pieceStart() const noexcept
 {
     constexpr int lineSamples = fir::alignmentBytes / (int) sizeof (double);
     return (historyLength() + lineSamples - 1) / lineSamples * lineSamples;
+}
+
+int HalfbandStage::workLength() const noexcept
+{
+    // the kernels read whole vectors past the piece
+    return pieceStart() + pieceLength + fir::readBeyond;
+}
+
+int HalfbandStage::copyOffset() const noexcept
+{
+    constexpr int lineSamples = fir::alignmentBytes / (int) sizeof (double);
+    return (workLength() + lineSamples - 1) / lineSamples * lineSamples + lineSamples / 2;
 }
 
 void HalfbandStage::setTaps (const double* newTaps, int count)
@@ -112,7 +123,10 @@ void HalfbandStage::processDownChannel (int channel, const double* input, int in
     {
         const int len = std::min (pieceLength, n - start);
         fir::splitPhases (simdLevel, input + 2 * start, len, older, newer);
-        fir::decimate (simdLevel, tapSplats.data(), tapCount, newer, older, len, output + start);
+        const int copy = copyOffset();
+        for (double* phase : { older, newer })
+            std::memcpy (phase - history + copy, phase - history, sizeof (double) * (size_t) (history + len));
+        fir::decimate (simdLevel, tapSplats.data(), tapCount, newer, older, copy, len, output + start);
         keepHistory (older, history, len);
         keepHistory (newer, history, len);
     }

@@ -59,6 +59,10 @@ private:
     int historyLength() const noexcept { return tapCount / 2; }
     // Where the current piece starts in a work buffer: after the history, on a cache line.
     int pieceStart() const noexcept;
+    // A work buffer's length, and where a down buffer's copy sits: half a cache line out of
+    // step, so that the decimation's loads can keep within cache lines.
+    int workLength() const noexcept;
+    int copyOffset() const noexcept;
 
     std::vector<double> taps;
     int tapCount = 0;
@@ -66,7 +70,7 @@ private:
     AlignedVector<double> tapSplats, evenSplats, oddSplats;
     // per channel: padding | history | piece | room for the kernels' whole last vector
     std::vector<AlignedVector<double>> upWork;
-    std::vector<AlignedVector<double>> downEvenWork, downOddWork; // input samples 2i and 2i + 1
+    std::vector<AlignedVector<double>> downEvenWork, downOddWork; // input samples 2i and 2i + 1, twice
     int channels = 0;
     SimdLevel simdLevel = supportedSimdLevel();
 };
