@@ -14,8 +14,9 @@
 //
 // Histories live in contiguous per-channel work buffers ([past samples | current piece]),
 // so no history is shifted per sample; inner loops run over output samples with
-// vector accumulators (engine/FirKernels.h), without reordering any sum: every vector width
-// gives the same bits.
+// vector accumulators (engine/FirKernels.h), without reordering any sum: the plain path
+// gives the per-sample loop's bits, the wider paths (fused multiply-add) differ from it in
+// the last bits only.
 //
 // Thread: prepare and setTaps allocate (not on the audio thread); reset and process are
 // real-time safe.
