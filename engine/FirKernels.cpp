@@ -1,168 +1,242 @@
 #include "engine/FirKernels.h"
+// Before the vector helpers: declares the fused multiply-add builtins that simd::mulAdd names.
+#include <immintrin.h>
 #include "engine/SimdDispatch.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <utility>
 
 namespace
 {
 using namespace simd;
 
-// Output vectors computed together: their accumulators stay in registers while the taps
-// stream past, and each loaded input vector serves both phases (up) or one tap (down).
+// Output vectors computed together per pass over the taps: enough independent accumulators
+// (two per vector up, one down) to keep both multiply-add pipes busy through their latency,
+// few enough that they and the input vectors stay in 16 registers. The oversampler's pieces
+// (64, 128 and 256 outputs) are whole passes at every width.
 constexpr int upVectors = 4;
 constexpr int downVectors = 8;
-// Taps per polyphase half held as vectors on the stack (the longest stage has 33 and 32);
-// longer filters take the per-sample loops.
-constexpr int maxTapsPerPhase = 40;
+
+template <int count> using Vectors = std::integral_constant<int, count>;
 
 template <typename V>
 V19_ALWAYS_INLINE void storeInterleaved (double* out, V e, V o) noexcept
 {
-    if constexpr (widthOf<V> == 8)
+    constexpr int width = widthOf<V>;
+    static_assert (width == 2 || width == 4 || width == 8);
+    using Mask = BitsOf<V>;
+    if constexpr (width == 8)
     {
-        store (out, __builtin_shuffle (e, o, Bits8 { 0, 8, 1, 9, 2, 10, 3, 11 }));
-        store (out + 8, __builtin_shuffle (e, o, Bits8 { 4, 12, 5, 13, 6, 14, 7, 15 }));
+        store (out, __builtin_shuffle (e, o, Mask { 0, 8, 1, 9, 2, 10, 3, 11 }));
+        store (out + 8, __builtin_shuffle (e, o, Mask { 4, 12, 5, 13, 6, 14, 7, 15 }));
     }
-    else if constexpr (widthOf<V> == 4)
+    else if constexpr (width == 4)
     {
-        store (out, __builtin_shuffle (e, o, Bits4 { 0, 4, 1, 5 }));
-        store (out + 4, __builtin_shuffle (e, o, Bits4 { 2, 6, 3, 7 }));
+        store (out, __builtin_shuffle (e, o, Mask { 0, 4, 1, 5 }));
+        store (out + 4, __builtin_shuffle (e, o, Mask { 2, 6, 3, 7 }));
     }
     else
     {
-        store (out, __builtin_shuffle (e, o, Bits2 { 0, 2 }));
-        store (out + 2, __builtin_shuffle (e, o, Bits2 { 1, 3 }));
+        store (out, __builtin_shuffle (e, o, Mask { 0, 2 }));
+        store (out + 2, __builtin_shuffle (e, o, Mask { 1, 3 }));
     }
 }
 
-// acc[r] += tap * p[r * width ..]: the last tap of an odd tap count, on one phase.
+// pass (Vectors<r> {}, i, dst) with the vector count r a constant: the one of 1 .. most that
+// equals `vectors`.
+template <int r, typename Pass>
+V19_ALWAYS_INLINE void passOf (int vectors, const Pass& pass, int i, double* dst) noexcept
+{
+    if constexpr (r > 0)
+    {
+        if (vectors == r)
+            pass (Vectors<r> {}, i, dst);
+        else
+            passOf<r - 1> (vectors, pass, i, dst);
+    }
+}
+
+// Runs pass (Vectors<r> {}, i, dst) over n outputs, r vectors at a time: whole passes of
+// `most` vectors, then one pass over what is left. That pass's last vector may reach past n:
+// it then writes to a scratch block and only the outputs below n are kept. The pass writes
+// `valuesPerOutput` doubles per output.
+template <typename V, int most, int valuesPerOutput, typename Pass>
+V19_ALWAYS_INLINE void overOutputs (int n, double* out, const Pass& pass) noexcept
+{
+    constexpr int width = widthOf<V>;
+    int i = 0;
+    for (; i + most * width <= n; i += most * width)
+        pass (Vectors<most> {}, i, out + valuesPerOutput * i);
+    const int left = n - i;
+    if (left <= 0)
+        return;
+    const int vectors = (left + width - 1) / width;
+    if (left == vectors * width)
+    {
+        passOf<most> (vectors, pass, i, out + valuesPerOutput * i);
+        return;
+    }
+    double scratch[(size_t) (most * width * valuesPerOutput)];
+    passOf<most> (vectors, pass, i, scratch);
+    std::memcpy (out + valuesPerOutput * i, scratch, sizeof (double) * (size_t) (valuesPerOutput * left));
+}
+
+// Lanes [shift, shift + width) of a followed by b.
+template <int shift, typename V>
+V19_ALWAYS_INLINE V concatShift (V a, V b) noexcept
+{
+    constexpr int width = widthOf<V>;
+    static_assert (width == 2 || width == 4 || width == 8);
+    if constexpr (width == 8)
+        return __builtin_shufflevector (a, b, shift, shift + 1, shift + 2, shift + 3, shift + 4, shift + 5, shift + 6, shift + 7);
+    else if constexpr (width == 4)
+        return __builtin_shufflevector (a, b, shift, shift + 1, shift + 2, shift + 3);
+    else
+        return __builtin_shufflevector (a, b, shift, shift + 1);
+}
+
+template <typename F, int... s>
+V19_ALWAYS_INLINE void forEachShift (std::integer_sequence<int, s...>, const F& f) noexcept
+{
+    (f (std::integral_constant<int, s> {}), ...);
+}
+
+// acc[r] += tap k * p[r * width - k] for k = from .. to - 1 in ascending order (taps that do
+// not fill a group; the loads may cross cache lines).
 template <typename V, size_t vectors>
-V19_ALWAYS_INLINE void addLastTap (V (&acc)[vectors], double tap, const double* p) noexcept
+V19_ALWAYS_INLINE void addTaps (const double* tapSplats, int from, int to, const double* p, V (&acc)[vectors]) noexcept
 {
-    const V t = splat<V> (tap);
-#pragma GCC unroll 8
-    for (size_t r = 0; r < vectors; ++r)
-        acc[r] += t * load<V> (p + r * (size_t) widthOf<V>);
+    for (int k = from; k < to; ++k)
+    {
+        const V t = load<V> (tapSplats + fir::splatLanes * k);
+#pragma GCC unroll 16
+        for (size_t r = 0; r < vectors; ++r)
+            acc[r] = mulAdd (t, load<V> (p + r * (size_t) widthOf<V> - k), acc[r]);
+    }
 }
 
-template <typename V>
-V19_ALWAYS_INLINE void interpolateWith (const double* even, int evenCount, const double* odd, int oddCount,
-                                        const double* x, int n, double* out) noexcept
+// `vectors` output vectors of both phases from x (the first output's newest input). The taps
+// go by groups of `width`: per output vector, the input vectors for a group's taps are the
+// lanes of the two aligned vectors around them (a load across two cache lines costs about
+// as much as two loads), when x is on a whole vector of an aligned buffer.
+template <typename V, int vectors>
+V19_ALWAYS_INLINE void interpolateVectors (const double* even, int evenCount, const double* odd, int oddCount,
+                                           const double* x, double* out) noexcept
 {
     constexpr int width = widthOf<V>;
-    constexpr int block = width * upVectors;
-    // The taps as whole vectors, made once per call: plain loads in the loop below.
-    V evenSplat[maxTapsPerPhase], oddSplat[maxTapsPerPhase];
-    for (int j = 0; j < oddCount && j < maxTapsPerPhase; ++j)
+    V e[(size_t) vectors], o[(size_t) vectors];
+#pragma GCC unroll 16
+    for (int r = 0; r < vectors; ++r)
+        e[r] = o[r] = V {};
+    const int grouped = oddCount - oddCount % width;
+    for (int j = 0; j < grouped; j += width)
     {
-        evenSplat[j] = splat<V> (even[j]);
-        oddSplat[j] = splat<V> (odd[j]);
-    }
-    int i = 0;
-    for (; oddCount <= maxTapsPerPhase && i + block <= n; i += block)
-    {
-        V e[upVectors] = {}, o[upVectors] = {};
-        for (int j = 0; j < oddCount; ++j)
+        const double* p = x - j;
+        V before = load<V> (p - width);
+#pragma GCC unroll 16
+        for (int r = 0; r < vectors; ++r)
         {
-            const V te = evenSplat[j], to = oddSplat[j];
-            const double* p = x + i - j;
-#pragma GCC unroll 8
-            for (int r = 0; r < upVectors; ++r)
+            const V now = load<V> (p + r * width);
+            forEachShift (std::make_integer_sequence<int, width> {}, [&] (auto shift) V19_KERNEL
             {
-                const V v = load<V> (p + r * width);
-                e[r] += te * v;
-                o[r] += to * v;
-            }
+                constexpr int s = decltype (shift)::value;
+                V v = now;
+                if constexpr (s != 0)
+                    v = concatShift<width - s> (before, now);
+                e[r] = mulAdd (load<V> (even + fir::splatLanes * (j + s)), v, e[r]);
+                o[r] = mulAdd (load<V> (odd + fir::splatLanes * (j + s)), v, o[r]);
+            });
+            before = now;
         }
-        if (evenCount > oddCount)
-            addLastTap (e, even[oddCount], x + i - oddCount);
-#pragma GCC unroll 8
-        for (int r = 0; r < upVectors; ++r)
-            storeInterleaved (out + 2 * (i + r * width), 2.0 * e[r], 2.0 * o[r]);
     }
-    for (; i < n; ++i)
-    {
-        double e = 0.0, o = 0.0;
-        for (int j = 0; j < oddCount; ++j)
-        {
-            e += even[j] * x[i - j];
-            o += odd[j] * x[i - j];
-        }
-        if (evenCount > oddCount)
-            e += even[oddCount] * x[i - oddCount];
-        out[2 * i] = 2.0 * e;
-        out[2 * i + 1] = 2.0 * o;
-    }
+    addTaps (even, grouped, evenCount, x, e);
+    addTaps (odd, grouped, oddCount, x, o);
+#pragma GCC unroll 16
+    for (int r = 0; r < vectors; ++r)
+        storeInterleaved (out + 2 * r * width, 2.0 * e[r], 2.0 * o[r]);
 }
 
+// Of the two copies of the input (the second `copyOffset` samples later in memory, half a
+// cache line out of step), the one where the vector at p stays within a cache line: a load
+// across two lines costs about as much as two loads. Below width 8, one copy always does.
 template <typename V>
-V19_ALWAYS_INLINE void decimateWith (const double* taps, int tapCount, const double* newer, const double* older,
-                                     int n, double* out) noexcept
+V19_ALWAYS_INLINE const double* withinLine (const double* p, int copyOffset) noexcept
+{
+    constexpr int lineSamples = fir::alignmentBytes / (int) sizeof (double);
+    const auto position = (int) ((reinterpret_cast<uintptr_t> (p) / sizeof (double)) % (uintptr_t) lineSamples);
+    return position + widthOf<V> > lineSamples ? p + copyOffset : p;
+}
+
+// `vectors` output vectors from the two input phases (the first output's newest samples).
+template <typename V, int vectors>
+V19_ALWAYS_INLINE void decimateVectors (const double* taps, int tapCount, const double* newer, const double* older,
+                                        int copyOffset, double* out) noexcept
 {
     constexpr int width = widthOf<V>;
-    constexpr int block = width * downVectors;
     const int pairs = tapCount / 2;
-    V tapSplat[2 * maxTapsPerPhase];
-    for (int k = 0; k < 2 * pairs && k < 2 * maxTapsPerPhase; ++k)
-        tapSplat[k] = splat<V> (taps[k]);
-    int i = 0;
-    for (; pairs <= maxTapsPerPhase && i + block <= n; i += block)
+    V a[(size_t) vectors];
+#pragma GCC unroll 16
+    for (int r = 0; r < vectors; ++r)
+        a[r] = V {};
+    // older is newer's twin: same alignment, so one choice serves both
+    const std::ptrdiff_t toOlder = older - newer;
+    // vectors r and r + classes sit at the same place in their cache lines
+    constexpr int classes = std::max (1, fir::alignmentBytes / (int) sizeof (double) / width);
+    for (int j = 0; j < pairs; ++j)
     {
-        V a[downVectors] = {};
-        for (int j = 0; j < pairs; ++j)
+        const V t0 = load<V> (taps + fir::splatLanes * (2 * j)), t1 = load<V> (taps + fir::splatLanes * (2 * j + 1));
+        const double* base[(size_t) classes];
+#pragma GCC unroll 16
+        for (int c = 0; c < classes; ++c)
+            base[c] = withinLine<V> (newer - j + c * width, copyOffset);
+#pragma GCC unroll 16
+        for (int r = 0; r < vectors; ++r)
         {
-            const V t0 = tapSplat[2 * j], t1 = tapSplat[2 * j + 1];
-            const double* pn = newer + i - j;
-            const double* po = older + i - j;
-#pragma GCC unroll 8
-            for (int r = 0; r < downVectors; ++r)
-            {
-                a[r] += t0 * load<V> (pn + r * width);
-                a[r] += t1 * load<V> (po + r * width);
-            }
+            const double* pn = base[r % classes] + (r - r % classes) * width;
+            a[r] = mulAdd (t0, load<V> (pn), a[r]);
+            a[r] = mulAdd (t1, load<V> (pn + toOlder), a[r]);
         }
-        if ((tapCount & 1) != 0)
-            addLastTap (a, taps[tapCount - 1], newer + i - pairs);
-#pragma GCC unroll 8
-        for (int r = 0; r < downVectors; ++r)
-            store (out + i + r * width, a[r]);
     }
-    for (; i < n; ++i)
+    if ((tapCount & 1) != 0)
     {
-        double a = 0.0;
-        for (int j = 0; j < pairs; ++j)
-        {
-            a += taps[2 * j] * newer[i - j];
-            a += taps[2 * j + 1] * older[i - j];
-        }
-        if ((tapCount & 1) != 0)
-            a += taps[tapCount - 1] * newer[i - pairs];
-        out[i] = a;
+        const V t = load<V> (taps + fir::splatLanes * (tapCount - 1));
+#pragma GCC unroll 16
+        for (int r = 0; r < vectors; ++r)
+            a[r] = mulAdd (t, load<V> (withinLine<V> (newer - pairs + r * width, copyOffset)), a[r]);
     }
+#pragma GCC unroll 16
+    for (int r = 0; r < vectors; ++r)
+        store (out + r * width, a[r]);
 }
 
 template <typename V>
 V19_ALWAYS_INLINE void splitPhasesWith (const double* x, int n, double* older, double* newer) noexcept
 {
     constexpr int width = widthOf<V>;
+    static_assert (width == 2 || width == 4 || width == 8);
+    using Mask = BitsOf<V>;
     int i = 0;
     for (; i + width <= n; i += width)
     {
         const V a = load<V> (x + 2 * i), b = load<V> (x + 2 * i + width);
         if constexpr (width == 8)
         {
-            store (older + i, __builtin_shuffle (a, b, Bits8 { 0, 2, 4, 6, 8, 10, 12, 14 }));
-            store (newer + i, __builtin_shuffle (a, b, Bits8 { 1, 3, 5, 7, 9, 11, 13, 15 }));
+            store (older + i, __builtin_shuffle (a, b, Mask { 0, 2, 4, 6, 8, 10, 12, 14 }));
+            store (newer + i, __builtin_shuffle (a, b, Mask { 1, 3, 5, 7, 9, 11, 13, 15 }));
         }
         else if constexpr (width == 4)
         {
-            store (older + i, __builtin_shuffle (a, b, Bits4 { 0, 2, 4, 6 }));
-            store (newer + i, __builtin_shuffle (a, b, Bits4 { 1, 3, 5, 7 }));
+            store (older + i, __builtin_shuffle (a, b, Mask { 0, 2, 4, 6 }));
+            store (newer + i, __builtin_shuffle (a, b, Mask { 1, 3, 5, 7 }));
         }
         else
         {
-            store (older + i, __builtin_shuffle (a, b, Bits2 { 0, 2 }));
-            store (newer + i, __builtin_shuffle (a, b, Bits2 { 1, 3 }));
+            store (older + i, __builtin_shuffle (a, b, Mask { 0, 2 }));
+            store (newer + i, __builtin_shuffle (a, b, Mask { 1, 3 }));
         }
     }
     for (; i < n; ++i)
@@ -180,16 +254,26 @@ void interpolate (SimdLevel level, const double* even, int evenCount, const doub
 {
     simd::dispatch (level, [&] (auto w) V19_KERNEL
     {
-        interpolateWith<simd::VectorOf<decltype (w)>> (even, evenCount, odd, oddCount, x, n, out);
+        using V = simd::VectorOf<decltype (w)>;
+        static_assert (widthOf<V> <= readBeyond);
+        overOutputs<V, upVectors, 2> (n, out, [&] (auto vectors, int i, double* dst) V19_KERNEL
+        {
+            interpolateVectors<V, decltype (vectors)::value> (even, evenCount, odd, oddCount, x + i, dst);
+        });
     });
 }
 
 void decimate (SimdLevel level, const double* taps, int tapCount, const double* newer, const double* older,
-               int n, double* out) noexcept
+               int copyOffset, int n, double* out) noexcept
 {
     simd::dispatch (level, [&] (auto w) V19_KERNEL
     {
-        decimateWith<simd::VectorOf<decltype (w)>> (taps, tapCount, newer, older, n, out);
+        using V = simd::VectorOf<decltype (w)>;
+        static_assert (widthOf<V> <= readBeyond);
+        overOutputs<V, downVectors, 1> (n, out, [&] (auto vectors, int i, double* dst) V19_KERNEL
+        {
+            decimateVectors<V, decltype (vectors)::value> (taps, tapCount, newer + i, older + i, copyOffset, dst);
+        });
     });
 }
 

@@ -6,10 +6,10 @@
 
 namespace
 {
-// Keeps the last `history` samples of [history | piece of length n] at the front.
-void keepHistory (double* work, int history, int n) noexcept
+// Keeps the last `history` samples before x + n as the history before x.
+void keepHistory (double* x, int history, int n) noexcept
 {
-    std::memmove (work, work + n, sizeof (double) * (size_t) history);
+    std::memmove (x - history, x - history + n, sizeof (double) * (size_t) history);
 }
 } // namespace
 
@@ -27,21 +27,22 @@ void HalfbandStage::setSimdLevel (SimdLevel wanted) noexcept
 
 void HalfbandStage::splitTaps()
 {
-    evenTaps.clear();
-    oddTaps.clear();
+    for (auto* table : { &tapSplats, &evenSplats, &oddSplats })
+        table->clear();
     for (int k = 0; k < tapCount; ++k)
-        ((k & 1) == 0 ? evenTaps : oddTaps).push_back (taps[(size_t) k]);
+        for (auto* table : { &tapSplats, (k & 1) == 0 ? &evenSplats : &oddSplats })
+            table->insert (table->end(), (size_t) fir::splatLanes, taps[(size_t) k]);
 }
 
 void HalfbandStage::prepare (int numChannels)
 {
     channels = std::max (0, numChannels);
-    const auto workLength = (size_t) (historyLength() + pieceLength);
     for (auto* work : { &upWork, &downEvenWork, &downOddWork })
     {
         work->resize ((size_t) channels);
+        const int length = work == &upWork ? workLength() : copyOffset() + workLength();
         for (auto& channel : *work)
-            channel.assign (workLength, 0.0);
+            channel.assign ((size_t) length, 0.0);
     }
 }
 
@@ -50,6 +51,24 @@ void HalfbandStage::reset() noexcept
     for (auto* work : { &upWork, &downEvenWork, &downOddWork })
         for (auto& channel : *work)
             std::fill (channel.begin(), channel.end(), 0.0);
+}
+
+int HalfbandStage::pieceStart() const noexcept
+{
+    constexpr int lineSamples = fir::alignmentBytes / (int) sizeof (double);
+    return (historyLength() + lineSamples - 1) / lineSamples * lineSamples;
+}
+
+int HalfbandStage::workLength() const noexcept
+{
+    // the kernels read whole vectors past the piece
+    return pieceStart() + pieceLength + fir::readBeyond;
+}
+
+int HalfbandStage::copyOffset() const noexcept
+{
+    constexpr int lineSamples = fir::alignmentBytes / (int) sizeof (double);
+    return (workLength() + lineSamples - 1) / lineSamples * lineSamples + lineSamples / 2;
 }
 
 void HalfbandStage::setTaps (const double* newTaps, int count)
@@ -74,15 +93,14 @@ void HalfbandStage::processUpChannel (int channel, const double* input, int n, d
     if (channel < 0 || channel >= channels)
         return;
     const int history = historyLength();
-    double* work = upWork[(size_t) channel].data();
-    double* x = work + history;
+    double* x = upWork[(size_t) channel].data() + pieceStart();
     for (int start = 0; start < n; start += pieceLength)
     {
         const int len = std::min (pieceLength, n - start);
         std::memcpy (x, input + start, sizeof (double) * (size_t) len);
-        fir::interpolate (simdLevel, evenTaps.data(), (int) evenTaps.size(), oddTaps.data(), (int) oddTaps.size(),
+        fir::interpolate (simdLevel, evenSplats.data(), (tapCount + 1) / 2, oddSplats.data(), tapCount / 2,
                           x, len, output + 2 * start);
-        keepHistory (work, history, len);
+        keepHistory (x, history, len);
     }
 }
 
@@ -99,16 +117,17 @@ void HalfbandStage::processDownChannel (int channel, const double* input, int in
         return;
     const int history = historyLength();
     const int n = std::max (0, inputCount) / 2;
-    double* olderWork = downEvenWork[(size_t) channel].data();
-    double* newerWork = downOddWork[(size_t) channel].data();
-    double* older = olderWork + history;
-    double* newer = newerWork + history;
+    double* older = downEvenWork[(size_t) channel].data() + pieceStart();
+    double* newer = downOddWork[(size_t) channel].data() + pieceStart();
     for (int start = 0; start < n; start += pieceLength)
     {
         const int len = std::min (pieceLength, n - start);
         fir::splitPhases (simdLevel, input + 2 * start, len, older, newer);
-        fir::decimate (simdLevel, taps.data(), tapCount, newer, older, len, output + start);
-        keepHistory (olderWork, history, len);
-        keepHistory (newerWork, history, len);
+        const int copy = copyOffset();
+        for (double* phase : { older, newer })
+            std::memcpy (phase - history + copy, phase - history, sizeof (double) * (size_t) (history + len));
+        fir::decimate (simdLevel, tapSplats.data(), tapCount, newer, older, copy, len, output + start);
+        keepHistory (older, history, len);
+        keepHistory (newer, history, len);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/AlignedVector.h"
 #include "engine/SimdLevel.h"
 
 #include <vector>
@@ -13,8 +14,9 @@
 //
 // Histories live in contiguous per-channel work buffers ([past samples | current piece]),
 // so no history is shifted per sample; inner loops run over output samples with
-// vector accumulators (engine/FirKernels.h), without reordering any sum: every vector width
-// gives the same bits.
+// vector accumulators (engine/FirKernels.h), without reordering any sum: the plain path
+// gives the per-sample loop's bits, the wider paths (fused multiply-add) differ from it in
+// the last bits only.
 //
 // Thread: prepare and setTaps allocate (not on the audio thread); reset and process are
 // real-time safe.
@@ -56,12 +58,20 @@ private:
 
     void splitTaps();
     int historyLength() const noexcept { return tapCount / 2; }
+    // Where the current piece starts in a work buffer: after the history, on a cache line.
+    int pieceStart() const noexcept;
+    // A work buffer's length, and where a down buffer's copy sits: half a cache line out of
+    // step, so that the decimation's loads can keep within cache lines.
+    int workLength() const noexcept;
+    int copyOffset() const noexcept;
 
     std::vector<double> taps;
     int tapCount = 0;
-    std::vector<double> evenTaps, oddTaps; // taps[0], taps[2], ... and taps[1], taps[3], ...
-    std::vector<std::vector<double>> upWork;                  // per channel: history | piece
-    std::vector<std::vector<double>> downEvenWork, downOddWork; // input samples 2i and 2i + 1
+    // The kernels' splat tables: all taps, taps[0], taps[2], ... and taps[1], taps[3], ...
+    AlignedVector<double> tapSplats, evenSplats, oddSplats;
+    // per channel: padding | history | piece | room for the kernels' whole last vector
+    std::vector<AlignedVector<double>> upWork;
+    std::vector<AlignedVector<double>> downEvenWork, downOddWork; // input samples 2i and 2i + 1, twice
     int channels = 0;
     SimdLevel simdLevel = supportedSimdLevel();
 };

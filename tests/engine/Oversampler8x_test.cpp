@@ -180,23 +180,44 @@ TEST (HalfbandStage, DownWithOddCountDropsTheLastSample)
     EXPECT_EQ (std::memcmp (a.data(), b.data(), 32 * sizeof (double)), 0);
 }
 
-// The block form against the shifting form, bit for bit, whatever the cut of the signal,
-// with the plain kernels and with the widest this processor runs.
-// The plain path gives the shifting form's bits; a wider path (fused multiply-add) stays
-// within a few rounding steps of it. Every path gives the same bits at any cut.
-TEST (HalfbandStage, MatchesTheShiftingFormAtAnyCut)
+// The block form against the shifting form, whatever the cut of the signal, with the plain
+// kernels and with the widest this processor runs. The plain path gives the shifting form's
+// bits; a wider path (fused multiply-add) stays within a few rounding steps of it. Every path
+// gives the same bits at any cut. Besides the three stages, tap counts whose polyphase
+// halves do not fill whole vector groups (and an even count) take the kernels' other loops.
+struct TapCase
+{
+    const char* name;
+    std::vector<double> taps;
+};
+
+void PrintTo (const TapCase& tapCase, std::ostream* os)
+{
+    *os << tapCase.name;
+}
+
+std::vector<double> randomTaps (size_t count, uint32_t seed)
+{
+    auto taps = randomSignal (count, seed);
+    for (auto& t : taps)
+        t *= 0.2;
+    return taps;
+}
+
+class HalfbandStageTaps : public ::testing::TestWithParam<TapCase> {};
+
+TEST_P (HalfbandStageTaps, MatchesTheShiftingFormAtAnyCut)
 {
     const int cuts[] = { 1, 7, 8, 9, 15, 16, 17, 33, 255, 256, 257, 1000 };
-    for (auto level : { SimdLevel::plain, supportedSimdLevel() })
-    for (int stageIndex = 0; stageIndex < 3; ++stageIndex)
-    {
-        const auto taps = stageTaps (stageIndex);
-        const auto x = randomSignal (3001, 10 + (uint32_t) stageIndex);
-        ShiftingStage plain (taps);
-        std::vector<double> upExpected (2 * x.size()), downExpected (x.size() / 2);
-        plain.processUp (x.data(), (int) x.size(), upExpected.data());
-        plain.processDown (x.data(), (int) x.size(), downExpected.data());
+    const auto& taps = GetParam().taps;
+    const auto x = randomSignal (3001, 10 + (uint32_t) taps.size());
+    ShiftingStage plain (taps);
+    std::vector<double> upExpected (2 * x.size()), downExpected (x.size() / 2);
+    plain.processUp (x.data(), (int) x.size(), upExpected.data());
+    plain.processDown (x.data(), (int) x.size(), downExpected.data());
 
+    for (auto level : { SimdLevel::plain, supportedSimdLevel() })
+    {
         std::vector<double> upFirst, downFirst;
         for (int cut : cuts)
         {
@@ -229,21 +250,27 @@ TEST (HalfbandStage, MatchesTheShiftingFormAtAnyCut)
                 downFirst = down;
                 if (level == SimdLevel::plain)
                 {
-                    EXPECT_EQ (std::memcmp (up.data(), upExpected.data(), up.size() * sizeof (double)), 0) << "stage " << stageIndex + 1;
-                    EXPECT_EQ (std::memcmp (down.data(), downExpected.data(), down.size() * sizeof (double)), 0) << "stage " << stageIndex + 1;
+                    EXPECT_EQ (std::memcmp (up.data(), upExpected.data(), up.size() * sizeof (double)), 0);
+                    EXPECT_EQ (std::memcmp (down.data(), downExpected.data(), down.size() * sizeof (double)), 0);
                 }
                 for (size_t i = 0; i < up.size(); ++i)
-                    ASSERT_NEAR (up[i], upExpected[i], 1e-13) << "stage " << stageIndex + 1 << " up, sample " << i << ", level " << (int) level;
+                    ASSERT_NEAR (up[i], upExpected[i], 1e-13) << "up, sample " << i << ", level " << (int) level;
                 for (size_t i = 0; i < down.size(); ++i)
-                    ASSERT_NEAR (down[i], downExpected[i], 1e-13) << "stage " << stageIndex + 1 << " down, sample " << i << ", level " << (int) level;
+                    ASSERT_NEAR (down[i], downExpected[i], 1e-13) << "down, sample " << i << ", level " << (int) level;
             }
             EXPECT_EQ (std::memcmp (up.data(), upFirst.data(), up.size() * sizeof (double)), 0)
-                << "stage " << stageIndex + 1 << " up, cut " << cut << ", level " << (int) level;
+                << "up, cut " << cut << ", level " << (int) level;
             EXPECT_EQ (std::memcmp (down.data(), downFirst.data(), down.size() * sizeof (double)), 0)
-                << "stage " << stageIndex + 1 << " down, cut " << cut << ", level " << (int) level;
+                << "down, cut " << cut << ", level " << (int) level;
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (Stages, HalfbandStageTaps,
+                          ::testing::Values (TapCase { "stage1", stageTaps (0) }, TapCase { "stage2", stageTaps (1) },
+                                             TapCase { "stage3", stageTaps (2) }, TapCase { "taps7", randomTaps (7, 3) },
+                                             TapCase { "taps22", randomTaps (22, 4) }, TapCase { "taps39", randomTaps (39, 5) }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (Oversampler8x, IsReadyFromConstructionWithLatencyThree)
 {
