@@ -1,6 +1,6 @@
 #include "engine/CeilingKernel.h"
-#include "engine/SimdDispatch.h"
 #include "engine/VectorDecibels.h"
+#include "engine/SimdDispatch.h"
 
 #include <algorithm>
 

@@ -10,14 +10,15 @@ namespace
 {
 using namespace simd;
 
-// Arrays hold whole vectors; lanes past the chunk's end are padding, computed and ignored.
-constexpr int arrayLength = GripRun::chunkLength + 4;
+// Arrays hold whole vectors (up to 8 lanes); lanes past the chunk's end are padding, computed
+// and ignored.
+constexpr int arrayLength = GripRun::chunkLength + 8;
 
 template <typename V>
-V19_ALWAYS_INLINE V kneeCurve (V level, double threshold, double width) noexcept
+V19_ALWAYS_INLINE V kneeCurve (V level, double threshold, double width, double halfInverseWidth) noexcept
 {
     const V over = level - threshold + width / 2.0;
-    const V inside = over * over / (2.0 * width);
+    const V inside = over * over * halfInverseWidth;
     return select<V> (level <= threshold - width / 2.0, V {},
                       select<V> (level >= threshold + width / 2.0, level - threshold, inside));
 }
@@ -36,23 +37,35 @@ V19_ALWAYS_INLINE void limitWith (GripRun& run, int start, int length, float* gr
         channelMaximum<V> (run.channels, run.count, start, length, work);
     std::fill (work + length, work + padded, 0.0);
 
+    // The one-pole on the dB GR rises with the attack pole toward a larger target and falls
+    // with the release pole toward a smaller one, as s p + g (1 - p). Both candidates are
+    // formed from s while the comparison picks one, so a sample costs one multiply-add and a
+    // blend on the dependency chain; the g (1 - p) terms are computed here, off the chain.
+    // s needs no floor at 0: g >= 0 and p, 1 - p in [0, 1], and products and sums of
+    // non-negative doubles round to non-negative ones (s starts at a carried s >= 0).
+    const double attackPole = std::clamp (run.attackPole, 0.0, 1.0);
+    const double releasePole = std::clamp (run.releasePole, 0.0, 1.0);
+    double rising[arrayLength], falling[arrayLength];
+    const double halfInverseWidth = 1.0 / (2.0 * run.width);
     int i = 0;
     for (; i < padded; i += width)
     {
         const V d = load<V> (work + i);
-        store (work + i, anyLane<V> (~(d < run.skipBelow))
-                             ? kneeCurve<V> (decibelsFloor150<V> (d), run.threshold, run.width)
-                             : V {});
+        const V g = anyLane<V> (~(d < run.skipBelow))
+                        ? max<V> (kneeCurve<V> (decibelsFloor150<V> (d), run.threshold, run.width, halfInverseWidth), V {})
+                        : V {};
+        store (work + i, g);
+        store (rising + i, g * (1.0 - attackPole));
+        store (falling + i, g * (1.0 - releasePole));
     }
 
-    // The one-pole on the dB GR: rises with the attack pole toward a larger target, falls
-    // with the release pole toward a smaller one.
-    // The pole is chosen by a lane mask rather than a branch: the comparison flips too often
-    // to predict. Only lane 0 is used; its arithmetic is the scalar one.
-    const Vec2 attack = splat<Vec2> (run.attackPole), release = splat<Vec2> (run.releasePole);
-    Vec2 s = splat<Vec2> (run.envelope);
+    // Only lane 0 is used; the pole is picked by a lane mask rather than a branch, as the
+    // comparison flips too often to predict.
+    const V attack = splat<V> (attackPole), release = splat<V> (releasePole);
+    V s = splat<V> (std::max (run.envelope, 0.0));
     if (run.follower != nullptr && run.detector != nullptr)
     {
+        // The follower keeps the arithmetic of the slope detector's own (engine/SlopeDetector.cpp).
         auto& f = *run.follower;
         const Vec2 up = splat<Vec2> (f.attack), down = splat<Vec2> (f.release);
         Vec2 e = splat<Vec2> (f.state);
@@ -60,9 +73,8 @@ V19_ALWAYS_INLINE void limitWith (GripRun& run, int start, int length, float* gr
         double* out = f.envelope + start;
         for (i = 0; i < length; ++i)
         {
-            const Vec2 g = splat<Vec2> (work[i]);
-            s = g + (s - g) * select<Vec2> (g > s, attack, release);
-            s = max<Vec2> (s, Vec2 {}); // std::max (s, 0.0)
+            const V g = splat<V> (work[i]);
+            s = select<V> (g > s, mulAdd<V> (s, attack, splat<V> (rising[i])), mulAdd<V> (s, release, splat<V> (falling[i])));
             envelope[i] = s[0];
             const Vec2 x = splat<Vec2> (d[i]);
             e += (x - e) * select<Vec2> (x > e, up, down);
@@ -74,9 +86,8 @@ V19_ALWAYS_INLINE void limitWith (GripRun& run, int start, int length, float* gr
     {
         for (i = 0; i < length; ++i)
         {
-            const Vec2 g = splat<Vec2> (work[i]);
-            s = g + (s - g) * select<Vec2> (g > s, attack, release);
-            s = max<Vec2> (s, Vec2 {}); // std::max (s, 0.0)
+            const V g = splat<V> (work[i]);
+            s = select<V> (g > s, mulAdd<V> (s, attack, splat<V> (rising[i])), mulAdd<V> (s, release, splat<V> (falling[i])));
             envelope[i] = s[0];
         }
     }
