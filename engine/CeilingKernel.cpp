@@ -1,5 +1,6 @@
 #include "engine/CeilingKernel.h"
 #include "engine/VectorDecibels.h"
+#include "engine/LaneMaximum.h"
 #include "engine/SimdDispatch.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@ template <typename V>
 V19_ALWAYS_INLINE V limitVector (const CeilingKnee& knee, V x, V& largest) noexcept
 {
     const V a = abs<V> (x);
-    if (! anyLane<V> (~(a < knee.skipBelow)))
-        return x;
     const V level = decibelsFloor150<V> (a);
     const V over = level - knee.kneeLow;
     const V r = select<V> (level >= knee.kneeHigh, level - knee.threshold, over * over * knee.kneeScale);
@@ -21,7 +20,7 @@ V19_ALWAYS_INLINE V limitVector (const CeilingKnee& knee, V x, V& largest) noexc
     const auto applies = ~(a < 1e-20) & ~(level <= knee.kneeLow) & (r > 0.0);
     if (! anyLane<V> (applies))
         return x;
-    largest = max<V> (largest, select<V> (applies, r, largest));
+    largest = laneMax<V> (largest, select<V> (applies, r, largest));
     return select<V> (applies, x * gainOfNegativeDb<V> (r), x);
 }
 
@@ -31,8 +30,13 @@ V19_ALWAYS_INLINE double limitWith (const CeilingKnee& knee, double* x, int n, d
     constexpr int width = widthOf<V>;
     V largest = splat<V> (maximum);
     int i = 0;
+    // Vectors wholly under the skip bound are left as they are, unwritten.
     for (; i + width <= n; i += width)
-        store (x + i, limitVector<V> (knee, load<V> (x + i), largest));
+    {
+        const V v = load<V> (x + i);
+        if (anyLane<V> (~(abs<V> (v) < knee.skipBelow)))
+            store (x + i, limitVector<V> (knee, v, largest));
+    }
     if (i < n)
     {
         // The last samples in one padded vector: the padding (0) is below 1e-20 and untouched.

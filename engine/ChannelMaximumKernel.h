@@ -1,11 +1,6 @@
 #pragma once
 
-// simd::mulAdd's fused builtins are declared by the intrinsics headers; they must come before
-// engine/SimdVector.h defines it, or its wider instantiations do not compile.
-#if defined(__x86_64__) || defined(__i386__)
- #include <immintrin.h>
-#endif
-#include "engine/SimdVector.h"
+#include "engine/LaneMaximum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,8 +21,8 @@ V19_ALWAYS_INLINE void channelMaximum (const double* const* x, int count, int of
         V a {}, b {};
         for (int c = 0; c < count; ++c)
         {
-            a = max<V> (a, abs<V> (load<V> (x[c] + offset + i)));
-            b = max<V> (b, abs<V> (load<V> (x[c] + offset + i + width)));
+            a = laneMax<V> (a, abs<V> (load<V> (x[c] + offset + i)));
+            b = laneMax<V> (b, abs<V> (load<V> (x[c] + offset + i + width)));
         }
         store (out + i, a);
         store (out + i + width, b);

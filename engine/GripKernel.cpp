@@ -1,5 +1,6 @@
 #include "engine/GripKernel.h"
 #include "engine/ChannelMaximumKernel.h"
+#include "engine/LaneMaximum.h"
 #include "engine/SimdDispatch.h"
 #include "engine/VectorDecibels.h"
 
@@ -38,9 +39,11 @@ V19_ALWAYS_INLINE void limitWith (GripRun& run, int start, int length, float* gr
     std::fill (work + length, work + padded, 0.0);
 
     // The one-pole on the dB GR rises with the attack pole toward a larger target and falls
-    // with the release pole toward a smaller one, as s p + g (1 - p). Both candidates are
-    // formed from s while the comparison picks one, so a sample costs one multiply-add and a
-    // blend on the dependency chain; the g (1 - p) terms are computed here, off the chain.
+    // with the release pole toward a smaller one, as s p + g (1 - p); the g (1 - p) terms are
+    // computed here, off the dependency chain. Of the two candidates, the rising one is the
+    // larger exactly when g > s if the attack pole is the smaller one (their difference is
+    // (s - g) (attack - release)), so the chain is one multiply-add per candidate and their
+    // maximum (their minimum in the other case, which the stage never configures).
     // s needs no floor at 0: g >= 0 and p, 1 - p in [0, 1], and products and sums of
     // non-negative doubles round to non-negative ones (s starts at a carried s >= 0).
     const double attackPole = std::clamp (run.attackPole, 0.0, 1.0);
@@ -59,9 +62,14 @@ V19_ALWAYS_INLINE void limitWith (GripRun& run, int start, int length, float* gr
         store (falling + i, g * (1.0 - releasePole));
     }
 
-    // Only lane 0 is used; the pole is picked by a lane mask rather than a branch, as the
-    // comparison flips too often to predict.
+    // Only lane 0 is used.
     const V attack = splat<V> (attackPole), release = splat<V> (releasePole);
+    const bool attackIsFaster = attackPole <= releasePole;
+    const auto step = [&] (V s, int k) V19_KERNEL
+    {
+        const V up = mulAdd<V> (s, attack, splat<V> (rising[k])), down = mulAdd<V> (s, release, splat<V> (falling[k]));
+        return attackIsFaster ? laneMax<V> (up, down) : select<V> (up < down, up, down);
+    };
     V s = splat<V> (std::max (run.envelope, 0.0));
     if (run.follower != nullptr && run.detector != nullptr)
     {
@@ -73,8 +81,7 @@ V19_ALWAYS_INLINE void limitWith (GripRun& run, int start, int length, float* gr
         double* out = f.envelope + start;
         for (i = 0; i < length; ++i)
         {
-            const V g = splat<V> (work[i]);
-            s = select<V> (g > s, mulAdd<V> (s, attack, splat<V> (rising[i])), mulAdd<V> (s, release, splat<V> (falling[i])));
+            s = step (s, i);
             envelope[i] = s[0];
             const Vec2 x = splat<Vec2> (d[i]);
             e += (x - e) * select<Vec2> (x > e, up, down);
@@ -86,8 +93,7 @@ V19_ALWAYS_INLINE void limitWith (GripRun& run, int start, int length, float* gr
     {
         for (i = 0; i < length; ++i)
         {
-            const V g = splat<V> (work[i]);
-            s = select<V> (g > s, mulAdd<V> (s, attack, splat<V> (rising[i])), mulAdd<V> (s, release, splat<V> (falling[i])));
+            s = step (s, i);
             envelope[i] = s[0];
         }
     }
@@ -115,12 +121,14 @@ V19_ALWAYS_INLINE void limitWith (GripRun& run, int start, int length, float* gr
         if (anyLane<V> (applies))
         {
             gain = select<V> (applies, gainOfNegativeDb<V> (gr), gain);
-            largest = max<V> (largest, select<V> (applies, gr, largest));
+            largest = laneMax<V> (largest, select<V> (applies, gr, largest));
         }
         store (work + i, gain);
     }
     run.maximum = maxLane<V> (largest);
 
+    // Channel by channel: the channels' buffers often lie a multiple of 4 kB apart, and
+    // storing to one while loading from the next at the same offset stalls the loads.
     for (int c = 0; c < run.count; ++c)
     {
         double* x = run.channels[c] + start;
