@@ -25,18 +25,32 @@ V19_ALWAYS_INLINE V limitVector (const CeilingKnee& knee, V x, V& largest) noexc
 }
 
 template <typename V>
+V19_ALWAYS_INLINE void limitUnlessSkipped (const CeilingKnee& knee, double* x, V& largest) noexcept
+{
+    const V v = load<V> (x);
+    if (anyLane<V> (~(abs<V> (v) < knee.skipBelow)))
+        store (x, limitVector<V> (knee, v, largest));
+}
+
+template <typename V>
 V19_ALWAYS_INLINE double limitWith (const CeilingKnee& knee, double* x, int n, double maximum) noexcept
 {
     constexpr int width = widthOf<V>;
     V largest = splat<V> (maximum);
     int i = 0;
-    // Vectors wholly under the skip bound are left as they are, unwritten.
-    for (; i + width <= n; i += width)
+    // Vectors wholly under the skip bound are left as they are, unwritten. Four at a time are
+    // checked first: one branch for most of them, whose outcome is hard to predict.
+    for (; i + 4 * width <= n; i += 4 * width)
     {
-        const V v = load<V> (x + i);
-        if (anyLane<V> (~(abs<V> (v) < knee.skipBelow)))
-            store (x + i, limitVector<V> (knee, v, largest));
+        V peak = abs<V> (load<V> (x + i));
+        for (int j = width; j < 4 * width; j += width)
+            peak = laneMax<V> (peak, abs<V> (load<V> (x + i + j)));
+        if (anyLane<V> (~(peak < knee.skipBelow)))
+            for (int j = 0; j < 4 * width; j += width)
+                limitUnlessSkipped<V> (knee, x + i + j, largest);
     }
+    for (; i + width <= n; i += width)
+        limitUnlessSkipped<V> (knee, x + i, largest);
     if (i < n)
     {
         // The last samples in one padded vector: the padding (0) is below 1e-20 and untouched.
