@@ -18,8 +18,6 @@ V19_ALWAYS_INLINE V limitVector (const CeilingKnee& knee, V x, V& largest) noexc
     const V r = select<V> (level >= knee.kneeHigh, level - knee.threshold, over * over * knee.kneeScale);
     // Samples below 1e-20 and levels at or below the knee's low edge are left alone.
     const auto applies = ~(a < 1e-20) & ~(level <= knee.kneeLow) & (r > 0.0);
-    if (! anyLane<V> (applies))
-        return x;
     largest = laneMax<V> (largest, select<V> (applies, r, largest));
     return select<V> (applies, x * gainOfNegativeDb<V> (r), x);
 }
@@ -38,8 +36,9 @@ V19_ALWAYS_INLINE double limitWith (const CeilingKnee& knee, double* x, int n, d
     constexpr int width = widthOf<V>;
     V largest = splat<V> (maximum);
     int i = 0;
-    // Vectors wholly under the skip bound are left as they are, unwritten. Four at a time are
-    // checked first: one branch for most of them, whose outcome is hard to predict.
+    // Four vectors wholly under the skip bound are left as they are, unwritten; others are
+    // limited whole, as a branch per vector would often be mispredicted (a sample under the
+    // bound comes out of limitVector as it went in).
     for (; i + 4 * width <= n; i += 4 * width)
     {
         V peak = abs<V> (load<V> (x + i));
@@ -47,7 +46,7 @@ V19_ALWAYS_INLINE double limitWith (const CeilingKnee& knee, double* x, int n, d
             peak = laneMax<V> (peak, abs<V> (load<V> (x + i + j)));
         if (anyLane<V> (~(peak < knee.skipBelow)))
             for (int j = 0; j < 4 * width; j += width)
-                limitUnlessSkipped<V> (knee, x + i + j, largest);
+                store (x + i + j, limitVector<V> (knee, load<V> (x + i + j), largest));
     }
     for (; i + width <= n; i += width)
         limitUnlessSkipped<V> (knee, x + i, largest);

@@ -50,17 +50,32 @@ V19_ALWAYS_INLINE void limitWith (GripRun& run, int start, int length, float* gr
     const double releasePole = std::clamp (run.releasePole, 0.0, 1.0);
     double rising[arrayLength], falling[arrayLength];
     const double halfInverseWidth = 1.0 / (2.0 * run.width);
-    int i = 0;
-    for (; i < padded; i += width)
+    const auto storeTarget = [&] (int k, V g) V19_KERNEL
     {
-        const V d = load<V> (work + i);
-        const V g = anyLane<V> (~(d < run.skipBelow))
-                        ? max<V> (kneeCurve<V> (decibelsFloor150<V> (d), run.threshold, run.width, halfInverseWidth), V {})
-                        : V {};
-        store (work + i, g);
-        store (rising + i, g * (1.0 - attackPole));
-        store (falling + i, g * (1.0 - releasePole));
+        store (work + k, g);
+        store (rising + k, g * (1.0 - attackPole));
+        store (falling + k, g * (1.0 - releasePole));
+    };
+    const auto target = [&] (int k) V19_KERNEL
+    {
+        const V level = decibelsFloor150<V> (load<V> (work + k));
+        return max<V> (kneeCurve<V> (level, run.threshold, run.width, halfInverseWidth), V {});
+    };
+    // Four vectors wholly under the skip bound have no target; others are computed whole, as
+    // a branch per vector would often be mispredicted. Both give the same values: a level
+    // under the bound lies under the knee.
+    int i = 0;
+    for (; i + 4 * width <= padded; i += 4 * width)
+    {
+        V peak = load<V> (work + i);
+        for (int j = width; j < 4 * width; j += width)
+            peak = laneMax<V> (peak, load<V> (work + i + j));
+        const bool some = anyLane<V> (~(peak < run.skipBelow));
+        for (int j = 0; j < 4 * width; j += width)
+            storeTarget (i + j, some ? target (i + j) : V {});
     }
+    for (; i < padded; i += width)
+        storeTarget (i, target (i));
 
     // Only lane 0 is used.
     const V attack = splat<V> (attackPole), release = splat<V> (releasePole);
