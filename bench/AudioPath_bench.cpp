@@ -2,6 +2,7 @@
 // 48 kHz in blocks of 512 host samples, for 2 and 12 channels, with the widest kernels the
 // processor runs (simd:1) and with the plain ones (simd:0). The counter audio_s_per_s is
 // seconds of audio processed per second of run time.
+#include "engine/DetectorKernel.h"
 #include "engine/Oversampler8x.h"
 #include "engine/SoftKneePeakStage.h"
 #include "engine/StaticSoftKneeStage.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <numeric>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -54,7 +56,9 @@ void oversamplerUpDown (benchmark::State& state)
     reportThroughput (state, block);
 }
 
-void peakStages (benchmark::State& state)
+// shared: as the engine runs them, with the channel maximum taken by the caller and the slope
+// detector's envelope run beside the grip envelope.
+void runPeakStages (benchmark::State& state, bool shared)
 {
     const int channels = (int) state.range (0);
     const int m = 8 * block;
@@ -71,19 +75,43 @@ void peakStages (benchmark::State& state)
     juce::AudioBuffer<double> programme (channels, m), x8 (channels, m);
     fillProgramme (programme, 8.0 * sampleRate, 1.4); // a few dB over the ceiling
     std::vector<float> gr ((size_t) m);
+    std::vector<double> detector ((size_t) m);
+    std::vector<const double*> pointers ((size_t) channels);
+    DetectorFollower follower { detector.data(), 0.026, 0.00052, 0.0 };
     for (auto _ : state)
     {
         x8.makeCopyOf (programme, true);
-        grip.process (x8, m, gr.data());
+        if (shared)
+        {
+            for (int c = 0; c < channels; ++c)
+                pointers[(size_t) c] = x8.getReadPointer (c);
+            detector::channelMaximum (simdLevelOf (state), pointers.data(), channels, m, detector.data());
+            grip.process (x8, m, gr.data(), detector.data(), &follower);
+        }
+        else
+        {
+            grip.process (x8, m, gr.data());
+        }
         grip.clearMaxGainReduction();
         ceiling.process (x8, m);
         benchmark::DoNotOptimize (x8.getReadPointer (0));
     }
     reportThroughput (state, block);
 }
+
+void peakStages (benchmark::State& state)
+{
+    runPeakStages (state, false);
+}
+
+void peakStagesSharedDetector (benchmark::State& state)
+{
+    runPeakStages (state, true);
+}
 } // namespace
 
 BENCHMARK (oversamplerUpDown)->ArgNames ({ "channels", "simd" })->ArgsProduct ({ { 2, 12 }, { 1, 0 } });
 BENCHMARK (peakStages)->ArgNames ({ "channels", "simd" })->ArgsProduct ({ { 2, 12 }, { 1, 0 } });
+BENCHMARK (peakStagesSharedDetector)->ArgNames ({ "channels", "simd" })->ArgsProduct ({ { 2, 12 }, { 1, 0 } });
 
 BENCHMARK_MAIN();

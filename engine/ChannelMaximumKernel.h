@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SimdVector.h"
+#include "engine/LaneMaximum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +21,8 @@ V19_ALWAYS_INLINE void channelMaximum (const double* const* x, int count, int of
         V a {}, b {};
         for (int c = 0; c < count; ++c)
         {
-            a = max<V> (a, abs<V> (load<V> (x[c] + offset + i)));
-            b = max<V> (b, abs<V> (load<V> (x[c] + offset + i + width)));
+            a = laneMax<V> (a, abs<V> (load<V> (x[c] + offset + i)));
+            b = laneMax<V> (b, abs<V> (load<V> (x[c] + offset + i + width)));
         }
         store (out + i, a);
         store (out + i + width, b);

@@ -1,5 +1,6 @@
 #include "engine/GripKernel.h"
 #include "engine/ChannelMaximumKernel.h"
+#include "engine/LaneMaximum.h"
 #include "engine/SimdDispatch.h"
 #include "engine/VectorDecibels.h"
 
@@ -14,10 +15,10 @@ using namespace simd;
 constexpr int arrayLength = GripRun::chunkLength + simd::maxWidth;
 
 template <typename V>
-V19_ALWAYS_INLINE V kneeCurve (V level, double threshold, double width) noexcept
+V19_ALWAYS_INLINE V kneeCurve (V level, double threshold, double width, double halfInverseWidth) noexcept
 {
     const V over = level - threshold + width / 2.0;
-    const V inside = over * over / (2.0 * width);
+    const V inside = over * over * halfInverseWidth;
     return select<V> (level <= threshold - width / 2.0, V {},
                       select<V> (level >= threshold + width / 2.0, level - threshold, inside));
 }
@@ -36,23 +37,57 @@ V19_ALWAYS_INLINE void limitWith (GripRun& run, int start, int length, float* gr
         channelMaximum<V> (run.channels, run.count, start, length, work);
     std::fill (work + length, work + padded, 0.0);
 
-    int i = 0;
-    for (; i < padded; i += width)
+    // The one-pole on the dB GR rises with the attack pole toward a larger target and falls
+    // with the release pole toward a smaller one, as s p + g (1 - p); the g (1 - p) terms are
+    // computed here, off the dependency chain. Of the two candidates, the rising one is the
+    // larger exactly when g > s if the attack pole is the smaller one (their difference is
+    // (s - g) (attack - release)), so the chain is one multiply-add per candidate and their
+    // maximum (their minimum in the other case, which the stage never configures).
+    // s needs no floor at 0: g >= 0 and p, 1 - p in [0, 1], and products and sums of
+    // non-negative doubles round to non-negative ones (s starts at a carried s >= 0).
+    const double attackPole = std::clamp (run.attackPole, 0.0, 1.0);
+    const double releasePole = std::clamp (run.releasePole, 0.0, 1.0);
+    double rising[arrayLength], falling[arrayLength];
+    const double halfInverseWidth = 1.0 / (2.0 * run.width);
+    const auto storeTarget = [&] (int k, V g) V19_KERNEL
     {
-        const V d = load<V> (work + i);
-        store (work + i, anyLane<V> (~(d < run.skipBelow))
-                             ? kneeCurve<V> (decibelsFloor150<V> (d), run.threshold, run.width)
-                             : V {});
+        store (work + k, g);
+        store (rising + k, g * (1.0 - attackPole));
+        store (falling + k, g * (1.0 - releasePole));
+    };
+    const auto target = [&] (int k) V19_KERNEL
+    {
+        const V level = decibelsFloor150<V> (load<V> (work + k));
+        return max<V> (kneeCurve<V> (level, run.threshold, run.width, halfInverseWidth), V {});
+    };
+    // Four vectors wholly under the skip bound have no target; others are computed whole, as
+    // a branch per vector would often be mispredicted. Both give the same values: a level
+    // under the bound lies under the knee.
+    int i = 0;
+    for (; i + 4 * width <= padded; i += 4 * width)
+    {
+        V peak = load<V> (work + i);
+        for (int j = width; j < 4 * width; j += width)
+            peak = laneMax<V> (peak, load<V> (work + i + j));
+        const bool some = anyLane<V> (~(peak < run.skipBelow));
+        for (int j = 0; j < 4 * width; j += width)
+            storeTarget (i + j, some ? target (i + j) : V {});
     }
+    for (; i < padded; i += width)
+        storeTarget (i, target (i));
 
-    // The one-pole on the dB GR: rises with the attack pole toward a larger target, falls
-    // with the release pole toward a smaller one.
-    // The pole is chosen by a lane mask rather than a branch: the comparison flips too often
-    // to predict. Only lane 0 is used; its arithmetic is the scalar one.
-    const Vec2 attack = splat<Vec2> (run.attackPole), release = splat<Vec2> (run.releasePole);
-    Vec2 s = splat<Vec2> (run.envelope);
+    // Only lane 0 is used.
+    const V attack = splat<V> (attackPole), release = splat<V> (releasePole);
+    const bool attackIsFaster = attackPole <= releasePole;
+    const auto step = [&] (V s, int k) V19_KERNEL
+    {
+        const V up = mulAdd<V> (s, attack, splat<V> (rising[k])), down = mulAdd<V> (s, release, splat<V> (falling[k]));
+        return attackIsFaster ? laneMax<V> (up, down) : select<V> (up < down, up, down);
+    };
+    V s = splat<V> (std::max (run.envelope, 0.0));
     if (run.follower != nullptr && run.detector != nullptr)
     {
+        // The follower keeps the arithmetic of the slope detector's own (engine/SlopeDetector.cpp).
         auto& f = *run.follower;
         const Vec2 up = splat<Vec2> (f.attack), down = splat<Vec2> (f.release);
         Vec2 e = splat<Vec2> (f.state);
@@ -60,9 +95,7 @@ V19_ALWAYS_INLINE void limitWith (GripRun& run, int start, int length, float* gr
         double* out = f.envelope + start;
         for (i = 0; i < length; ++i)
         {
-            const Vec2 g = splat<Vec2> (work[i]);
-            s = g + (s - g) * select<Vec2> (g > s, attack, release);
-            s = max<Vec2> (s, Vec2 {}); // std::max (s, 0.0)
+            s = step (s, i);
             envelope[i] = s[0];
             const Vec2 x = splat<Vec2> (d[i]);
             e += (x - e) * select<Vec2> (x > e, up, down);
@@ -74,9 +107,7 @@ V19_ALWAYS_INLINE void limitWith (GripRun& run, int start, int length, float* gr
     {
         for (i = 0; i < length; ++i)
         {
-            const Vec2 g = splat<Vec2> (work[i]);
-            s = g + (s - g) * select<Vec2> (g > s, attack, release);
-            s = max<Vec2> (s, Vec2 {}); // std::max (s, 0.0)
+            s = step (s, i);
             envelope[i] = s[0];
         }
     }
@@ -104,12 +135,14 @@ V19_ALWAYS_INLINE void limitWith (GripRun& run, int start, int length, float* gr
         if (anyLane<V> (applies))
         {
             gain = select<V> (applies, gainOfNegativeDb<V> (gr), gain);
-            largest = max<V> (largest, select<V> (applies, gr, largest));
+            largest = laneMax<V> (largest, select<V> (applies, gr, largest));
         }
         store (work + i, gain);
     }
     run.maximum = maxLane<V> (largest);
 
+    // Channel by channel: the channels' buffers often lie a multiple of 4 kB apart, and
+    // storing to one while loading from the next at the same offset stalls the loads.
     for (int c = 0; c < run.count; ++c)
     {
         double* x = run.channels[c] + start;

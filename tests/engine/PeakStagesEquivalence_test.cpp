@@ -202,3 +202,33 @@ INSTANTIATE_TEST_SUITE_P (Cases, PeakStagesEquivalence,
                                              EquivalenceCase { "twelve_grip100", 12, 1.0f, -0.3f },
                                              EquivalenceCase { "five_grip20_lowCeiling", 5, 0.2f, -12.0f }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// The grip kernel's envelope with an attack slower than its release (which the stage itself
+// never configures) steps with the other choice of candidate; it still follows the plain
+// one-pole within the bounds on every path.
+TEST (PeakStagesEquivalence, SlowAttackEnvelopeStaysWithinBoundsOfThePlainForm)
+{
+    const auto input = programme (2, 6000, 5);
+    auto expected = input;
+    std::vector<double> expectedGr (input[0].size());
+    PlainGrip plain { -6.0, 3.0, 0.9995, 0.99 };
+    plain.process (expected, expectedGr);
+    EXPECT_GT (plain.m, 1.0);
+
+    for (auto level : { SimdLevel::plain, supportedSimdLevel() })
+    {
+        auto out = input;
+        double* channels[] = { out[0].data(), out[1].data() };
+        GripRun run { channels, 2, -6.0, 3.0, 0.9995, 0.99, 0.0, 0.0 };
+        std::vector<float> gr (input[0].size());
+        for (int start = 0; start < (int) gr.size(); start += GripRun::chunkLength)
+            limitGripChunk (level, run, start, std::min (GripRun::chunkLength, (int) gr.size() - start), gr.data() + start);
+        for (size_t i = 0; i < gr.size(); ++i)
+        {
+            ASSERT_NEAR (gr[i], expectedGr[i], 1e-4) << i;
+            for (size_t c = 0; c < 2; ++c)
+                ASSERT_NEAR (out[c][i], expected[c][i], 1e-7) << c << " " << i;
+        }
+        EXPECT_NEAR (run.maximum, plain.m, 1e-4);
+    }
+}
