@@ -1,6 +1,4 @@
 #include "engine/FirKernels.h"
-// Before the vector helpers: declares the fused multiply-add builtins that simd::mulAdd names.
-#include <immintrin.h>
 #include "engine/SimdDispatch.h"
 
 #include <algorithm>

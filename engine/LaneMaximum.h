@@ -1,9 +1,5 @@
 #pragma once
 
-// The builtins below are declared by the intrinsics headers, which must come before their use.
-#if defined(__x86_64__) || defined(__i386__)
- #include <immintrin.h>
-#endif
 #include "engine/SimdVector.h"
 
 // std::max (a, b) per lane in one instruction where the processor has it: the maximum

@@ -8,7 +8,7 @@
 // they take the instruction set of the function they end up in.
 // V19_PLAIN_KERNELS (the ThreadSanitizer build) leaves the AVX2 kernels out.
 #if defined(__x86_64__) || defined(__i386__)
- #include <emmintrin.h>
+ #include <immintrin.h> // declares the fused multiply-add builtins mulAdd calls
 #endif
 #if (defined(__x86_64__) || defined(__i386__)) && ! defined(V19_PLAIN_KERNELS)
  #define V19_HAS_AVX2_KERNELS 1

@@ -1,10 +1,5 @@
 #pragma once
 
-// simd::mulAdd's fused builtins are declared by the intrinsics headers; they must come before
-// engine/SimdVector.h defines it, or its wider instantiations do not compile.
-#if defined(__x86_64__) || defined(__i386__)
- #include <immintrin.h>
-#endif
 #include "engine/SimdVector.h"
 
 #include <cmath>
