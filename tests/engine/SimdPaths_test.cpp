@@ -1,7 +1,7 @@
 // Which kernel paths this processor runs, and one kernel through each of them. A path the
 // processor lacks skips here with a message that says so; its equivalence tests do not run
 // on this machine (the emulated8 tests run the 8-wide arithmetic in AVX2 code instead).
-#include "engine/FirKernels.h"
+#include "engine/HalfbandStage.h"
 #include "engine/SimdLevel.h"
 #include "tests/support/SimdLevels.h"
 
@@ -24,19 +24,19 @@ TEST_P (SimdPaths, EachPathRunsHere)
         GTEST_SKIP() << "this processor has no " << simdLevelName (level) << ": the " << simdLevelName (level)
                      << " path is not tested here; it runs " << simdLevelName (usableSimdLevel (level)) << " instead";
 
-    // An impulse through a 2x interpolation gives twice the taps on each phase at any width.
-    const std::vector<double> even { 0.5, 0.25, -0.125 }, odd { 0.75, -0.5, 0.0625 };
-    std::vector<double> x (64 + 3, 0.0);
-    x[3] = 1.0;
-    std::vector<double> out (2 * 64);
-    fir::interpolate (level, even.data(), 3, odd.data(), 3, x.data() + 3, 64, out.data());
-    for (int k = 0; k < 3; ++k)
-    {
-        EXPECT_EQ (out[(size_t) (2 * k)], 2.0 * even[(size_t) k]) << simdLevelName (level);
-        EXPECT_EQ (out[(size_t) (2 * k + 1)], 2.0 * odd[(size_t) k]) << simdLevelName (level);
-    }
-    for (size_t i = 6; i < out.size(); ++i)
-        EXPECT_EQ (out[i], 0.0) << i;
+    // An impulse through a 2x stage gives twice the taps on its two phases at any width.
+    const std::vector<double> taps { 0.5, 0.75, 0.25, -0.5, -0.125, 0.0625, 0.03125 };
+    HalfbandStage stage ((int) taps.size());
+    FirCoefficients::set (stage, taps.data(), (int) taps.size());
+    stage.prepare (1);
+    stage.setSimdLevel (level);
+    std::vector<double> x (64, 0.0), y (128, -1.0);
+    x[0] = 1.0;
+    const double* in[] = { x.data() };
+    double* out[] = { y.data() };
+    stage.processUp (in, 64, out, 1);
+    for (size_t k = 0; k < y.size(); ++k)
+        EXPECT_EQ (y[k], k < taps.size() ? 2.0 * taps[k] : 0.0) << simdLevelName (level) << ", sample " << k;
 }
 
 TEST (SimdPaths, LevelsLowerToTheWidestThisProcessorRuns)
