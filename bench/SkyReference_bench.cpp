@@ -47,3 +47,23 @@ static void BM_SlopeDetector (benchmark::State& state)
     state.counters["audio_s_per_s"] = benchmark::Counter ((double) state.iterations() * 512 / hostRate, benchmark::Counter::kIsRate);
 }
 BENCHMARK (BM_SlopeDetector)->ArgName ("rate")->Arg (48000)->Arg (192000);
+
+// The slope detector as the engine runs it: envelopes from the grip stage, in host blocks.
+static void BM_SlopeDetectorEnvelopes (benchmark::State& state)
+{
+    const double hostRate = (double) state.range (0);
+    const int samples8x = 8 * 512;
+    std::vector<double> envelopes ((size_t) samples8x);
+    for (int i = 0; i < samples8x; ++i)
+        envelopes[(size_t) i] = 0.5 + 0.4 * std::sin (0.01 * i);
+
+    SlopeDetector slope;
+    slope.prepare (8.0 * hostRate);
+    for (auto _ : state)
+    {
+        slope.processEnvelopes (envelopes.data(), samples8x);
+        benchmark::DoNotOptimize (slope.takeAverageB (1.0f));
+    }
+    state.counters["audio_s_per_s"] = benchmark::Counter ((double) state.iterations() * 512 / hostRate, benchmark::Counter::kIsRate);
+}
+BENCHMARK (BM_SlopeDetectorEnvelopes)->ArgName ("rate")->Arg (48000)->Arg (192000);
