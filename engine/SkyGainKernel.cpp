@@ -11,16 +11,21 @@ using namespace simd;
 constexpr int pieceLength = 256;
 constexpr int arrayLength = pieceLength + 4; // whole vectors past the piece
 
-// gain[0 .. width) from exponent[0 .. width).
 template <typename V>
-V19_ALWAYS_INLINE void storeGains (const double* exponentIn, double* gain) noexcept
+V19_ALWAYS_INLINE V gainsOf (V exponent) noexcept
 {
     using Floats = FloatsOf<V>;
     constexpr double ln10 = 2.302585092994046;
-    const V exponent = load<V> (exponentIn);
     const V exact = exponential<V> (exponent * ln10);
     const V single = __builtin_convertvector (__builtin_convertvector (exact, Floats), V);
-    store (gain, select<V> (exponent > 0.0, splat<V> (1.0), select<V> (exponent == skygain::silence, V {}, single)));
+    return select<V> (exponent > 0.0, splat<V> (1.0), select<V> (exponent == skygain::silence, V {}, single));
+}
+
+// gain[0 .. width) from exponent[0 .. width).
+template <typename V>
+V19_ALWAYS_INLINE void storeGains (const double* exponent, double* gain) noexcept
+{
+    store (gain, gainsOf<V> (load<V> (exponent)));
 }
 
 template <typename V>
@@ -52,9 +57,26 @@ V19_ALWAYS_INLINE void applyWith (const double* exponent, int n, double* const* 
     }
 }
 
+// x[c][0 .. lanes) *= gain[0 .. lanes) for channels c < count; whole vectors when lanes is the
+// width.
 template <typename V>
-V19_ALWAYS_INLINE bool interpolateWith (float from, float to, int counter, float stepLength, float floorDb, int n,
-                                        double* exponent, float& last) noexcept
+V19_ALWAYS_INLINE void multiplyChannels (V gain, int lanes, double* const* x, int count, int at) noexcept
+{
+    constexpr int width = widthOf<V>;
+    for (int c = 0; c < count; ++c)
+    {
+        double* y = x[c] + at;
+        if (lanes == width)
+            store (y, load<V> (y) * gain);
+        else
+            for (int k = 0; k < lanes; ++k)
+                y[k] *= gain[k];
+    }
+}
+
+template <typename V>
+V19_ALWAYS_INLINE void applyInterpolatedWith (float from, float to, int counter, float stepLength, float floorDb,
+                                              int n, double* const* x, int count, float& last) noexcept
 {
     using Floats = FloatsOf<V>;
     constexpr int width = widthOf<V>;
@@ -63,43 +85,36 @@ V19_ALWAYS_INLINE bool interpolateWith (float from, float to, int counter, float
         lane[k] = (float) k;
     const float span = to - from;
     const V floor = splat<V> ((double) floorDb);
-    BitsOf<V> any {};
-    int k = 0;
-    // Counters stay far below 2^24, so every float here is an exact integer until the division.
-    for (; k + width <= n; k += width)
+    // Counters stay far below 2^24, so every float here is an exact integer until the division;
+    // each lane rounds as exponentOf does for its sample.
+    for (int k = 0; k < n; k += width)
     {
         const Floats index = (float) (counter + k) + lane;
         const Floats gr = from + (index / stepLength) * span;
         const Floats t = 0.05f * -gr;
         const V grWide = __builtin_convertvector (gr, V);
         const V tWide = __builtin_convertvector (t, V);
+        const int lanes = std::min (width, n - k);
+        last = gr[lanes - 1];
         const auto applies = grWide > floor;
-        any |= applies;
-        store (exponent + k, select<V> (applies, select<V> (-grWide <= -100.0, splat<V> (skygain::silence), tWide),
-                                        splat<V> (skygain::unity)));
-        last = gr[width - 1];
+        if (! anyLane<V> (applies))
+            continue; // every gain 1
+        const V exponent = select<V> (applies, select<V> (-grWide <= -100.0, splat<V> (skygain::silence), tWide),
+                                      splat<V> (skygain::unity));
+        multiplyChannels<V> (gainsOf<V> (exponent), lanes, x, count, k);
     }
-    bool anyGain = anyLane<V> (any);
-    for (; k < n; ++k)
-    {
-        const float gr = from + ((float) (counter + k) / stepLength) * span;
-        exponent[k] = skygain::exponentOf (gr, floorDb);
-        anyGain = anyGain || gr > floorDb;
-        last = gr;
-    }
-    return anyGain;
 }
 
 } // namespace
 
 namespace skygain
 {
-bool interpolatedExponents (SimdLevel level, float from, float to, int counter, float stepLength, float floorDb, int n,
-                            double* exponent, float& last) noexcept
+void applyInterpolated (SimdLevel level, float from, float to, int counter, float stepLength, float floorDb, int n,
+                        double* const* x, int count, float& last) noexcept
 {
-    return simd::dispatch (level, [&] (auto w) V19_KERNEL
+    simd::dispatch (level, [&] (auto w) V19_KERNEL
     {
-        return interpolateWith<simd::VectorOf<decltype (w)>> (from, to, counter, stepLength, floorDb, n, exponent, last);
+        applyInterpolatedWith<simd::VectorOf<decltype (w)>> (from, to, counter, stepLength, floorDb, n, x, count, last);
     });
 }
 
