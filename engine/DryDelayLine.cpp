@@ -1,5 +1,7 @@
 #include "engine/DryDelayLine.h"
 
+#include <algorithm>
+
 void DryDelayLine::prepare (int channels, int capacitySamples, int delaySamples)
 {
     capacity = std::max (1, capacitySamples);
@@ -10,23 +12,55 @@ void DryDelayLine::prepare (int channels, int capacitySamples, int delaySamples)
     fill = 0;
 }
 
+namespace
+{
+// Pieces no longer than the delay read only what was written before them, so each piece can
+// read all its delayed samples first and then write all its input.
+constexpr int pieceLength = 256;
+
+void readRing (const double* ring, int capacity, int from, double* out, int n) noexcept
+{
+    const int first = std::min (n, capacity - from);
+    std::copy_n (ring + from, first, out);
+    std::copy_n (ring, n - first, out + first);
+}
+
+void writeRing (double* ring, int capacity, int to, const double* in, int n) noexcept
+{
+    const int first = std::min (n, capacity - to);
+    std::copy_n (in, first, ring + to);
+    std::copy_n (in + first, n - first, ring);
+}
+} // namespace
+
 void DryDelayLine::delayChannel (const double* in, double* out, double* data, int n) const noexcept
 {
     int write = writeIndex;
-    int read = write - delay;
-    if (read < 0)
-        read += capacity;
-    for (int j = 0; j < n; ++j)
+    const int piece = std::min (pieceLength, delay);
+    for (int j = 0; j < n; j += piece)
     {
-        const double x = in[j];
-        const double v = fill + j < delay ? 0.0 : data[read];
-        data[write] = x;
+        const int length = std::min (piece, n - j);
+        const double* input = in + j;
+        double saved[pieceLength];
         if (out != nullptr)
-            out[j] = v;
-        if (++write == capacity)
-            write = 0;
-        if (++read == capacity)
-            read = 0;
+        {
+            if (out == in)
+            {
+                std::copy_n (input, length, saved);
+                input = saved;
+            }
+            // silent while the ring is not yet filled as far as the delay
+            const int silent = std::clamp (delay - fill - j, 0, length);
+            std::fill_n (out + j, silent, 0.0);
+            int read = write - delay + silent;
+            if (read < 0)
+                read += capacity;
+            readRing (data, capacity, read, out + j + silent, length - silent);
+        }
+        writeRing (data, capacity, write, input, length);
+        write += length;
+        if (write >= capacity)
+            write -= capacity;
     }
 }
 
