@@ -57,36 +57,23 @@ V19_ALWAYS_INLINE void applyWith (const double* exponent, int n, double* const* 
     }
 }
 
-// x[c][0 .. lanes) *= gain[0 .. lanes) for channels c < count; whole vectors when lanes is the
-// width.
+// The exponents of the own GR for samples 0 .. n - 1 (n <= pieceLength) into exponent[0 ..
+// whole vectors), each lane rounding as exponentOf does for its sample; returns whether any
+// sample gets a gain.
 template <typename V>
-V19_ALWAYS_INLINE void multiplyChannels (V gain, int lanes, double* const* x, int count, int at) noexcept
-{
-    constexpr int width = widthOf<V>;
-    for (int c = 0; c < count; ++c)
-    {
-        double* y = x[c] + at;
-        if (lanes == width)
-            store (y, load<V> (y) * gain);
-        else
-            for (int k = 0; k < lanes; ++k)
-                y[k] *= gain[k];
-    }
-}
-
-template <typename V>
-V19_ALWAYS_INLINE void applyInterpolatedWith (float from, float to, int counter, float stepLength, float floorDb,
-                                              int n, double* const* x, int count, float& last) noexcept
+V19_ALWAYS_INLINE bool interpolateWith (float from, float to, int counter, float stepLength, float floorDb, int n,
+                                        double* exponent, float& last) noexcept
 {
     using Floats = FloatsOf<V>;
     constexpr int width = widthOf<V>;
     Floats lane {};
     for (int k = 0; k < width; ++k)
         lane[k] = (float) k;
+    const V laneWide = __builtin_convertvector (lane, V);
     const float span = to - from;
     const V floor = splat<V> ((double) floorDb);
-    // Counters stay far below 2^24, so every float here is an exact integer until the division;
-    // each lane rounds as exponentOf does for its sample.
+    BitsOf<V> any {};
+    // Counters stay far below 2^24, so every float here is an exact integer until the division.
     for (int k = 0; k < n; k += width)
     {
         const Floats index = (float) (counter + k) + lane;
@@ -94,14 +81,40 @@ V19_ALWAYS_INLINE void applyInterpolatedWith (float from, float to, int counter,
         const Floats t = 0.05f * -gr;
         const V grWide = __builtin_convertvector (gr, V);
         const V tWide = __builtin_convertvector (t, V);
-        const int lanes = std::min (width, n - k);
-        last = gr[lanes - 1];
-        const auto applies = grWide > floor;
-        if (! anyLane<V> (applies))
+        // lanes past n give no gain and are never applied
+        const BitsOf<V> applies = (grWide > floor) & (laneWide < (double) (n - k));
+        any |= applies;
+        store (exponent + k, select<V> (applies, select<V> (-grWide <= -100.0, splat<V> (skygain::silence), tWide),
+                                        splat<V> (skygain::unity)));
+        last = gr[std::min (width, n - k) - 1];
+    }
+    return anyLane<V> (any);
+}
+
+// In passes over the piece rather than one: each pass has independent iterations, and the
+// exponential's long latency is not multiplied by the channel loop's.
+template <typename V>
+V19_ALWAYS_INLINE void applyInterpolatedWith (float from, float to, int counter, float stepLength, float floorDb,
+                                              int n, double* const* x, int count, float& last) noexcept
+{
+    constexpr int width = widthOf<V>;
+    double exponent[arrayLength], gain[arrayLength];
+    for (int start = 0; start < n; start += pieceLength)
+    {
+        const int length = std::min (pieceLength, n - start);
+        if (! interpolateWith<V> (from, to, counter + start, stepLength, floorDb, length, exponent, last))
             continue; // every gain 1
-        const V exponent = select<V> (applies, select<V> (-grWide <= -100.0, splat<V> (skygain::silence), tWide),
-                                      splat<V> (skygain::unity));
-        multiplyChannels<V> (gainsOf<V> (exponent), lanes, x, count, k);
+        for (int i = 0; i < length; i += width)
+            storeGains<V> (exponent + i, gain + i);
+        for (int c = 0; c < count; ++c)
+        {
+            double* y = x[c] + start;
+            int i = 0;
+            for (; i + width <= length; i += width)
+                store (y + i, load<V> (y + i) * load<V> (gain + i));
+            for (; i < length; ++i)
+                y[i] *= gain[i];
+        }
     }
 }
 
