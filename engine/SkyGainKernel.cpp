@@ -1,4 +1,8 @@
 #include "engine/SkyGainKernel.h"
+#if defined(__x86_64__) || defined(__i386__)
+ // declares the AVX conversion builtins before their first use
+ #include <immintrin.h>
+#endif
 #include "engine/SimdDispatch.h"
 #include "engine/VectorDecibels.h"
 
@@ -11,13 +15,36 @@ using namespace simd;
 constexpr int pieceLength = 256;
 constexpr int arrayLength = pieceLength + 4; // whole vectors past the piece
 
+// Single to double precision and back, lane by lane. At four lanes GCC would widen in halves
+// through memory; the AVX conversions do it in one instruction each.
+template <typename V>
+V19_ALWAYS_INLINE V widen (FloatsOf<V> x) noexcept
+{
+#if V19_HAS_AVX2_KERNELS
+    if constexpr (widthOf<V> == 4)
+        return __builtin_ia32_cvtps2pd256 (x);
+    else
+#endif
+        return __builtin_convertvector (x, V);
+}
+
+template <typename V>
+V19_ALWAYS_INLINE FloatsOf<V> narrow (V x) noexcept
+{
+#if V19_HAS_AVX2_KERNELS
+    if constexpr (widthOf<V> == 4)
+        return __builtin_ia32_cvtpd2ps256 (x);
+    else
+#endif
+        return __builtin_convertvector (x, FloatsOf<V>);
+}
+
 template <typename V>
 V19_ALWAYS_INLINE V gainsOf (V exponent) noexcept
 {
-    using Floats = FloatsOf<V>;
     constexpr double ln10 = 2.302585092994046;
     const V exact = exponential<V> (exponent * ln10);
-    const V single = __builtin_convertvector (__builtin_convertvector (exact, Floats), V);
+    const V single = widen<V> (narrow<V> (exact));
     return select<V> (exponent > 0.0, splat<V> (1.0), select<V> (exponent == skygain::silence, V {}, single));
 }
 
@@ -69,7 +96,7 @@ V19_ALWAYS_INLINE bool interpolateWith (float from, float to, int counter, float
     Floats lane {};
     for (int k = 0; k < width; ++k)
         lane[k] = (float) k;
-    const V laneWide = __builtin_convertvector (lane, V);
+    const V laneWide = widen<V> (lane);
     const float span = to - from;
     const V floor = splat<V> ((double) floorDb);
     BitsOf<V> any {};
@@ -79,8 +106,8 @@ V19_ALWAYS_INLINE bool interpolateWith (float from, float to, int counter, float
         const Floats index = (float) (counter + k) + lane;
         const Floats gr = from + (index / stepLength) * span;
         const Floats t = 0.05f * -gr;
-        const V grWide = __builtin_convertvector (gr, V);
-        const V tWide = __builtin_convertvector (t, V);
+        const V grWide = widen<V> (gr);
+        const V tWide = widen<V> (t);
         // lanes past n give no gain and are never applied
         const BitsOf<V> applies = (grWide > floor) & (laneWide < (double) (n - k));
         any |= applies;

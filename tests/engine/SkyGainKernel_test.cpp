@@ -86,3 +86,32 @@ TEST (SkyGainKernel, InterpolatedGainsAreThoseOfEachSample)
                                 ASSERT_EQ (x[(size_t) c][(size_t) k], want[(size_t) c][(size_t) k]) << c << " " << k << " of " << n;
                     }
 }
+
+// The gains are the single-precision rounding of 10^t: over a dense sweep of exponents, every
+// gain whose rounding the exact value settles is that rounding, bit for bit, at every vector
+// width.
+TEST (SkyGainKernel, GainsAreTheSingleRoundingOfTheExactValue)
+{
+    constexpr int count = 1 << 21;
+    std::vector<double> exponent;
+    for (int i = 0; i < count; ++i)
+        exponent.push_back ((double) (float) (-5.0 * (double) i / (double) count));
+    for (float gr : { 0.0011f, 1.0f, 37.25f, 99.99f })
+        exponent.push_back ((double) (0.05f * -gr));
+
+    for (auto level : { SimdLevel::plain, supportedSimdLevel() })
+    {
+        std::vector<double> y (exponent.size(), 1.0);
+        double* channels[] = { y.data() };
+        skygain::apply (level, exponent.data(), (int) exponent.size(), channels, 1);
+        for (size_t i = 0; i < exponent.size(); ++i)
+        {
+            const double exact = std::pow (10.0, exponent[i]);
+            const float below = (float) (exact * (1.0 - 1e-14)), above = (float) (exact * (1.0 + 1e-14));
+            if (below == above)
+                ASSERT_EQ (y[i], (double) below) << exponent[i];
+            else
+                ASSERT_TRUE (y[i] == (double) below || y[i] == (double) above) << exponent[i];
+        }
+    }
+}
