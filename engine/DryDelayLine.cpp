@@ -35,6 +35,31 @@ void writeRing (double* ring, int capacity, int to, const double* in, int n) noe
 
 void DryDelayLine::delayChannel (const double* in, double* out, double* data, int n) const noexcept
 {
+    // When the block's writes cannot reach the delayed samples it reads, the block is three
+    // copies: the delayed samples from the ring, the rest straight from the input, and the
+    // input into the ring.
+    if (n <= capacity - delay)
+    {
+        if (out != nullptr)
+        {
+            const int fromRing = std::min (n, delay);
+            if (out == in)
+                writeRing (data, capacity, writeIndex, in, n); // before the input moves
+            std::copy_backward (in, in + (n - fromRing), out + n);
+            // silent while the ring is not yet filled as far as the delay
+            const int silent = std::clamp (delay - fill, 0, fromRing);
+            std::fill_n (out, silent, 0.0);
+            int read = writeIndex - delay + silent;
+            if (read < 0)
+                read += capacity;
+            readRing (data, capacity, read, out + silent, fromRing - silent);
+            if (out == in)
+                return;
+        }
+        writeRing (data, capacity, writeIndex, in, n);
+        return;
+    }
+
     int write = writeIndex;
     const int piece = std::min (pieceLength, delay);
     for (int j = 0; j < n; j += piece)
