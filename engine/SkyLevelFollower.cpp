@@ -41,43 +41,71 @@ V19_ALWAYS_INLINE void followWith (const double* const* channels, int count, int
         for (int g = 0; g < groups; ++g)
             s[v][g] = load<V> (state + v * stride + g * width);
 
-    // rows of one sample across the lanes; lanes past count stay silent
-    double x[passLength * lanes], squareK[passLength * lanes], squareRaw[passLength * lanes];
-    for (size_t i = 0; i < passLength; ++i)
-        for (int j = count; j < (int) lanes; ++j)
-            x[i * lanes + (size_t) j] = 0.0;
+    // Rows of one sample across the lanes, two passes' worth: the filters of one pass run in
+    // the same loop as the sums and means of the pass before, so that the two serial chains
+    // overlap. Lanes past count stay silent.
+    double x[2][passLength * lanes], squareK[2][passLength * lanes], squareRaw[2][passLength * lanes];
+    for (auto& rows : x)
+        for (size_t i = 0; i < passLength; ++i)
+            for (int j = count; j < (int) lanes; ++j)
+                rows[i * lanes + (size_t) j] = 0.0;
     double k = kMean, raw = mean50ms;
-    for (int start = 0; start < length; start += passLength)
+
+    const auto gather = [&] (int pass, int n) V19_KERNEL
     {
-        const int n = std::min (passLength, length - start);
+        double* rows = x[pass & 1];
         for (int j = 0; j < count; ++j)
         {
-            const double* in = channels[j] + first + start;
+            const double* in = channels[j] + first + pass * passLength;
             for (int i = 0; i < n; ++i)
-                x[(size_t) i * lanes + (size_t) j] = in[i];
+                rows[(size_t) i * lanes + (size_t) j] = in[i];
         }
-        for (int i = 0; i < n; ++i)
-            for (int g = 0; g < groups; ++g)
-            {
-                const V in = load<V> (x + (size_t) i * lanes + (size_t) (g * width));
-                const V y = biquad<V> (highPass, biquad<V> (shelf, in, s[0][g], s[1][g]), s[2][g], s[3][g]);
-                store (squareK + (size_t) i * lanes + (size_t) (g * width), y * y);
-                store (squareRaw + (size_t) i * lanes + (size_t) (g * width), in * in);
-            }
-        // sums in channel order, as the scalar form adds them
-        for (int i = 0; i < n; ++i)
+    };
+    const auto filter = [&] (int pass, int i) V19_KERNEL
+    {
+        const size_t row = (size_t) i * lanes;
+        for (int g = 0; g < groups; ++g)
         {
-            const double* rowK = squareK + (size_t) i * lanes;
-            const double* rowRaw = squareRaw + (size_t) i * lanes;
-            double sumK = rowK[0], sumRaw = rowRaw[0];
-            for (int j = 1; j < count; ++j)
-            {
-                sumK += rowK[j];
-                sumRaw += rowRaw[j];
-            }
-            k += (weight * sumK - k) * windowCoefficient;
-            raw += (weight * sumRaw - raw) * coefficient50ms;
+            const size_t at = row + (size_t) (g * width);
+            const V in = load<V> (x[pass & 1] + at);
+            const V y = biquad<V> (highPass, biquad<V> (shelf, in, s[0][g], s[1][g]), s[2][g], s[3][g]);
+            store (squareK[pass & 1] + at, y * y);
+            store (squareRaw[pass & 1] + at, in * in);
         }
+    };
+    // sums in channel order, as the scalar form adds them
+    const auto sum = [&] (int pass, int i) V19_KERNEL
+    {
+        const double* rowK = squareK[pass & 1] + (size_t) i * lanes;
+        const double* rowRaw = squareRaw[pass & 1] + (size_t) i * lanes;
+        double sumK = rowK[0], sumRaw = rowRaw[0];
+        for (int j = 1; j < count; ++j)
+        {
+            sumK += rowK[j];
+            sumRaw += rowRaw[j];
+        }
+        k += (weight * sumK - k) * windowCoefficient;
+        raw += (weight * sumRaw - raw) * coefficient50ms;
+    };
+
+    const int passes = (length + passLength - 1) / passLength;
+    const auto lengthOf = [&] (int pass) { return std::min (passLength, length - pass * passLength); };
+    for (int pass = 0; pass <= passes; ++pass)
+    {
+        const int n = pass < passes ? lengthOf (pass) : 0;
+        const int before = pass > 0 ? lengthOf (pass - 1) : 0; // never shorter than n
+        if (n > 0)
+            gather (pass, n);
+        int i = 0;
+        for (; i < n && i < before; ++i)
+        {
+            filter (pass, i);
+            sum (pass - 1, i);
+        }
+        for (; i < n; ++i)
+            filter (pass, i);
+        for (; i < before; ++i)
+            sum (pass - 1, i);
     }
     kMean = k;
     mean50ms = raw;
