@@ -13,7 +13,7 @@ namespace
 using namespace simd;
 
 constexpr int pieceLength = 256;
-constexpr int arrayLength = pieceLength + 4; // whole vectors past the piece
+constexpr int arrayLength = pieceLength + 8; // whole vectors (up to 8 lanes) past the piece
 
 // Single to double precision and back, lane by lane. At four lanes GCC would widen in halves
 // through memory; the AVX conversions do it in one instruction each.
@@ -55,6 +55,22 @@ V19_ALWAYS_INLINE void storeGains (const double* exponent, double* gain) noexcep
     store (gain, gainsOf<V> (load<V> (exponent)));
 }
 
+// x[c][start + i] *= gain[i] for i < length and channels c < count.
+template <typename V>
+V19_ALWAYS_INLINE void multiplyChannels (const double* gain, int length, double* const* x, int count, int start) noexcept
+{
+    constexpr int width = widthOf<V>;
+    for (int c = 0; c < count; ++c)
+    {
+        double* y = x[c] + start;
+        int i = 0;
+        for (; i + width <= length; i += width)
+            store (y + i, load<V> (y + i) * load<V> (gain + i));
+        for (; i < length; ++i)
+            y[i] *= gain[i];
+    }
+}
+
 template <typename V>
 V19_ALWAYS_INLINE void applyWith (const double* exponent, int n, double* const* x, int count) noexcept
 {
@@ -73,14 +89,7 @@ V19_ALWAYS_INLINE void applyWith (const double* exponent, int n, double* const* 
                 rest[k] = i + k < length ? exponent[start + i + k] : skygain::unity;
             storeGains<V> (rest, gain + i);
         }
-        for (int c = 0; c < count; ++c)
-        {
-            double* y = x[c] + start;
-            for (i = 0; i + width <= length; i += width)
-                store (y + i, load<V> (y + i) * load<V> (gain + i));
-            for (; i < length; ++i)
-                y[i] *= gain[i];
-        }
+        multiplyChannels<V> (gain, length, x, count, start);
     }
 }
 
@@ -133,15 +142,7 @@ V19_ALWAYS_INLINE void applyInterpolatedWith (float from, float to, int counter,
             continue; // every gain 1
         for (int i = 0; i < length; i += width)
             storeGains<V> (exponent + i, gain + i);
-        for (int c = 0; c < count; ++c)
-        {
-            double* y = x[c] + start;
-            int i = 0;
-            for (; i + width <= length; i += width)
-                store (y + i, load<V> (y + i) * load<V> (gain + i));
-            for (; i < length; ++i)
-                y[i] *= gain[i];
-        }
+        multiplyChannels<V> (gain, length, x, count, start);
     }
 }
 
