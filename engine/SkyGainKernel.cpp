@@ -1,6 +1,6 @@
 #include "engine/SkyGainKernel.h"
 #if defined(__x86_64__) || defined(__i386__)
- // declares the AVX conversion builtins before their first use
+ // declares the AVX conversion and fused multiply-add builtins before their first use
  #include <immintrin.h>
 #endif
 #include "engine/SimdDispatch.h"
@@ -48,11 +48,56 @@ V19_ALWAYS_INLINE V gainsOf (V exponent) noexcept
     return select<V> (exponent > 0.0, splat<V> (1.0), select<V> (exponent == skygain::silence, V {}, single));
 }
 
+// gainsOf without its exponential in almost every case, the same bits always. A gain is the
+// single-precision rounding of 10^t; a cheaper 10^t whose error is bounded is enough whenever
+// its whole error interval rounds to one float, since the exact value and the exponential's
+// both lie inside it. Only a vector with a lane near a rounding boundary takes gainsOf.
+//
+// The bound, for t in [-6, 0] (lanes outside are replaced afterwards): y = t log2 10 is off by
+// at most 2^-52 |y| <= 4.5e-15 (the constant's and the product's rounding), which moves 2^y by
+// at most 3.2e-15 relative. With k = round (y) and |y - k| <= 1/2 (exact), u = (y - k) ln 2
+// has |u| <= 0.3466; the degree-9 Taylor polynomial of e^u then errs by at most
+// |u|^10 / 10! * e^|u| <= 9.9e-12, 1.4e-11 relative to e^u >= 0.707, and its evaluation adds
+// a few 1e-16. So the estimate is within 1.5e-11 of 10^t, relative. The interval taken,
+// +-5e-11, also covers the exponential's own error up to 1e-11 (it is about 1e-16); a
+// boundary inside it (about one vector in 400) sends the vector to gainsOf.
+template <typename V>
+V19_ALWAYS_INLINE V fastGainsOf (V exponent) noexcept
+{
+    constexpr double log2Of10 = 3.321928094887362;
+    constexpr double ln2 = 0.6931471805599453;
+    constexpr double roundingShift = 6755399441055744.0; // 1.5 * 2^52: adding it rounds to an integer
+    constexpr double margin = 5e-11;
+    const V t = select<V> (exponent < -6.0, splat<V> (-6.0), select<V> (exponent > 0.0, V {}, exponent));
+    const V y = t * log2Of10;
+    const V shifted = y + roundingShift;
+    const V k = shifted - roundingShift;
+    const BitsOf<V> kBits = (BitsOf<V>) shifted - (BitsOf<V>) splat<V> (roundingShift);
+    const V u = (y - k) * ln2;
+    // Horner on the Taylor coefficients 1/9! .. 1/0!
+    V p = splat<V> (1.0 / 362880.0);
+    p = mulAdd<V> (p, u, splat<V> (1.0 / 40320.0));
+    p = mulAdd<V> (p, u, splat<V> (1.0 / 5040.0));
+    p = mulAdd<V> (p, u, splat<V> (1.0 / 720.0));
+    p = mulAdd<V> (p, u, splat<V> (1.0 / 120.0));
+    p = mulAdd<V> (p, u, splat<V> (1.0 / 24.0));
+    p = mulAdd<V> (p, u, splat<V> (1.0 / 6.0));
+    p = mulAdd<V> (p, u, splat<V> (0.5));
+    p = mulAdd<V> (p, u, splat<V> (1.0));
+    p = mulAdd<V> (p, u, splat<V> (1.0));
+    const V estimate = p * (V) ((kBits + 1023) << 52);
+    const V low = widen<V> (narrow<V> (estimate * (1.0 - margin)));
+    const V high = widen<V> (narrow<V> (estimate * (1.0 + margin)));
+    if (anyLane<V> (low != high))
+        return gainsOf<V> (exponent);
+    return select<V> (exponent > 0.0, splat<V> (1.0), select<V> (exponent == skygain::silence, V {}, low));
+}
+
 // gain[0 .. width) from exponent[0 .. width).
 template <typename V>
 V19_ALWAYS_INLINE void storeGains (const double* exponent, double* gain) noexcept
 {
-    store (gain, gainsOf<V> (load<V> (exponent)));
+    store (gain, fastGainsOf<V> (load<V> (exponent)));
 }
 
 // x[c][start + i] *= gain[i] for i < length and channels c < count.
