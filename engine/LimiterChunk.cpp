@@ -2,6 +2,7 @@
 // gain, ceiling stage, 8x down, trim, output meters, Match and the dry/wet mix.
 #include "engine/DecibelMath.h"
 #include "engine/DetectorKernel.h"
+#include "engine/LargestFloat.h"
 #include "engine/SignalEngine.h"
 #include "engine/SkyGainKernel.h"
 #include "engine/SkyStep.h"
@@ -371,15 +372,28 @@ void SignalEngine::applySkyGain (juce::AudioBuffer<double>& x8, const juce::Audi
     const SimdLevel simd = supportedSimdLevel();
 
     // The detector and the step's fast GR run in batches that end at the next link-block
-    // boundary (taken before its sample) or step (taken after its sample); the gains go on
-    // in windows once their exponents are known.
+    // boundary (taken before its sample) or step (taken after its sample). The own GR alone
+    // goes on in one pass as it is interpolated; otherwise the exponents gather in windows
+    // and their gains go on once a run of them ends.
     int batchEnd = 0;
     constexpr int window = 256;
     double exponent[window];
+    double* shifted[maxGainChannels];
     for (int windowStart = 0; windowStart < s.m; windowStart += window)
     {
         const int windowEnd = std::min (s.m, windowStart + window);
+        int pendingStart = windowStart; // the gathered exponents run from here
         bool anyGain = false;
+        const auto applyGathered = [&] (int upTo)
+        {
+            if (anyGain && upTo > pendingStart)
+            {
+                for (int c = 0; c < channelCount; ++c)
+                    shifted[c] = channels[c] + pendingStart;
+                skygain::apply (simd, exponent + (pendingStart - windowStart), upTo - pendingStart, shifted, channelCount);
+            }
+            anyGain = false;
+        };
         for (int i = windowStart; i < windowEnd; ++i)
         {
             if (i == batchEnd)
@@ -398,13 +412,7 @@ void SignalEngine::applySkyGain (juce::AudioBuffer<double>& x8, const juce::Audi
                     sky.slope.processEnvelopes (d + i, end - i);
                 else
                     sky.slope.processBlock (d + i, end - i);
-                float fast = s.gripMaxDb;
-                if (s.grOut != nullptr)
-                {
-                    fast = s.grOut[i];
-                    for (int k = i + 1; k < end; ++k)
-                        fast = std::max (fast, s.grOut[k]);
-                }
+                const float fast = s.grOut != nullptr ? largestFloat (s.grOut + i, end - i) : s.gripMaxDb;
                 sky.stepMaxFastGr = std::max (sky.stepMaxFastGr, fast);
                 batchEnd = end;
             }
@@ -425,9 +433,12 @@ void SignalEngine::applySkyGain (juce::AudioBuffer<double>& x8, const juce::Audi
             {
                 // The own GR alone, up to the next step, batch or window end.
                 const int run = std::min ({ windowEnd, batchEnd, i + sky.stepLength - sky.stepCounter }) - i;
-                anyGain = skygain::interpolatedExponents (simd, sky.previousGr, sky.nextGr, sky.stepCounter, stepLength,
-                                                          skyGainFloorDb, run, exponent + (i - windowStart), gr)
-                          || anyGain;
+                applyGathered (i);
+                for (int c = 0; c < channelCount; ++c)
+                    shifted[c] = channels[c] + i;
+                skygain::applyInterpolated (simd, sky.previousGr, sky.nextGr, sky.stepCounter, stepLength, skyGainFloorDb,
+                                            run, shifted, channelCount, gr);
+                pendingStart = i + run;
                 sky.stepCounter += run;
                 i += run - 1;
                 continue;
@@ -465,13 +476,7 @@ void SignalEngine::applySkyGain (juce::AudioBuffer<double>& x8, const juce::Audi
             ++sky.stepCounter;
         }
 
-        if (anyGain)
-        {
-            double* shifted[maxGainChannels];
-            for (int c = 0; c < channelCount; ++c)
-                shifted[c] = channels[c] + windowStart;
-            skygain::apply (simd, exponent, windowEnd - windowStart, shifted, channelCount);
-        }
+        applyGathered (windowEnd);
     }
 
     sky.follower.process (gainedInput, followerDone, s.n - followerDone);

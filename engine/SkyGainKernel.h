@@ -23,11 +23,12 @@ inline double exponentOf (float grDb, float floorDb) noexcept
     return db <= -100.0f ? silence : (double) (0.05f * db);
 }
 
-// The exponents of the own sky GR between two steps, gr = from + ((float) (counter + k) /
-// stepLength) * (to - from) for k < n, each as exponentOf (gr, floorDb) gives it. last gets the
-// GR of the last sample; returns whether any sample gets a gain.
-bool interpolatedExponents (SimdLevel level, float from, float to, int counter, float stepLength, float floorDb, int n,
-                            double* exponent, float& last) noexcept;
+// The own sky GR between two steps on samples 0 .. n - 1 of each channel, in one pass: sample
+// k gets the gain of exponentOf (gr, floorDb) for gr = from + ((float) (counter + k) /
+// stepLength) * (to - from), the same bits as apply gives it. last gets the GR of the last
+// sample (n >= 1).
+void applyInterpolated (SimdLevel level, float from, float to, int counter, float stepLength, float floorDb, int n,
+                        double* const* x, int count, float& last) noexcept;
 
 // x[c][i] *= 10^exponent[i] for channels c < count and i < n.
 void apply (SimdLevel level, const double* exponent, int n, double* const* x, int count) noexcept;

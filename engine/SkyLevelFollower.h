@@ -2,6 +2,7 @@
 
 #include "engine/ChannelInfo.h"
 #include "engine/KWeightingFilter.h"
+#include "engine/SimdLevel.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -29,8 +30,11 @@ public:
 
     SkyLevelFollower();
 
-    // Allocates one K-weighting filter per measured channel, then reset.
+    // Designs the K-weighting and allocates its state for the measured channels, then reset.
     void prepare (double sampleRate, const ChannelInfo& channels);
+    // The widest kernels process runs, unless lowered (tests run the plain path). Every width
+    // gives the same bits: the filters run across channels with the scalar operations.
+    void setSimdLevel (SimdLevel wanted) noexcept;
 
     // Seconds between adaptTau calls (the sky step); non-positive values are ignored.
     void setInterval (double seconds) noexcept;
@@ -73,11 +77,21 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
     const std::vector<int>& getChannelList() const noexcept { return channelList; }
 
+    // Channels whose filters run in vectors, one lane each; more take the scalar form.
+    static constexpr int maxVectorChannels = 32;
+
 private:
     void applyTau (double seconds) noexcept;
+    // Samples first .. end - 1, one channel at a time (some listed channel is missing, or there
+    // are more than maxVectorChannels).
+    void processScalar (const double* const* channels, int numChannels, int first, int end) noexcept;
 
     double sampleRate = 48000.0;
-    std::vector<KWeightingFilter> filters;   // filters[j] belongs to channelList[j]
+    BiquadCoefficients shelf, highPass;
+    // The filters' state by lane j (channelList[j]): shelf s1, shelf s2, high-pass s1, high-pass
+    // s2, each a run of `stride` lanes.
+    std::vector<double> filterState;
+    int stride = 0;
     std::vector<int> channelList;
     double channelWeight = 0.5;
     double kMean = 0.0;
@@ -89,6 +103,7 @@ private:
     double fallRate = 1.0;
     double riseRate = 1.0;
     double interval = 0.001;
+    SimdLevel simdLevel = supportedSimdLevel();
 
     static constexpr double noTauRequest = -1.0;
     std::atomic<double> tauRequest { noTauRequest };

@@ -9,41 +9,69 @@ namespace
 {
 constexpr double floorDb = -140.0;
 
-// Samples per piece of processBlock; the arrays hold whole vectors past it.
+// Samples per piece of processBlock.
 constexpr int pieceLength = 256;
-constexpr int arrayLength = pieceLength + simd::maxWidth;
+// The history keeps room for one widest vector past a piece.
+constexpr int widestVector = simd::maxWidth;
 
-// level[i] = 20 log10 (envelope[i]) floored at -140 dB, -140 at or below 1e-12; n a whole
-// number of vectors.
+// 20 log10 (envelope) floored at -140 dB, -140 at or below 1e-12.
 template <typename V>
-V19_ALWAYS_INLINE void levelsWith (const double* envelope, int n, double* level) noexcept
+V19_ALWAYS_INLINE V levelOf (V envelope) noexcept
 {
     using namespace simd;
     constexpr double decibelsPerNeper = 8.685889638065035; // 20 / ln 10
-    for (int i = 0; i < n; i += widthOf<V>)
+    const V db = max<V> (naturalLogOfNormal (envelope) * decibelsPerNeper, splat<V> (floorDb));
+    return select<V> (envelope > 1e-12, db, splat<V> (floorDb));
+}
+
+// history[0 .. count) (and up to one vector past it) = the levels of envelope[0 .. count).
+template <typename V>
+V19_ALWAYS_INLINE void levelsWith (const double* envelope, int count, double* history) noexcept
+{
+    using namespace simd;
+    constexpr int width = widthOf<V>;
+    int i = 0;
+    for (; i + width <= count; i += width)
+        store (history + i, levelOf<V> (load<V> (envelope + i)));
+    if (i < count)
     {
-        const V e = load<V> (envelope + i);
-        const V db = max<V> (naturalLogOfNormal (e) * decibelsPerNeper, splat<V> (floorDb));
-        store (level + i, select<V> (e > 1e-12, db, splat<V> (floorDb)));
+        double rest[(size_t) width] = {};
+        std::copy (envelope + i, envelope + count, rest);
+        store (history + i, levelOf<V> (load<V> (rest)));
     }
 }
 
-// The combined rate of each sample from its level and the levels lag1 and lag2 before it,
-// with the operations of SlopeDetector::combinedRate.
+// The combined rates of history[0 .. count) from the levels lag1 and lag2 before each (with
+// the operations of SlopeDetector::combinedRate), added to both sums in sample order as the
+// plain form adds them. A pass of its own: the serial sums then set its pace, and the
+// logarithms' long latency stays out of it.
 template <typename V>
-V19_ALWAYS_INLINE void ratesWith (const double* level, const double* past1, const double* past2, int n,
-                                  double scale1, double scale2, double* rate) noexcept
+V19_ALWAYS_INLINE void ratesWith (const double* history, int count, int lag1, int lag2, double scale1, double scale2,
+                                  double& sumA, double& sumB) noexcept
 {
     using namespace simd;
-    for (int i = 0; i < n; i += widthOf<V>)
+    constexpr int width = widthOf<V>;
+    double a = sumA, b = sumB;
+    for (int i = 0; i < count; i += width)
     {
-        const V l = load<V> (level + i);
-        const V shortRate = (l - load<V> (past1 + i)) * scale1;
-        const V longRate = (l - load<V> (past2 + i)) * scale2;
-        const V r = (0.5 * max<V> (shortRate, V {}) + 0.3 * max<V> (longRate, V {})) / 1000.0;
+        const V level = load<V> (history + i);
+        const V shortRate = (level - load<V> (history + i - lag1)) * scale1;
+        const V longRate = (level - load<V> (history + i - lag2)) * scale2;
+        V r = (0.5 * max<V> (shortRate, V {}) + 0.3 * max<V> (longRate, V {})) / 1000.0;
         // std::clamp (r, 0, 6)
-        store (rate + i, select<V> (r < 0.0, V {}, select<V> (6.0 < r, splat<V> (6.0), r)));
+        r = select<V> (r < 0.0, V {}, select<V> (6.0 < r, splat<V> (6.0), r));
+        const int lanes = std::min (width, count - i);
+        // unrolled, so the lanes come out of the register rather than through memory
+#pragma GCC unroll 8
+        for (int k = 0; k < width; ++k)
+            if (k < lanes)
+            {
+                a += r[k];
+                b += r[k];
+            }
     }
+    sumA = a;
+    sumB = b;
 }
 
 int smallestPowerOfTwoAtLeast (int n) noexcept
@@ -64,8 +92,8 @@ void SlopeDetector::prepare (double rate)
     scale1 = rate / lag1;
     scale2 = rate / lag2;
 
-    ring.assign ((size_t) smallestPowerOfTwoAtLeast (lag2 + 1), 0.0);
-    indexMask = (int) ring.size() - 1;
+    ringLength = smallestPowerOfTwoAtLeast (lag2 + 1);
+    history.assign ((size_t) (ringLength + std::max (4 * ringLength, pieceLength + widestVector)), 0.0);
     reset();
 }
 
@@ -74,8 +102,8 @@ void SlopeDetector::reset() noexcept
     envelope = 0.0;
     shortRate = 0.0;
     longRate = 0.0;
-    std::fill (ring.begin(), ring.end(), 0.0);
-    writeIndex = 0;
+    std::fill (history.begin(), history.end(), 0.0);
+    writeIndex = lag2;
     accumulatorA = {};
     accumulatorB = {};
 }
@@ -88,13 +116,14 @@ void SlopeDetector::processSample (double detector) noexcept
                                                                : floorDb;
 
     // An unprepared detector has no ring: it measures no rise rather than reading past it.
-    if (! ring.empty())
+    if (! history.empty())
     {
-        const int length = indexMask + 1;
-        ring[(size_t) writeIndex] = level;
-        shortRate = (level - ring[(size_t) ((writeIndex + length - lag1) & indexMask)]) * scale1;
-        longRate = (level - ring[(size_t) ((writeIndex + length - lag2) & indexMask)]) * scale2;
-        writeIndex = (writeIndex + 1) & indexMask;
+        makeRoom (1);
+        double* at = history.data() + writeIndex;
+        *at = level;
+        shortRate = (level - at[-lag1]) * scale1;
+        longRate = (level - at[-lag2]) * scale2;
+        ++writeIndex;
     }
 
     const double r = combinedRate();
@@ -109,26 +138,20 @@ void SlopeDetector::setSimdLevel (SimdLevel wanted) noexcept
     simdLevel = usableSimdLevel (wanted);
 }
 
-void SlopeDetector::gatherPast (const double* level, int count, int lag, double* past) const noexcept
+void SlopeDetector::makeRoom (int count) noexcept
 {
-    const int length = indexMask + 1;
-    const int fromRing = std::min (count, lag);
-    int read = (writeIndex + length - lag) & indexMask;
-    for (int i = 0; i < fromRing;)
-    {
-        const int run = std::min (fromRing - i, length - read);
-        std::copy_n (ring.data() + read, run, past + i);
-        i += run;
-        read = (read + run) & indexMask;
-    }
-    if (count > lag)
-        std::copy_n (level, count - lag, past + lag);
+    // Room for count levels and one vector past them; the lag2 newest levels move to the front
+    // (the history is long enough for this to be rare).
+    if (writeIndex + count + widestVector <= (int) history.size())
+        return;
+    std::copy (history.data() + writeIndex - lag2, history.data() + writeIndex, history.data());
+    writeIndex = lag2;
 }
 
 void SlopeDetector::processBlock (const double* detector, int n) noexcept
 {
     // An unprepared detector has no ring: the plain form keeps its rates as they are.
-    if (ring.empty())
+    if (history.empty())
     {
         for (int i = 0; i < n; ++i)
             processSample (detector[i]);
@@ -138,7 +161,7 @@ void SlopeDetector::processBlock (const double* detector, int n) noexcept
     for (int start = 0; start < n; start += pieceLength)
     {
         const int count = std::min (pieceLength, n - start);
-        double work[arrayLength];
+        double work[pieceLength];
 
         // The coefficient is chosen by a lane mask rather than a branch, which would often be
         // mispredicted; only lane 0 is used, with the scalar arithmetic. Compiled for the
@@ -164,7 +187,7 @@ void SlopeDetector::processEnvelopes (const double* envelopes, int n) noexcept
 {
     if (n <= 0)
         return;
-    if (ring.empty())
+    if (history.empty())
     {
         for (int i = 0; i < n; ++i)
         {
@@ -178,58 +201,24 @@ void SlopeDetector::processEnvelopes (const double* envelopes, int n) noexcept
         return;
     }
     for (int start = 0; start < n; start += pieceLength)
-    {
-        const int count = std::min (pieceLength, n - start);
-        double work[arrayLength];
-        std::copy_n (envelopes + start, count, work);
-        processEnvelopePiece (work, count);
-    }
+        processEnvelopePiece (envelopes + start, std::min (pieceLength, n - start));
     envelope = envelopes[n - 1];
 }
 
-void SlopeDetector::processEnvelopePiece (double* work, int count) noexcept
+void SlopeDetector::processEnvelopePiece (const double* envelopes, int count) noexcept
 {
-    const int padded = (count + simd::maxWidth - 1) / simd::maxWidth * simd::maxWidth;
-    double level[arrayLength];
-    double past1[arrayLength], past2[arrayLength];
-    std::fill (work + count, work + padded, 0.0);
-
+    makeRoom (count);
+    double* at = history.data() + writeIndex;
     simd::dispatch (simdLevel, [&] (auto w) V19_KERNEL
     {
-        levelsWith<simd::VectorOf<decltype (w)>> (work, padded, level);
+        using V = simd::VectorOf<decltype (w)>;
+        levelsWith<V> (envelopes, count, at);
+        ratesWith<V> (at, count, lag1, lag2, scale1, scale2, accumulatorA.sum, accumulatorB.sum);
     });
-
-    // The ring is written after the piece is read, so a level lag samples back comes from
-    // the piece itself or from the ring as the plain form left it.
-    gatherPast (level, count, lag1, past1);
-    gatherPast (level, count, lag2, past2);
-    std::fill (past1 + count, past1 + padded, 0.0);
-    std::fill (past2 + count, past2 + padded, 0.0);
-
-    simd::dispatch (simdLevel, [&] (auto w) V19_KERNEL
-    {
-        ratesWith<simd::VectorOf<decltype (w)>> (level, past1, past2, padded, scale1, scale2, work);
-    });
-
-    for (int i = 0; i < count;)
-    {
-        const int run = std::min (count - i, indexMask + 1 - writeIndex);
-        std::copy_n (level + i, run, ring.data() + writeIndex);
-        i += run;
-        writeIndex = (writeIndex + run) & indexMask;
-    }
-    shortRate = (level[count - 1] - past1[count - 1]) * scale1;
-    longRate = (level[count - 1] - past2[count - 1]) * scale2;
-
-    // In sample order, as the plain form adds them.
-    double sumA = accumulatorA.sum, sumB = accumulatorB.sum;
-    for (int i = 0; i < count; ++i)
-    {
-        sumA += work[i];
-        sumB += work[i];
-    }
-    accumulatorA.sum = sumA;
-    accumulatorB.sum = sumB;
+    writeIndex += count;
+    const double level = at[count - 1];
+    shortRate = (level - at[count - 1 - lag1]) * scale1;
+    longRate = (level - at[count - 1 - lag2]) * scale2;
     accumulatorA.count += count;
     accumulatorB.count += count;
 }

@@ -10,14 +10,14 @@
 // in two independent accumulators: A for the Key Link slope of each 512-sample timeline block,
 // B for each sky step. The long rate also steers the level follower's window.
 //
-// Thread: audio thread only; prepare (allocates the ring) runs while no audio runs.
+// Thread: audio thread only; prepare (allocates the history) runs while no audio runs.
 class SlopeDetector
 {
 public:
-    // rate: the 8x sample rate. Sizes the ring, sets lags, coefficients and scales, clears all.
+    // rate: the 8x sample rate. Sizes the history, sets lags, coefficients and scales, clears all.
     void prepare (double rate);
 
-    // Envelope, rates, ring and both accumulators back to 0; the sizes stay.
+    // Envelope, rates, history and both accumulators back to 0; the sizes stay.
     void reset() noexcept;
 
     // One 8x sample; detector: the largest |sample| over the measured channels (linear).
@@ -52,15 +52,15 @@ public:
     int getLag2() const noexcept { return lag2; }
     double getScale1() const noexcept { return scale1; }
     double getScale2() const noexcept { return scale2; }
-    int getRingLength() const noexcept { return (int) ring.size(); }
+    // The history the lags need, a power of two (0 unprepared).
+    int getRingLength() const noexcept { return ringLength; }
 
 private:
-    // past[i] = the level `lag` samples before sample i of a piece of `count` levels that
-    // follows the ring's newest entry.
-    void gatherPast (const double* level, int count, int lag, double* past) const noexcept;
-    // Levels, rates, ring and accumulators for count <= pieceLength envelopes in work (whole
-    // vectors long; overwritten).
-    void processEnvelopePiece (double* work, int count) noexcept;
+    // Moves the newest lag2 levels to the front of the history unless count more (and one
+    // vector past them) fit after writeIndex.
+    void makeRoom (int count) noexcept;
+    // Levels, rates, history and accumulators for 1 <= count <= pieceLength envelopes.
+    void processEnvelopePiece (const double* envelopes, int count) noexcept;
 
     struct Accumulator
     {
@@ -73,9 +73,11 @@ private:
     double attack = 0.0;
     double release = 0.0;
     double envelope = 0.0;
-    std::vector<double> ring;   // dB, power-of-two length
+    // Levels in dB, oldest first; the next goes to writeIndex, which is always at least lag2,
+    // so the lags read straight back from it.
+    std::vector<double> history;
     int writeIndex = 0;
-    int indexMask = 0;
+    int ringLength = 0;
     int lag1 = 16;
     int lag2 = 1920;
     double scale1 = 20000.0;

@@ -45,29 +45,73 @@ TEST (SkyGainKernel, GainsFollowTheSinglePrecisionConversion)
         }
 }
 
-// The own GR between two steps, in vectors, gives the bits of the per-sample form.
-TEST (SkyGainKernel, InterpolatedExponentsAreThoseOfEachSample)
+// The own GR between two steps, interpolated and applied in one pass, gives each sample the
+// bits that its own exponent gives through apply, on every channel; a run cut anywhere gets
+// the same bits, as each sample's gain depends on its place in the step alone.
+TEST (SkyGainKernel, InterpolatedGainsAreThoseOfEachSample)
 {
     constexpr float floorDb = 0.001f;
     struct Ramp { float from, to; };
     for (auto level : { SimdLevel::plain, supportedSimdLevel() })
         for (Ramp ramp : { Ramp { 0.0f, 3.7f }, Ramp { 12.5f, 0.0004f }, Ramp { 99.0f, 101.0f }, Ramp { 0.0f, 0.0f } })
             for (int counter : { 0, 5, 383 })
-                for (int n : { 1, 3, 4, 383 - counter + 1 })
-                {
-                    std::vector<double> exponent ((size_t) n);
-                    float last = -1.0f;
-                    const bool any = skygain::interpolatedExponents (level, ramp.from, ramp.to, counter, 384.0f, floorDb, n,
-                                                                     exponent.data(), last);
-                    bool anyWanted = false;
-                    float gr = 0.0f;
-                    for (int k = 0; k < n; ++k)
+                for (int n : { 1, 3, 4, 9, 383 - counter + 1 })
+                    for (int channels : { 1, 2, 5 })
                     {
-                        gr = ramp.from + ((float) (counter + k) / 384.0f) * (ramp.to - ramp.from);
-                        ASSERT_EQ (exponent[(size_t) k], skygain::exponentOf (gr, floorDb)) << k;
-                        anyWanted = anyWanted || gr > floorDb;
+                        std::vector<std::vector<double>> x ((size_t) channels), want ((size_t) channels);
+                        std::vector<double*> xs, wants;
+                        for (int c = 0; c < channels; ++c)
+                        {
+                            for (int k = 0; k < n; ++k)
+                                x[(size_t) c].push_back (0.9 - 0.01 * k + 0.1 * c);
+                            want[(size_t) c] = x[(size_t) c];
+                            xs.push_back (x[(size_t) c].data());
+                            wants.push_back (want[(size_t) c].data());
+                        }
+                        std::vector<double> exponent;
+                        float gr = 0.0f;
+                        for (int k = 0; k < n; ++k)
+                        {
+                            gr = ramp.from + ((float) (counter + k) / 384.0f) * (ramp.to - ramp.from);
+                            exponent.push_back (skygain::exponentOf (gr, floorDb));
+                        }
+                        skygain::apply (level, exponent.data(), n, wants.data(), channels);
+
+                        float last = -1.0f;
+                        skygain::applyInterpolated (level, ramp.from, ramp.to, counter, 384.0f, floorDb, n, xs.data(),
+                                                    channels, last);
+                        EXPECT_EQ (last, gr);
+                        for (int c = 0; c < channels; ++c)
+                            for (int k = 0; k < n; ++k)
+                                ASSERT_EQ (x[(size_t) c][(size_t) k], want[(size_t) c][(size_t) k]) << c << " " << k << " of " << n;
                     }
-                    EXPECT_EQ (last, gr);
-                    EXPECT_EQ (any, anyWanted);
-                }
+}
+
+// The gains are the single-precision rounding of 10^t: over a dense sweep of exponents, every
+// gain whose rounding the exact value settles is that rounding, bit for bit, at every vector
+// width.
+TEST (SkyGainKernel, GainsAreTheSingleRoundingOfTheExactValue)
+{
+    constexpr int count = 1 << 21;
+    std::vector<double> exponent;
+    for (int i = 0; i < count; ++i)
+        exponent.push_back ((double) (float) (-5.0 * (double) i / (double) count));
+    for (float gr : { 0.0011f, 1.0f, 37.25f, 99.99f })
+        exponent.push_back ((double) (0.05f * -gr));
+
+    for (auto level : { SimdLevel::plain, supportedSimdLevel() })
+    {
+        std::vector<double> y (exponent.size(), 1.0);
+        double* channels[] = { y.data() };
+        skygain::apply (level, exponent.data(), (int) exponent.size(), channels, 1);
+        for (size_t i = 0; i < exponent.size(); ++i)
+        {
+            const double exact = std::pow (10.0, exponent[i]);
+            const float below = (float) (exact * (1.0 - 1e-14)), above = (float) (exact * (1.0 + 1e-14));
+            if (below == above)
+                ASSERT_EQ (y[i], (double) below) << exponent[i];
+            else
+                ASSERT_TRUE (y[i] == (double) below || y[i] == (double) above) << exponent[i];
+        }
+    }
 }

@@ -305,3 +305,85 @@ TEST (SkyLevelFollower, ANonFiniteTauRequestMeansTheDefaultWindow)
     EXPECT_EQ (f.getTau(), 1.0);
     EXPECT_TRUE (std::isfinite (f.getWindowCoefficient()));
 }
+
+struct FollowerLanesCase
+{
+    std::string name;
+    int channels;  // in the buffer
+    std::vector<int> measured;
+
+    friend void PrintTo (const FollowerLanesCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SkyLevelFollowerLanes : public ::testing::TestWithParam<FollowerLanesCase> {};
+
+// The filters run across the channels in vectors, at every width and for any cut into calls,
+// with the bits of one K-weighting filter per channel summed in channel order; a listed
+// channel the buffer lacks (the scalar form) is left out.
+TEST_P (SkyLevelFollowerLanes, GivesTheBitsOfOneFilterPerChannel)
+{
+    const auto& c = GetParam();
+    const double rate = 48000.0;
+    const int samples = 2000;
+    juce::AudioBuffer<double> s (c.channels, samples);
+    for (int ch = 0; ch < c.channels; ++ch)
+        for (int i = 0; i < samples; ++i)
+            s.setSample (ch, i, 0.4 * std::sin (0.013 * (ch + 1) * i) + 0.1 * std::sin (0.7 * i + ch));
+
+    SkyLevelFollower shape;
+    shape.prepare (rate, measuring (c.measured, c.channels));
+    std::vector<KWeightingFilter> filters (c.measured.size());
+    for (auto& f : filters)
+        f.prepare (rate, KWeightingDesign::limiterFollower);
+    double kMean = 0.0, mean50ms = 0.0;
+    std::vector<double> kMeans, means50ms;
+    for (int i = 0; i < samples; ++i)
+    {
+        double sumK = 0.0, sumRaw = 0.0;
+        for (size_t j = 0; j < c.measured.size(); ++j)
+        {
+            if (c.measured[j] >= c.channels)
+                continue;
+            const double x = s.getSample (c.measured[j], i);
+            const double y = filters[j].processSample (x);
+            sumK += y * y;
+            sumRaw += x * x;
+        }
+        kMean += (shape.getChannelWeight() * sumK - kMean) * shape.getWindowCoefficient();
+        mean50ms += (shape.getChannelWeight() * sumRaw - mean50ms) * shape.get50msCoefficient();
+        kMeans.push_back (kMean);
+        means50ms.push_back (mean50ms);
+    }
+
+    for (auto level : { SimdLevel::plain, supportedSimdLevel() })
+        for (int cut : { 1, 31, 33, 500 })
+        {
+            SkyLevelFollower f;
+            f.prepare (rate, measuring (c.measured, c.channels));
+            f.setSimdLevel (level);
+            for (int start = 0; start < samples; start += cut)
+            {
+                const int n = std::min (cut, samples - start);
+                f.process (s, start, n);
+                ASSERT_EQ (f.getKMean(), kMeans[(size_t) (start + n - 1)]) << cut << " at " << start;
+                ASSERT_EQ (f.get50msMean(), means50ms[(size_t) (start + n - 1)]) << cut << " at " << start;
+            }
+        }
+}
+
+static std::vector<int> firstChannels (int n)
+{
+    std::vector<int> list;
+    for (int c = 0; c < n; ++c)
+        list.push_back (c);
+    return list;
+}
+
+INSTANTIATE_TEST_SUITE_P (Layouts, SkyLevelFollowerLanes,
+                          ::testing::Values (FollowerLanesCase { "mono", 1, { 0 } },
+                                             FollowerLanesCase { "stereo", 2, { 0, 1 } },
+                                             FollowerLanesCase { "fiveOfSix", 6, { 0, 1, 2, 4, 5 } },
+                                             FollowerLanesCase { "twelve", 12, firstChannels (12) },
+                                             FollowerLanesCase { "thirtyThree", 33, firstChannels (33) },
+                                             FollowerLanesCase { "missingChannel", 3, { 0, 1, 2, 3 } }),
+                          [] (const auto& testInfo) { return testInfo.param.name; });

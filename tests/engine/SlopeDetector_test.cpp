@@ -266,3 +266,44 @@ TEST (SlopeDetector, EnvelopesRunOutsideGiveTheBlockForm)
         }
     }
 }
+
+// At each vector width, the block form gives the same bits for any cut of the signal into
+// calls, also across the history's moves to its front (the signal is many histories long).
+TEST (SlopeDetector, BlockFormGivesTheSameBitsForAnyCut)
+{
+    std::vector<double> x (40000);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = (i / 3000) % 2 == 0 ? 0.4 + 0.3 * std::sin (0.003 * (double) i) : 1e-6 * (double) (i % 7);
+    for (double rate : { 8.0 * 48000.0, 100.0 })
+        for (auto level : { SimdLevel::plain, supportedSimdLevel() })
+        {
+            SlopeDetector whole;
+            whole.prepare (rate);
+            whole.setSimdLevel (level);
+            std::vector<double> sums;
+            for (int start = 0; start < (int) x.size(); start += 4000)
+            {
+                whole.processBlock (x.data() + start, 4000);
+                sums.push_back (whole.takeAverageB (1.0f));
+            }
+            for (int cut : { 1, 3, 255, 257, 1001 })
+            {
+                SlopeDetector cutUp;
+                cutUp.prepare (rate);
+                cutUp.setSimdLevel (level);
+                size_t taken = 0;
+                for (int start = 0; start < (int) x.size();)
+                {
+                    const int end = std::min ({ start + cut, (int) x.size(), (start / 4000 + 1) * 4000 });
+                    cutUp.processBlock (x.data() + start, end - start);
+                    start = end;
+                    if (start % 4000 == 0)
+                    {
+                        ASSERT_EQ (cutUp.takeAverageB (1.0f), sums[taken++]) << rate << " " << cut << " " << start;
+                    }
+                }
+                EXPECT_EQ (cutUp.getShortRate(), whole.getShortRate());
+                EXPECT_EQ (cutUp.getLongRate(), whole.getLongRate());
+            }
+        }
+}
