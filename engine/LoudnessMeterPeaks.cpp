@@ -80,7 +80,7 @@ void LoudnessMeter::processOutputTruePeak (const juce::AudioBuffer<double>& buff
     double a = 0.0;
     const int channels = std::min ((int) estimators.size(), buffer.getNumChannels());
     for (int c = 0; c < channels; ++c)
-        a = std::max (a, estimators[(size_t) c].processBlock (buffer.getReadPointer (c), n, truePeakTable));
+        a = std::max (a, estimators[(size_t) c].processBlock (simdLevel, buffer.getReadPointer (c), n, truePeakTable));
     outputTruePeak.raise ((float) a);
 
     const float g = gainFromDecibels (outputTrimDb.load (std::memory_order_relaxed));
