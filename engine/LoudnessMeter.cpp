@@ -100,35 +100,6 @@ void LoudnessMeter::resetAllFilters() noexcept
 
 //==================================================================================================
 
-namespace
-{
-// Runs G filters side by side over one stretch and adds their squared outputs to `power`, in
-// channel order. Each biquad is a chain of dependent multiply-adds; several independent chains
-// per sample keep the processor busy where one chain would leave it waiting. The filters work
-// on local copies so that their state stays in registers.
-template <size_t G>
-void filterGroup (const double* const* inputs, KWeightingFilter* const* filters, int count, double* power) noexcept
-{
-    std::array<KWeightingFilter, G> local;
-    for (size_t g = 0; g < G; ++g)
-        local[g] = *filters[g];
-
-    for (int i = 0; i < count; ++i)
-    {
-        double sum = power[i];
-        for (size_t g = 0; g < G; ++g)
-        {
-            const double y = local[g].processSample (inputs[g][i]);
-            sum += y * y;
-        }
-        power[i] = sum;
-    }
-
-    for (size_t g = 0; g < G; ++g)
-        *filters[g] = local[g];
-}
-} // namespace
-
 void LoudnessMeter::measurePower (const juce::AudioBuffer<double>& buffer, int start, int count,
                                   std::vector<KWeightingFilter>& layoutFilters,
                                   std::array<KWeightingFilter, foldDownMeasuredChannels>& foldFilters) noexcept
@@ -136,22 +107,15 @@ void LoudnessMeter::measurePower (const juce::AudioBuffer<double>& buffer, int s
     double* power = powerScratch.data();
     std::fill (power, power + count, 0.0);
 
-    // The measured channels that exist in this buffer, each with its own filter.
-    constexpr int groupSize = 4;
-    const double* inputs[groupSize];
-    KWeightingFilter* filters[groupSize];
+    // The measured channels that exist in this buffer, each with its own filter, in order.
+    constexpr int bankSize = 24;
+    const double* inputs[bankSize];
+    KWeightingFilter* filters[bankSize];
     int grouped = 0;
 
     auto flush = [&]
     {
-        switch (grouped)
-        {
-            case 4: filterGroup<4> (inputs, filters, count, power); break;
-            case 3: filterGroup<3> (inputs, filters, count, power); break;
-            case 2: filterGroup<2> (inputs, filters, count, power); break;
-            case 1: filterGroup<1> (inputs, filters, count, power); break;
-            default: break;
-        }
+        KWeightingFilter::addPowers (simdLevel, inputs, filters, grouped, count, power);
         grouped = 0;
     };
 
@@ -161,7 +125,7 @@ void LoudnessMeter::measurePower (const juce::AudioBuffer<double>& buffer, int s
             return;
         inputs[grouped] = buffer.getReadPointer (channel, start);
         filters[grouped] = &filter;
-        if (++grouped == groupSize)
+        if (++grouped == bankSize)
             flush();
     };
 
