@@ -178,11 +178,35 @@ void LoudnessMeter::measureSet (const juce::AudioBuffer<double>& buffer, int n, 
         else
             measurePower (buffer, start, count, inputFilters, foldInputFilters);
 
-        for (int i = 0; i < count; ++i)
+        // Spans inside one 100 ms block and one group block: per sample the same adds in the same
+        // order as one at a time, with the sums in registers.
+        const double* p = powerScratch.data();
+        for (int i = 0; i < count;)
         {
-            const double s = powerScratch[(size_t) i];
-            block.sum += s;
-            if (++block.count == blockLength)
+            int span = std::min (count - i, blockLength - block.count);
+            double sum = block.sum;
+            if (timelinePosition >= 0)
+            {
+                const int64_t position = timelinePosition + start + i;
+                enterGroupBlock (position / blockLength); // position >= 0
+                span = (int) std::min<int64_t> (span, (groupBlockIndex + 1) * blockLength - position);
+                double group = groupSum;
+                for (int j = i; j < i + span; ++j)
+                {
+                    sum += p[j];
+                    group += p[j];
+                }
+                groupSum = group;
+                groupCount += span;
+            }
+            else
+                for (int j = i; j < i + span; ++j)
+                    sum += p[j];
+            block.sum = sum;
+            block.count += span;
+            i += span;
+
+            if (block.count == blockLength)
             {
                 const double power = block.sum / (double) block.count;
                 block = {};
@@ -191,25 +215,19 @@ void LoudnessMeter::measureSet (const juce::AudioBuffer<double>& buffer, int n, 
                 else
                     pushBlockIn (power);
             }
-            if (timelinePosition >= 0)
-                addToGroupBlock (timelinePosition + start + i, s);
         }
     }
 }
 
-void LoudnessMeter::addToGroupBlock (int64_t position, double power) noexcept
+void LoudnessMeter::enterGroupBlock (int64_t index) noexcept
 {
-    const int64_t index = position / blockLength; // position >= 0
-    if (index != groupBlockIndex)
-    {
-        if (groupBlockIndex >= 0 && groupCount > 0 && pendingCount < maxPendingRecords)
-            pendingRecords[(size_t) pendingCount++] = { groupBlockIndex, groupSum / (double) groupCount };
-        groupBlockIndex = index;
-        groupSum = 0.0;
-        groupCount = 0;
-    }
-    groupSum += power;
-    ++groupCount;
+    if (index == groupBlockIndex)
+        return;
+    if (groupBlockIndex >= 0 && groupCount > 0 && pendingCount < maxPendingRecords)
+        pendingRecords[(size_t) pendingCount++] = { groupBlockIndex, groupSum / (double) groupCount };
+    groupBlockIndex = index;
+    groupSum = 0.0;
+    groupCount = 0;
 }
 
 void LoudnessMeter::clearGroupBlock() noexcept

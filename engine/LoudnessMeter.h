@@ -270,7 +270,8 @@ private:
     void measureSet (const juce::AudioBuffer<double>& buffer, int n, bool isOutput, int64_t timelinePosition) noexcept;
     void resetAllFilters() noexcept;
     void publishOutputLoudness() noexcept;
-    void addToGroupBlock (int64_t position, double power) noexcept;
+    // Moves the group sum to block `index`, recording the one it leaves.
+    void enterGroupBlock (int64_t index) noexcept;
 
     SimdLevel simdLevel = supportedSimdLevel();
 
