@@ -110,8 +110,8 @@ using namespace simd;
 
 constexpr int pieceLength = 96; // a whole number of steps at every width
 constexpr int phasesPerPass = 3; // phases sharing each load of samples (7 = 3 + 3 + 1)
-constexpr int sumsPerPhase = 4;  // vectors of samples per phase in flight
-constexpr int maxStep = sumsPerPhase * TruePeakTable::maxWidth;
+constexpr int sumsPerPass = 12;  // vectors in flight: enough to cover the multiply-add latency
+constexpr int maxStep = sumsPerPass * TruePeakTable::maxWidth;
 
 // The largest |value| of `phaseCount` phases from `firstPhase` over samples [first, count) of a
 // piece. Each loaded stretch of samples feeds every phase of the pass; the sums of all phases and
@@ -121,10 +121,16 @@ V19_ALWAYS_INLINE void phasePass (const double* line, int first, int count, cons
                                   V& largest, double& peak) noexcept
 {
     constexpr int width = widthOf<V>;
+    constexpr int sumsPerPhase = sumsPerPass / phaseCount;
     constexpr int step = sumsPerPhase * width;
     for (int base = 0; base < count; base += step)
     {
-        V a[(size_t) phaseCount][(size_t) sumsPerPhase] = {};
+        V a[(size_t) phaseCount][(size_t) sumsPerPhase];
+#pragma GCC unroll 8
+        for (int p = 0; p < phaseCount; ++p)
+#pragma GCC unroll 12
+            for (int j = 0; j < sumsPerPhase; ++j)
+                a[p][j] = V {};
         for (int k = 0; k < TruePeakTable::taps; ++k)
         {
             V c[(size_t) phaseCount];
@@ -132,7 +138,7 @@ V19_ALWAYS_INLINE void phasePass (const double* line, int first, int count, cons
             for (int p = 0; p < phaseCount; ++p)
                 c[p] = load<V> (table.byPhaseRepeated[firstPhase + p][k]);
             const double* src = line + 31 + base - k;
-#pragma GCC unroll 8
+#pragma GCC unroll 12
             for (int j = 0; j < sumsPerPhase; ++j)
             {
                 const V x = load<V> (src + j * width);
@@ -147,7 +153,7 @@ V19_ALWAYS_INLINE void phasePass (const double* line, int first, int count, cons
             // All values count: their largest magnitude in vectors (exact, as maxima are).
 #pragma GCC unroll 8
             for (int p = 0; p < phaseCount; ++p)
-#pragma GCC unroll 8
+#pragma GCC unroll 12
                 for (int j = 0; j < sumsPerPhase; ++j)
                     largest = simd::max<V> (largest, simd::abs<V> (a[p][j]));
             continue;
@@ -155,7 +161,8 @@ V19_ALWAYS_INLINE void phasePass (const double* line, int first, int count, cons
         for (int p = 0; p < phaseCount; ++p)
         {
             double acc[(size_t) step];
-            std::memcpy (acc, a[p], sizeof (acc));
+            for (int j = 0; j < sumsPerPhase; ++j)
+                store (acc + j * width, a[p][j]);
             for (int j = std::max (0, first - base); j < std::min (step, count - base); ++j)
                 peak = std::max (peak, std::abs (acc[j]));
         }
