@@ -125,7 +125,6 @@ struct KWeightingLanes
 {
     static constexpr int width = simd::widthOf<V>;
     static constexpr int lanes = groups * width;
-    static constexpr int piece = 64;
 
     struct Stage
     {
@@ -195,33 +194,28 @@ struct KWeightingLanes
             load (bank.highPass[g], highPasses + g * width, count - g * width);
         }
 
-        // Samples interleaved by lane; the filters' outputs replace their inputs.
-        alignas (64) double lane[(size_t) (piece * lanes)] = {};
-        for (int start = 0; start < n; start += piece)
+        // One sample of every lane at a time (unused lanes read the last filter's input and stay
+        // silent). The biquads' chains bound the loop; gathering the inputs and summing the
+        // squares in channel order run beside them.
+        const double* source[(size_t) lanes];
+        for (int j = 0; j < lanes; ++j)
+            source[j] = inputs[std::min (j, count - 1)];
+        for (int i = 0; i < n; ++i)
         {
-            const int length = std::min (piece, n - start);
-            for (int j = 0; j < count; ++j)
-                for (int i = 0; i < length; ++i)
-                    lane[i * lanes + j] = inputs[j][start + i];
-
-            for (int i = 0; i < length; ++i)
+            alignas (64) double lane[(size_t) lanes];
+#pragma GCC unroll 24
+            for (int j = 0; j < lanes; ++j)
+                lane[j] = source[j][i];
 #pragma GCC unroll 4
-                for (int g = 0; g < groups; ++g)
-                {
-                    double* at = lane + i * lanes + g * width;
-                    simd::store (at, bank.highPass[g].process (bank.shelf[g].process (simd::load<V> (at))));
-                }
-
-            for (int i = 0; i < length; ++i)
+            for (int g = 0; g < groups; ++g)
             {
-                double sum = power[start + i];
-                for (int j = 0; j < count; ++j)
-                {
-                    const double y = lane[i * lanes + j];
-                    sum += y * y;
-                }
-                power[start + i] = sum;
+                double* at = lane + g * width;
+                simd::store (at, bank.highPass[g].process (bank.shelf[g].process (simd::load<V> (at))));
             }
+            double sum = power[i];
+            for (int j = 0; j < count; ++j)
+                sum += lane[j] * lane[j];
+            power[i] = sum;
         }
 
         for (int g = 0; g < groups; ++g)
