@@ -13,16 +13,15 @@ namespace
 {
 float maxMagnitude (const double* x, int n) noexcept
 {
-    const auto range = juce::FloatVectorOperations::findMinAndMax (x, n);
-    return (float) std::max (-range.getStart(), range.getEnd());
+    return (float) largestMagnitude (supportedSimdLevel(), x, n);
 }
 
 float maxOverChannels (const juce::AudioBuffer<double>& buffer, int n) noexcept
 {
-    float peak = 0.0f;
+    double peak = 0.0;
     for (int c = 0; c < buffer.getNumChannels(); ++c)
-        peak = std::max (peak, maxMagnitude (buffer.getReadPointer (c), n));
-    return peak;
+        peak = std::max (peak, largestMagnitude (supportedSimdLevel(), buffer.getReadPointer (c), n));
+    return (float) peak;
 }
 
 bool isEmpty (const juce::AudioBuffer<double>& buffer, int n) noexcept

@@ -241,6 +241,11 @@ double TruePeakEstimator::processBlock (SimdLevel level, const double* x, int n,
     return peak;
 }
 
+double largestMagnitude (SimdLevel level, const double* x, int n) noexcept
+{
+    return simd::dispatch (level, [&] (auto w) V19_KERNEL { return magnitudePeakWith<VectorOf<decltype (w)>> (x, n); });
+}
+
 void TruePeakEstimator::reset() noexcept
 {
     history.fill (0.0);

@@ -29,6 +29,10 @@ double besselI0 (double x) noexcept;
 // Builds the table (any thread; allocates nothing).
 TruePeakTable buildTruePeakFir() noexcept;
 
+// The largest |x[i]| of n samples (0 for none), in vectors of `level`'s width (exact at every
+// width). Audio thread.
+double largestMagnitude (SimdLevel level, const double* x, int n) noexcept;
+
 // One channel's interpolator state. Audio thread.
 class TruePeakEstimator
 {

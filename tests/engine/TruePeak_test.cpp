@@ -261,3 +261,21 @@ TEST (FoldDownTruePeak, ReadsTheFoldDownAtEightTimesTheRate)
     lfeOnly.resetFoldDownTruePeak();
     EXPECT_EQ (lfeOnly.getFoldDownTruePeakDb(), -140.0f);
 }
+
+TEST (SamplePeaks, LargestMagnitudeFindsThePeakAtEveryPositionAndLength)
+{
+    // Lengths around the vector widths, the peak (negative or positive) at every position.
+    for (auto level : { SimdLevel::plain, supportedSimdLevel() })
+    {
+        EXPECT_EQ (largestMagnitude (level, nullptr, 0), 0.0);
+        for (int n = 1; n <= 19; ++n)
+            for (int at = 0; at < n; ++at)
+            {
+                std::vector<double> x ((size_t) n);
+                for (int i = 0; i < n; ++i)
+                    x[(size_t) i] = 0.01 * ((i % 3) - 1);
+                x[(size_t) at] = (at % 2 == 0) ? -0.75 : 0.75;
+                ASSERT_EQ (largestMagnitude (level, x.data(), n), 0.75) << "length " << n << ", at " << at;
+            }
+    }
+}
