@@ -99,6 +99,26 @@ void BM_MetersPerChunkFoldDown (benchmark::State& state)
 }
 BENCHMARK (BM_MetersPerChunkFoldDown)->Unit (benchmark::kMillisecond);
 
+// One channel's true-peak interpolator over one block of 512, on each path (0 plain, 1 the
+// widest this processor runs).
+void BM_TruePeakBlock (benchmark::State& state)
+{
+    const SimdLevel level = state.range (0) != 0 ? supportedSimdLevel() : SimdLevel::plain;
+    const auto table = buildTruePeakFir();
+    auto signal = noise (1, blockSize * 94);
+    TruePeakEstimator estimator;
+    for (auto _ : state)
+    {
+        double peak = 0.0;
+        for (int start = 0; start < signal.getNumSamples(); start += blockSize)
+            peak = std::max (peak, estimator.processBlock (level, signal.getReadPointer (0, start), blockSize, table));
+        benchmark::DoNotOptimize (peak);
+    }
+    state.counters["audio_s_per_s"] = benchmark::Counter ((double) signal.getNumSamples() / rate,
+                                                          benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK (BM_TruePeakBlock)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
 // Short-term values of a programme: a wandering level with quiet passages.
 std::vector<double> programmeValues (int count)
 {

@@ -1,4 +1,5 @@
 #include "engine/FoldDown51.h"
+#include "engine/MeterSimd.h"
 
 #include <algorithm>
 
@@ -66,8 +67,18 @@ void addScaledChannel (const juce::AudioBuffer<double>& source, int sourceChanne
     n = std::min ({ n, source.getNumSamples(), destination.getNumSamples() });
     const double* in = source.getReadPointer (sourceChannel);
     double* out = destination.getWritePointer (destChannel);
-    for (int i = 0; i < n; ++i)
-        out[i] += gain * in[i];
+    // The same multiply and add per sample at every width (nothing fused).
+    simd::dispatch (supportedSimdLevel(), [&] (auto w) V19_KERNEL
+    {
+        using V = simd::VectorOf<decltype (w)>;
+        constexpr int width = simd::widthOf<V>;
+        const V g = simd::splat<V> (gain);
+        int i = 0;
+        for (; i + width <= n; i += width)
+            simd::store (out + i, simd::load<V> (out + i) + g * simd::load<V> (in + i));
+        for (; i < n; ++i)
+            out[i] += gain * in[i];
+    });
 }
 
 void foldDownTo51 (const juce::AudioBuffer<double>& source, juce::AudioBuffer<double>& destination,

@@ -1,5 +1,43 @@
 #include "engine/InputLevelMeter.h"
 #include "engine/DecibelMath.h"
+#include "engine/MeterSimd.h"
+
+#include <algorithm>
+
+namespace
+{
+// The one-pole means of `count` channels, the channels across vector lanes: per lane the same
+// operations as one channel at a time (no fused steps), so every width gives the same bits.
+template <typename V>
+V19_ALWAYS_INLINE void followWith (const double* const* x, int count, int n, double coefficient, double* states) noexcept
+{
+    constexpr int width = simd::widthOf<V>;
+    const V c = simd::splat<V> (coefficient);
+    for (int first = 0; first < count; first += width)
+    {
+        const int here = std::min (width, count - first);
+        const double* in[(size_t) width];
+        double s[(size_t) width] = {};
+        for (int l = 0; l < width; ++l)
+        {
+            in[l] = x[first + std::min (l, here - 1)];
+            if (l < here)
+                s[l] = states[first + l];
+        }
+        V state = simd::load<V> (s);
+        for (int i = 0; i < n; ++i)
+        {
+            double v[(size_t) width];
+            for (int l = 0; l < width; ++l)
+                v[l] = in[l][i];
+            state += (simd::abs<V> (simd::load<V> (v)) - state) * c;
+        }
+        simd::store (s, state);
+        for (int l = 0; l < here; ++l)
+            states[first + l] = s[l];
+    }
+}
+} // namespace
 
 void InputLevelMeter::prepare (double sampleRate, int channels)
 {
@@ -24,14 +62,10 @@ bool InputLevelMeter::process (const juce::AudioBuffer<double>& buffer, int n, i
         states.resize ((size_t) channels, 0.0);
 
     const int count = std::min ((int) states.size(), channels);
-    for (int c = 0; c < count; ++c)
+    simd::dispatch (supportedSimdLevel(), [&] (auto w) V19_KERNEL
     {
-        const double* x = buffer.getReadPointer (c);
-        double state = states[(size_t) c];
-        for (int i = 0; i < n; ++i)
-            state += (std::abs (x[i]) - state) * coefficient;
-        states[(size_t) c] = state;
-    }
+        followWith<simd::VectorOf<decltype (w)>> (buffer.getArrayOfReadPointers(), count, n, coefficient, states.data());
+    });
     leftDb = gainToDecibelsFloor150 (states[0]);
     rightDb = gainToDecibelsFloor150 (count > 1 ? states[1] : states[0]);
     return true;

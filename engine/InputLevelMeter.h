@@ -15,7 +15,8 @@ public:
     void prepare (double sampleRate, int channels);
     void reset() noexcept;
 
-    // n samples of the first `channels` channels. False when nothing was measured (n < 1 or
+    // n samples of the first `channels` channels (each channel's mean the same bits on every
+    // processor: the channels share vector lanes, with no fused steps). False when nothing was measured (n < 1 or
     // channels < 1); otherwise leftDb and rightDb receive the readouts (-140 = silence).
     bool process (const juce::AudioBuffer<double>& buffer, int n, int channels, float& leftDb, float& rightDb) noexcept;
 

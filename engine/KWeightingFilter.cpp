@@ -1,4 +1,7 @@
 #include "engine/KWeightingFilter.h"
+#include "engine/MeterSimd.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -110,4 +113,147 @@ BiquadCoefficients KWeightingFilter::makeBs1770HighPass (double sampleRate)
     k.a1 = 2.0 * (K * K - 1.0) / a0;
     k.a2 = (1.0 - K / highPassQ + K * K) / a0;
     return k;
+}
+
+//==================================================================================================
+// Many filters side by side. A biquad is a chain of dependent multiply-adds per channel, so the
+// channels go across vector lanes (unused lanes have zero coefficients and stay silent), and
+// several vectors of channels run in one sample loop so that their chains overlap.
+
+template <typename V, int groups>
+struct KWeightingLanes
+{
+    static constexpr int width = simd::widthOf<V>;
+    static constexpr int lanes = groups * width;
+
+    struct Stage
+    {
+        V b0, b1, b2, a1, a2, s1, s2;
+
+        V19_ALWAYS_INLINE V process (V x) noexcept
+        {
+            if constexpr (width == 2)
+            {
+                // The plain path: KWeightingFilter::Stage::process lane by lane.
+                const V y = b0 * x + s1;
+                s1 = b1 * x - a1 * y + s2;
+                s2 = b2 * x - a2 * y;
+                return y;
+            }
+            else
+            {
+                // The same recurrence with each multiply-add fused (a1, a2 hold -a1, -a2).
+                const V y = simd::mulAdd<V> (b0, x, s1);
+                s1 = simd::mulAdd<V> (a1, y, simd::mulAdd<V> (b1, x, s2));
+                s2 = simd::mulAdd<V> (a2, y, b2 * x);
+                return y;
+            }
+        }
+    };
+
+    Stage shelf[(size_t) groups], highPass[(size_t) groups];
+
+    static V19_ALWAYS_INLINE void load (Stage& v, const KWeightingFilter::Stage* const* stages, int count) noexcept
+    {
+        double c[7][(size_t) width] = {};
+        const double sign = width == 2 ? 1.0 : -1.0;
+        for (int l = 0; l < std::min (count, width); ++l)
+        {
+            const auto& s = *stages[l];
+            c[0][l] = s.c.b0; c[1][l] = s.c.b1; c[2][l] = s.c.b2;
+            c[3][l] = sign * s.c.a1; c[4][l] = sign * s.c.a2;
+            c[5][l] = s.s1; c[6][l] = s.s2;
+        }
+        v = { simd::load<V> (c[0]), simd::load<V> (c[1]), simd::load<V> (c[2]), simd::load<V> (c[3]),
+              simd::load<V> (c[4]), simd::load<V> (c[5]), simd::load<V> (c[6]) };
+    }
+
+    static V19_ALWAYS_INLINE void save (const Stage& v, KWeightingFilter::Stage* const* stages, int count) noexcept
+    {
+        for (int l = 0; l < std::min (count, width); ++l)
+        {
+            stages[l]->s1 = v.s1[l];
+            stages[l]->s2 = v.s2[l];
+        }
+    }
+
+    static V19_ALWAYS_INLINE void run (const double* const* inputs, KWeightingFilter* const* filters, int count, int n,
+                                       double* power) noexcept
+    {
+        KWeightingLanes bank;
+        KWeightingFilter::Stage* shelves[(size_t) lanes];
+        KWeightingFilter::Stage* highPasses[(size_t) lanes];
+        for (int j = 0; j < count; ++j)
+        {
+            shelves[j] = &filters[j]->shelf;
+            highPasses[j] = &filters[j]->highPass;
+        }
+        for (int g = 0; g < groups; ++g)
+        {
+            load (bank.shelf[g], shelves + g * width, count - g * width);
+            load (bank.highPass[g], highPasses + g * width, count - g * width);
+        }
+
+        // One sample of every lane at a time (unused lanes read the last filter's input and stay
+        // silent). The biquads' chains bound the loop; gathering the inputs and summing the
+        // squares in channel order run beside them.
+        const double* source[(size_t) lanes];
+        for (int j = 0; j < lanes; ++j)
+            source[j] = inputs[std::min (j, count - 1)];
+        for (int i = 0; i < n; ++i)
+        {
+            alignas (64) double lane[(size_t) lanes];
+#pragma GCC unroll 24
+            for (int j = 0; j < lanes; ++j)
+                lane[j] = source[j][i];
+#pragma GCC unroll 4
+            for (int g = 0; g < groups; ++g)
+            {
+                double* at = lane + g * width;
+                simd::store (at, bank.highPass[g].process (bank.shelf[g].process (simd::load<V> (at))));
+            }
+            double sum = power[i];
+            for (int j = 0; j < count; ++j)
+                sum += lane[j] * lane[j];
+            power[i] = sum;
+        }
+
+        for (int g = 0; g < groups; ++g)
+        {
+            save (bank.shelf[g], shelves + g * width, count - g * width);
+            save (bank.highPass[g], highPasses + g * width, count - g * width);
+        }
+    }
+};
+
+namespace
+{
+constexpr int groupsPerPass = 3;
+
+template <typename V>
+V19_ALWAYS_INLINE void addPowersWith (const double* const* inputs, KWeightingFilter* const* filters, int count, int n,
+                                      double* power) noexcept
+{
+    constexpr int width = simd::widthOf<V>;
+    for (int first = 0; first < count; first += groupsPerPass * width)
+    {
+        const int here = std::min (groupsPerPass * width, count - first);
+        const int groups = (here + width - 1) / width;
+        if (groups == 3)
+            KWeightingLanes<V, 3>::run (inputs + first, filters + first, here, n, power);
+        else if (groups == 2)
+            KWeightingLanes<V, 2>::run (inputs + first, filters + first, here, n, power);
+        else
+            KWeightingLanes<V, 1>::run (inputs + first, filters + first, here, n, power);
+    }
+}
+} // namespace
+
+void KWeightingFilter::addPowers (SimdLevel level, const double* const* inputs, KWeightingFilter* const* filters,
+                                  int count, int n, double* power) noexcept
+{
+    simd::dispatch (level, [&] (auto w) V19_KERNEL
+    {
+        addPowersWith<simd::VectorOf<decltype (w)>> (inputs, filters, count, n, power);
+    });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SimdLevel.h"
+
 // K-weighting: a high shelf followed by a high-pass, two biquads in transposed direct form II,
 // all in double precision. Single-threaded: the owner prepares it (preparing thread, no audio
 // running) and runs it on the audio thread.
@@ -27,6 +29,14 @@ enum class KWeightingDesign
 class KWeightingFilter
 {
 public:
+    // Runs `count` filters side by side over n samples, filter j on inputs[j], and adds their
+    // squared outputs to power[0 .. n) in filter order. Filters run across vector lanes at
+    // `level`'s width: the plain level gives processSample's bits exactly, the wider ones fuse
+    // each multiply-add (within a few ulp); every level gives the same bits for any cut into
+    // blocks. Audio thread; allocates nothing.
+    static void addPowers (SimdLevel level, const double* const* inputs, KWeightingFilter* const* filters, int count,
+                           int n, double* power) noexcept;
+
     // Designs both stages for `sampleRate` (Hz, any rate) and clears the state. A filter that was
     // never prepared, or prepared for a rate that is not positive, passes the signal through.
     void prepare (double sampleRate, KWeightingDesign design);
@@ -51,6 +61,8 @@ public:
     static BiquadCoefficients makeBs1770HighPass (double sampleRate);
 
 private:
+    template <typename V, int groups> friend struct KWeightingLanes;
+
     struct Stage
     {
         BiquadCoefficients c;

@@ -100,35 +100,6 @@ void LoudnessMeter::resetAllFilters() noexcept
 
 //==================================================================================================
 
-namespace
-{
-// Runs G filters side by side over one stretch and adds their squared outputs to `power`, in
-// channel order. Each biquad is a chain of dependent multiply-adds; several independent chains
-// per sample keep the processor busy where one chain would leave it waiting. The filters work
-// on local copies so that their state stays in registers.
-template <size_t G>
-void filterGroup (const double* const* inputs, KWeightingFilter* const* filters, int count, double* power) noexcept
-{
-    std::array<KWeightingFilter, G> local;
-    for (size_t g = 0; g < G; ++g)
-        local[g] = *filters[g];
-
-    for (int i = 0; i < count; ++i)
-    {
-        double sum = power[i];
-        for (size_t g = 0; g < G; ++g)
-        {
-            const double y = local[g].processSample (inputs[g][i]);
-            sum += y * y;
-        }
-        power[i] = sum;
-    }
-
-    for (size_t g = 0; g < G; ++g)
-        *filters[g] = local[g];
-}
-} // namespace
-
 void LoudnessMeter::measurePower (const juce::AudioBuffer<double>& buffer, int start, int count,
                                   std::vector<KWeightingFilter>& layoutFilters,
                                   std::array<KWeightingFilter, foldDownMeasuredChannels>& foldFilters) noexcept
@@ -136,22 +107,15 @@ void LoudnessMeter::measurePower (const juce::AudioBuffer<double>& buffer, int s
     double* power = powerScratch.data();
     std::fill (power, power + count, 0.0);
 
-    // The measured channels that exist in this buffer, each with its own filter.
-    constexpr int groupSize = 4;
-    const double* inputs[groupSize];
-    KWeightingFilter* filters[groupSize];
+    // The measured channels that exist in this buffer, each with its own filter, in order.
+    constexpr int bankSize = 24;
+    const double* inputs[bankSize];
+    KWeightingFilter* filters[bankSize];
     int grouped = 0;
 
     auto flush = [&]
     {
-        switch (grouped)
-        {
-            case 4: filterGroup<4> (inputs, filters, count, power); break;
-            case 3: filterGroup<3> (inputs, filters, count, power); break;
-            case 2: filterGroup<2> (inputs, filters, count, power); break;
-            case 1: filterGroup<1> (inputs, filters, count, power); break;
-            default: break;
-        }
+        KWeightingFilter::addPowers (simdLevel, inputs, filters, grouped, count, power);
         grouped = 0;
     };
 
@@ -161,7 +125,7 @@ void LoudnessMeter::measurePower (const juce::AudioBuffer<double>& buffer, int s
             return;
         inputs[grouped] = buffer.getReadPointer (channel, start);
         filters[grouped] = &filter;
-        if (++grouped == groupSize)
+        if (++grouped == bankSize)
             flush();
     };
 
@@ -214,11 +178,35 @@ void LoudnessMeter::measureSet (const juce::AudioBuffer<double>& buffer, int n, 
         else
             measurePower (buffer, start, count, inputFilters, foldInputFilters);
 
-        for (int i = 0; i < count; ++i)
+        // Spans inside one 100 ms block and one group block: per sample the same adds in the same
+        // order as one at a time, with the sums in registers.
+        const double* p = powerScratch.data();
+        for (int i = 0; i < count;)
         {
-            const double s = powerScratch[(size_t) i];
-            block.sum += s;
-            if (++block.count == blockLength)
+            int span = std::min (count - i, blockLength - block.count);
+            double sum = block.sum;
+            if (timelinePosition >= 0)
+            {
+                const int64_t position = timelinePosition + start + i;
+                enterGroupBlock (position / blockLength); // position >= 0
+                span = (int) std::min<int64_t> (span, (groupBlockIndex + 1) * blockLength - position);
+                double group = groupSum;
+                for (int j = i; j < i + span; ++j)
+                {
+                    sum += p[j];
+                    group += p[j];
+                }
+                groupSum = group;
+                groupCount += span;
+            }
+            else
+                for (int j = i; j < i + span; ++j)
+                    sum += p[j];
+            block.sum = sum;
+            block.count += span;
+            i += span;
+
+            if (block.count == blockLength)
             {
                 const double power = block.sum / (double) block.count;
                 block = {};
@@ -227,25 +215,19 @@ void LoudnessMeter::measureSet (const juce::AudioBuffer<double>& buffer, int n, 
                 else
                     pushBlockIn (power);
             }
-            if (timelinePosition >= 0)
-                addToGroupBlock (timelinePosition + start + i, s);
         }
     }
 }
 
-void LoudnessMeter::addToGroupBlock (int64_t position, double power) noexcept
+void LoudnessMeter::enterGroupBlock (int64_t index) noexcept
 {
-    const int64_t index = position / blockLength; // position >= 0
-    if (index != groupBlockIndex)
-    {
-        if (groupBlockIndex >= 0 && groupCount > 0 && pendingCount < maxPendingRecords)
-            pendingRecords[(size_t) pendingCount++] = { groupBlockIndex, groupSum / (double) groupCount };
-        groupBlockIndex = index;
-        groupSum = 0.0;
-        groupCount = 0;
-    }
-    groupSum += power;
-    ++groupCount;
+    if (index == groupBlockIndex)
+        return;
+    if (groupBlockIndex >= 0 && groupCount > 0 && pendingCount < maxPendingRecords)
+        pendingRecords[(size_t) pendingCount++] = { groupBlockIndex, groupSum / (double) groupCount };
+    groupBlockIndex = index;
+    groupSum = 0.0;
+    groupCount = 0;
 }
 
 void LoudnessMeter::clearGroupBlock() noexcept

@@ -10,6 +10,7 @@
 #include "engine/MatchState.h"
 #include "engine/Oversampler8x.h"
 #include "engine/PeakHolder.h"
+#include "engine/SimdLevel.h"
 #include "engine/StereoCorrelation.h"
 #include "engine/TruePeakEstimator.h"
 
@@ -75,6 +76,11 @@ public:
 
     //==============================================================================================
     // Audio thread
+
+    // Vector width of the meters' kernels: the processor's widest by default; tests also run the
+    // plain one. Every instance on one machine uses the same.
+    void setSimdLevel (SimdLevel wanted) noexcept { simdLevel = usableSimdLevel (wanted); }
+    SimdLevel getSimdLevel() const noexcept { return simdLevel; }
 
     // The meters run only while active (the limiter sets it from the transport each chunk).
     void setActive (bool shouldBeActive) noexcept { active.store (shouldBeActive, std::memory_order_relaxed); }
@@ -264,7 +270,10 @@ private:
     void measureSet (const juce::AudioBuffer<double>& buffer, int n, bool isOutput, int64_t timelinePosition) noexcept;
     void resetAllFilters() noexcept;
     void publishOutputLoudness() noexcept;
-    void addToGroupBlock (int64_t position, double power) noexcept;
+    // Moves the group sum to block `index`, recording the one it leaves.
+    void enterGroupBlock (int64_t index) noexcept;
+
+    SimdLevel simdLevel = supportedSimdLevel();
 
     // Loudness side
     double sampleRate = 48000.0;

@@ -13,16 +13,15 @@ namespace
 {
 float maxMagnitude (const double* x, int n) noexcept
 {
-    const auto range = juce::FloatVectorOperations::findMinAndMax (x, n);
-    return (float) std::max (-range.getStart(), range.getEnd());
+    return (float) largestMagnitude (supportedSimdLevel(), x, n);
 }
 
 float maxOverChannels (const juce::AudioBuffer<double>& buffer, int n) noexcept
 {
-    float peak = 0.0f;
+    double peak = 0.0;
     for (int c = 0; c < buffer.getNumChannels(); ++c)
-        peak = std::max (peak, maxMagnitude (buffer.getReadPointer (c), n));
-    return peak;
+        peak = std::max (peak, largestMagnitude (supportedSimdLevel(), buffer.getReadPointer (c), n));
+    return (float) peak;
 }
 
 bool isEmpty (const juce::AudioBuffer<double>& buffer, int n) noexcept
@@ -80,7 +79,7 @@ void LoudnessMeter::processOutputTruePeak (const juce::AudioBuffer<double>& buff
     double a = 0.0;
     const int channels = std::min ((int) estimators.size(), buffer.getNumChannels());
     for (int c = 0; c < channels; ++c)
-        a = std::max (a, estimators[(size_t) c].processBlock (buffer.getReadPointer (c), n, truePeakTable));
+        a = std::max (a, estimators[(size_t) c].processBlock (simdLevel, buffer.getReadPointer (c), n, truePeakTable));
     outputTruePeak.raise ((float) a);
 
     const float g = gainFromDecibels (outputTrimDb.load (std::memory_order_relaxed));

@@ -32,26 +32,52 @@ void StereoCorrelation::process (const juce::AudioBuffer<double>& buffer, int n)
     const double* l = buffer.getReadPointer (0);
     const double* r = buffer.getReadPointer (buffer.getNumChannels() > 1 ? 1 : 0);
 
-    for (int i = 0; i < n; ++i)
+    // Spans in which the window neither wraps nor fills nor completes a fresh set, each with the
+    // sums in registers; per sample the same operations in the same order as one at a time.
+    for (int i = 0; i < n;)
     {
-        if (count == window)
-            running.remove (left[(size_t) writePos], right[(size_t) writePos]);
+        const bool full = count == window;
+        int span = std::min ({ n - i, window - writePos, window - freshCount });
+        if (! full)
+            span = std::min (span, window - count);
+
+        double* oldLeft = left.data() + writePos;
+        double* oldRight = right.data() + writePos;
+        Sums run = running, building = fresh;
+        if (full)
+            for (int j = 0; j < span; ++j)
+            {
+                run.remove (oldLeft[j], oldRight[j]);
+                oldLeft[j] = l[i + j];
+                oldRight[j] = r[i + j];
+                run.add (l[i + j], r[i + j]);
+                building.add (l[i + j], r[i + j]);
+            }
         else
-            ++count;
+        {
+            for (int j = 0; j < span; ++j)
+            {
+                oldLeft[j] = l[i + j];
+                oldRight[j] = r[i + j];
+                run.add (l[i + j], r[i + j]);
+                building.add (l[i + j], r[i + j]);
+            }
+            count += span;
+        }
+        running = run;
+        fresh = building;
 
-        left[(size_t) writePos] = l[i];
-        right[(size_t) writePos] = r[i];
-        running.add (l[i], r[i]);
-        fresh.add (l[i], r[i]);
-
-        if (++freshCount == window)
+        freshCount += span;
+        if (freshCount == window)
         {
             running = fresh;
             fresh = {};
             freshCount = 0;
         }
-        if (++writePos == window)
+        writePos += span;
+        if (writePos == window)
             writePos = 0;
+        i += span;
     }
 
     readout.store (correlationOf (running), std::memory_order_relaxed);

@@ -1,9 +1,11 @@
 #include "engine/TruePeakEstimator.h"
+#include "engine/MeterSimd.h"
 
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -104,111 +106,144 @@ double TruePeakEstimator::processSample (double x, const TruePeakTable& table) n
 
 namespace
 {
-constexpr int pieceLength = 64;
-constexpr int lanes = 32;
+using namespace simd;
 
-// Four doubles that the compiler keeps in one vector register (two on processors without
-// 256-bit vectors). Only used inside this file, so the vector calling convention does not matter.
-// GCC reports the calling convention where it emits the target clones, at the very end of the
-// file, so the warning stays off for the rest of this file.
-#pragma GCC diagnostic ignored "-Wpsabi"
-typedef double Quad __attribute__ ((vector_size (32)));
+constexpr int pieceLength = 96; // a whole number of steps at every width
+constexpr int phasesPerPass = 3; // phases sharing each load of samples (7 = 3 + 3 + 1)
+constexpr int sumsPerPass = 12;  // vectors in flight: enough to cover the multiply-add latency
+constexpr int maxStep = sumsPerPass * TruePeakTable::maxWidth;
 
-inline Quad magnitude (Quad q) noexcept
+// The largest |value| of `phaseCount` phases from `firstPhase` over samples [first, count) of a
+// piece. Each loaded stretch of samples feeds every phase of the pass; the sums of all phases and
+// sample vectors are independent, enough to keep the vector units busy.
+template <typename V, int phaseCount>
+V19_ALWAYS_INLINE void phasePass (const double* line, int first, int count, const TruePeakTable& table, int firstPhase,
+                                  V& largest, double& peak) noexcept
 {
-    typedef long long Mask __attribute__ ((vector_size (32)));
-    const Mask allButSign = { 0x7fffffffffffffffLL, 0x7fffffffffffffffLL, 0x7fffffffffffffffLL, 0x7fffffffffffffffLL };
-    return (Quad) ((Mask) q & allButSign);
-}
+    constexpr int width = widthOf<V>;
+    constexpr int sumsPerPhase = sumsPerPass / phaseCount;
+    constexpr int step = sumsPerPhase * width;
+    for (int base = 0; base < count; base += step)
+    {
+        V a[(size_t) phaseCount][(size_t) sumsPerPhase];
+#pragma GCC unroll 8
+        for (int p = 0; p < phaseCount; ++p)
+#pragma GCC unroll 12
+            for (int j = 0; j < sumsPerPhase; ++j)
+                a[p][j] = V {};
+        for (int k = 0; k < TruePeakTable::taps; ++k)
+        {
+            V c[(size_t) phaseCount];
+#pragma GCC unroll 8
+            for (int p = 0; p < phaseCount; ++p)
+                c[p] = load<V> (table.byPhaseRepeated[firstPhase + p][k]);
+            const double* src = line + 31 + base - k;
+#pragma GCC unroll 12
+            for (int j = 0; j < sumsPerPhase; ++j)
+            {
+                const V x = load<V> (src + j * width);
+#pragma GCC unroll 8
+                for (int p = 0; p < phaseCount; ++p)
+                    a[p][j] = mulAdd<V> (c[p], x, a[p][j]);
+            }
+        }
 
-inline Quad loadQuad (const double* p) noexcept
-{
-    Quad q;
-    __builtin_memcpy (&q, p, sizeof (q));
-    return q;
+        if (first <= base && base + step <= count)
+        {
+            // All values count: their largest magnitude in vectors (exact, as maxima are).
+#pragma GCC unroll 8
+            for (int p = 0; p < phaseCount; ++p)
+#pragma GCC unroll 12
+                for (int j = 0; j < sumsPerPhase; ++j)
+                    largest = simd::max<V> (largest, simd::abs<V> (a[p][j]));
+            continue;
+        }
+        for (int p = 0; p < phaseCount; ++p)
+        {
+            double acc[(size_t) step];
+            for (int j = 0; j < sumsPerPhase; ++j)
+                store (acc + j * width, a[p][j]);
+            for (int j = std::max (0, first - base); j < std::min (step, count - base); ++j)
+                peak = std::max (peak, std::abs (acc[j]));
+        }
+    }
 }
 
 // The largest interpolated magnitude of samples [first, count) of a piece. `line` holds the 31
 // samples before the piece (oldest first) followed by the piece, so sample i's value k steps back
-// is line[31 + i - k]. Each value sums its taps in order, as processSample does; 32 samples are
-// worked at once in eight independent sums, enough to keep the vector adders busy.
-#ifndef V19_PLAIN_KERNELS  // the ThreadSanitizer build: no ifunc resolver, which runs before its run time starts
-__attribute__ ((target_clones ("avx2", "default")))
-#endif
-double interpolatedPeak (const double* line, int first, int count, const TruePeakTable& table) noexcept
+// is line[31 + i - k]. Each vector lane is one sample and sums its taps in order, as
+// processSample does (the plain path gives its bits exactly; the wider paths fuse each
+// multiply-add).
+template <typename V>
+V19_ALWAYS_INLINE double interpolatedPeakWith (const double* line, int first, int count, const TruePeakTable& table) noexcept
 {
     double peak = 0.0;
-    Quad largest = {};
-    for (int p = 0; p < TruePeakTable::phases; ++p)
-    {
-        const auto& taps = table.byPhaseRepeated[p];
-        for (int base = 0; base < count; base += lanes)
-        {
-            Quad a0 = {}, a1 = {}, a2 = {}, a3 = {}, a4 = {}, a5 = {}, a6 = {}, a7 = {};
-            for (int k = 0; k < TruePeakTable::taps; ++k)
-            {
-                const Quad c = loadQuad (taps[k]);
-                const double* src = line + 31 + base - k;
-                a0 += c * loadQuad (src);
-                a1 += c * loadQuad (src + 4);
-                a2 += c * loadQuad (src + 8);
-                a3 += c * loadQuad (src + 12);
-                a4 += c * loadQuad (src + 16);
-                a5 += c * loadQuad (src + 20);
-                a6 += c * loadQuad (src + 24);
-                a7 += c * loadQuad (src + 28);
-            }
+    V largest = {};
+    int p = 0;
+    for (; p + phasesPerPass <= TruePeakTable::phases; p += phasesPerPass)
+        phasePass<V, phasesPerPass> (line, first, count, table, p, largest, peak);
+    for (; p < TruePeakTable::phases; ++p)
+        phasePass<V, 1> (line, first, count, table, p, largest, peak);
+    return std::max (peak, maxLane<V> (largest));
+}
 
-            if (first <= base && base + lanes <= count)
-            {
-                // All 32 values count: their largest magnitude in vectors (exact, as maxima are).
-                const Quad sums[8] = { a0, a1, a2, a3, a4, a5, a6, a7 };
-                for (const Quad& q : sums)
-                {
-                    const Quad a = magnitude (q);
-                    largest = largest < a ? a : largest;
-                }
-                continue;
-            }
-            double acc[lanes];
-            const Quad sums[8] = { a0, a1, a2, a3, a4, a5, a6, a7 };
-            __builtin_memcpy (acc, sums, sizeof (acc));
-            for (int j = std::max (0, first - base); j < std::min (lanes, count - base); ++j)
-                peak = std::max (peak, std::abs (acc[j]));
-        }
-    }
-    for (int j = 0; j < 4; ++j)
-        peak = std::max (peak, largest[j]);
+template <typename V>
+V19_ALWAYS_INLINE double magnitudePeakWith (const double* x, int n) noexcept
+{
+    constexpr int width = widthOf<V>;
+    V largest = {};
+    int i = 0;
+    for (; i + width <= n; i += width)
+        largest = simd::max<V> (largest, simd::abs<V> (load<V> (x + i)));
+    double peak = maxLane<V> (largest);
+    for (; i < n; ++i)
+        peak = std::max (peak, std::abs (x[i]));
     return peak;
 }
 } // namespace
 
-double TruePeakEstimator::processBlock (const double* x, int n, const TruePeakTable& table) noexcept
+double TruePeakEstimator::processBlock (SimdLevel level, const double* x, int n, const TruePeakTable& table) noexcept
 {
-    // Room for a whole number of lanes past the piece; those values are computed and ignored.
-    alignas (32) double line[31 + pieceLength + lanes] = {};
+    // Room for a whole step past the piece; those values are computed and ignored.
+    alignas (64) double line[31 + pieceLength + maxStep] = {};
     double peak = 0.0;
 
     for (int start = 0; start < n; start += pieceLength)
     {
         const int count = std::min (pieceLength, n - start);
-        for (int m = 0; m < 31; ++m)
-            line[30 - m] = history[(size_t) (writeIndex + m)];
-        for (int i = 0; i < count; ++i)
-        {
-            line[31 + i] = x[start + i];
-            peak = std::max (peak, std::abs (x[start + i]));
-        }
+        if (start == 0)
+            for (int m = 0; m < 31; ++m)
+                line[30 - m] = history[(size_t) (writeIndex + m)];
+        else
+            std::memcpy (line, x + start - 31, 31 * sizeof (double));
+        std::memcpy (line + 31, x + start, (size_t) count * sizeof (double));
 
         const int warm = std::min (warmUp, count);
-        if (warm < count)
-            peak = std::max (peak, interpolatedPeak (line, warm, count, table));
+        peak = std::max (peak, simd::dispatch (level, [&] (auto w) V19_KERNEL
+        {
+            using V = VectorOf<decltype (w)>;
+            const double samples = magnitudePeakWith<V> (line + 31, count);
+            return warm < count ? std::max (samples, interpolatedPeakWith<V> (line, warm, count, table)) : samples;
+        }));
         warmUp -= warm;
-
-        for (int i = 0; i < count; ++i)
-            push (x[start + i]);
     }
+
+    // The window as n pushes would leave it.
+    if (n >= 32)
+    {
+        writeIndex = (writeIndex - n % 32 + 32) % 32;
+        for (int k = 0; k < 32; ++k)
+            history[(size_t) ((writeIndex + k) % 32)] = history[(size_t) ((writeIndex + k) % 32 + 32)] = x[n - 1 - k];
+    }
+    else
+        for (int i = 0; i < n; ++i)
+            push (x[i]);
     return peak;
+}
+
+double largestMagnitude (SimdLevel level, const double* x, int n) noexcept
+{
+    return simd::dispatch (level, [&] (auto w) V19_KERNEL { return magnitudePeakWith<VectorOf<decltype (w)>> (x, n); });
 }
 
 void TruePeakEstimator::reset() noexcept

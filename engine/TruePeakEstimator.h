@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SimdLevel.h"
+
 #include <array>
 
 // True peak at the host rate: seven interpolated phases between samples (1/8 to 7/8) from a
@@ -13,11 +15,12 @@ struct TruePeakTable
 {
     static constexpr int phases = 7;
     static constexpr int taps = 32;
+    static constexpr int maxWidth = 8; // the widest vector of the block form
 
     std::array<std::array<double, taps>, phases> byPhase {};
     alignas (64) double byTap[taps][8] {};
-    // byPhase with every tap repeated four times: whole vectors for the block form.
-    alignas (64) double byPhaseRepeated[phases][taps][4] {};
+    // byPhase with every tap repeated across a vector: whole vectors for the block form.
+    alignas (64) double byPhaseRepeated[phases][taps][maxWidth] {};
 };
 
 // Modified Bessel function of the first kind, order 0, by its power series.
@@ -25,6 +28,10 @@ double besselI0 (double x) noexcept;
 
 // Builds the table (any thread; allocates nothing).
 TruePeakTable buildTruePeakFir() noexcept;
+
+// The largest |x[i]| of n samples (0 for none), in vectors of `level`'s width (exact at every
+// width). Audio thread.
+double largestMagnitude (SimdLevel level, const double* x, int n) noexcept;
 
 // One channel's interpolator state. Audio thread.
 class TruePeakEstimator
@@ -34,10 +41,11 @@ public:
     // 31 samples after a reset return |x| while the window fills.
     double processSample (double x, const TruePeakTable& table) noexcept;
 
-    // The largest processSample result over n samples, the same value bit for bit, computed
-    // across samples instead of one sample at a time (no long add chains; vector units where
-    // the processor has them).
-    double processBlock (const double* x, int n, const TruePeakTable& table) noexcept;
+    // The largest processSample result over n samples, computed across samples in vectors of
+    // `level`'s width instead of one sample at a time. The plain level gives processSample's
+    // value bit for bit; the wider ones fuse each multiply-add, which rounds within a few ulp of
+    // it. Every level gives the same bits for any cut into blocks.
+    double processBlock (SimdLevel level, const double* x, int n, const TruePeakTable& table) noexcept;
 
     void reset() noexcept;
 

@@ -1,4 +1,5 @@
 // Sizes, rates and coefficients that preparation sets, and what reset and release leave.
+#include "engine/DecibelMath.h"
 #include "engine/OfflinePlayHead.h"
 #include "engine/SignalEngine.h"
 #include "tests/engine/support/EngineTestKit.h"
@@ -111,4 +112,32 @@ TEST (EngineReset, ReleaseClearsTheReadoutsAndAPrepareStartsAfresh)
     fresh.prepare (512);
     const auto x = loudNoise (2, 4800, 4);
     EXPECT_TRUE (sameBits (used.run (x, 512), fresh.run (x, 512)));
+}
+
+TEST (InputLevelMeter, EveryChannelFollowsItsOwnOnePoleMean)
+{
+    // Channels share vector lanes; each must still be the scalar one-pole mean bit for bit, for
+    // counts that fill the lanes and counts that leave some empty.
+    for (const int channels : { 1, 2, 3, 5, 12 })
+    {
+        const auto x = loudNoise (channels, 3000, 4);
+        InputLevelMeter meter;
+        meter.prepare (48000.0, channels);
+        juce::AudioBuffer<double> buffer (channels, 1000);
+        std::vector<double> expected ((size_t) channels, 0.0);
+        float left = 0.0f, right = 0.0f;
+        for (int start = 0; start < 3000; start += 1000)
+        {
+            for (int c = 0; c < channels; ++c)
+                for (int i = 0; i < 1000; ++i)
+                {
+                    const double v = x[(size_t) c][(size_t) (start + i)];
+                    buffer.setSample (c, i, v);
+                    expected[(size_t) c] += (std::abs (v) - expected[(size_t) c]) * meter.getCoefficient();
+                }
+            ASSERT_TRUE (meter.process (buffer, 1000, channels, left, right));
+        }
+        EXPECT_EQ (left, gainToDecibelsFloor150 (expected[0])) << channels;
+        EXPECT_EQ (right, gainToDecibelsFloor150 (expected[channels > 1 ? 1 : 0])) << channels;
+    }
 }

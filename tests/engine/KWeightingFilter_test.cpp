@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -115,3 +117,93 @@ TEST (KWeightingFilter, ResetRestartsFromSilence)
         second.push_back (f.processSample (i == 0 ? 1.0 : 0.0));
     EXPECT_EQ (first, second);
 }
+
+namespace
+{
+struct BankCase
+{
+    const char* name;
+    int channels;
+    double rate;
+};
+
+class KWeightingBank : public ::testing::TestWithParam<BankCase> {};
+
+// A programme per channel: noise, a low tone and a burst, different on every channel.
+std::vector<std::vector<double>> bankSignal (int channels, int samples)
+{
+    std::vector<std::vector<double>> x ((size_t) channels, std::vector<double> ((size_t) samples));
+    uint32_t seed = 7u;
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < samples; ++i)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            const double noise = ((double) (seed >> 8) / 16777216.0 - 0.5) * 0.6;
+            const double tone = 0.4 * std::sin (2.0 * pi * (40.0 + 97.0 * c) * i / 48000.0);
+            x[(size_t) c][(size_t) i] = (i / 1500) % 3 == 1 ? noise + tone : 0.05 * noise;
+        }
+    return x;
+}
+
+// Per-sample power summed over the channels with addPowers, in blocks of `cut`.
+std::vector<double> bankPowers (const std::vector<std::vector<double>>& x, double rate, int cut, SimdLevel level)
+{
+    const int channels = (int) x.size();
+    const int samples = (int) x[0].size();
+    std::vector<KWeightingFilter> filters ((size_t) channels);
+    for (auto& f : filters)
+        f.prepare (rate, KWeightingDesign::bs1770);
+    std::vector<double> power ((size_t) samples, 0.0);
+    for (int start = 0; start < samples; start += cut)
+    {
+        const int n = std::min (cut, samples - start);
+        std::vector<const double*> inputs;
+        std::vector<KWeightingFilter*> pointers;
+        for (int c = 0; c < channels; ++c)
+        {
+            inputs.push_back (x[(size_t) c].data() + start);
+            pointers.push_back (&filters[(size_t) c]);
+        }
+        KWeightingFilter::addPowers (level, inputs.data(), pointers.data(), channels, n, power.data() + start);
+    }
+    return power;
+}
+} // namespace
+
+TEST_P (KWeightingBank, EachPathMatchesThePerSampleFormAndItselfAtEveryCut)
+{
+    const auto& c = GetParam();
+    const int samples = 6000;
+    const auto x = bankSignal (c.channels, samples);
+
+    std::vector<KWeightingFilter> single ((size_t) c.channels);
+    for (auto& f : single)
+        f.prepare (c.rate, KWeightingDesign::bs1770);
+    std::vector<double> expected ((size_t) samples, 0.0);
+    for (int i = 0; i < samples; ++i)
+        for (int ch = 0; ch < c.channels; ++ch)
+        {
+            const double y = single[(size_t) ch].processSample (x[(size_t) ch][(size_t) i]);
+            expected[(size_t) i] += y * y;
+        }
+
+    for (auto level : { SimdLevel::plain, supportedSimdLevel() })
+    {
+        const auto reference = bankPowers (x, c.rate, samples, level);
+        for (int i = 0; i < samples; ++i)
+            if (level == SimdLevel::plain)
+                ASSERT_EQ (reference[(size_t) i], expected[(size_t) i]) << i;
+            else // fused multiply-adds: a few ulp, raised by the high-pass's long memory (about 1e-12
+                 // relative measured; a readout of 1e-4 dB is 2e-5)
+                ASSERT_NEAR (reference[(size_t) i], expected[(size_t) i], 1e-10 * (expected[(size_t) i] + 1e-3)) << i;
+
+        for (const int cut : { 1, 3, 63, 64, 65, 512 })
+            ASSERT_EQ (bankPowers (x, c.rate, cut, level), reference) << "cut " << cut << ", level " << (int) level;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Layouts, KWeightingBank,
+                          ::testing::Values (BankCase { "mono", 1, 48000.0 }, BankCase { "stereo", 2, 48000.0 },
+                                             BankCase { "five", 5, 44100.0 }, BankCase { "eleven", 11, 48000.0 },
+                                             BankCase { "thirteen_96k", 13, 96000.0 }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });

@@ -135,3 +135,35 @@ TEST (StereoCorrelation, MeterRunsItOnlyWhileActive)
     meter.processCorrelation (inverted, inverted.getNumSamples());
     EXPECT_FLOAT_EQ (meter.getCorrelation(), -1.0f);
 }
+
+TEST (StereoCorrelation, EveryCutReadsAsOneSampleAtATime)
+{
+    // A 100-sample window, so that the cuts fall before, on and after its wrap, its filling and
+    // each fresh set's completion; the readout at a block's end does not depend on the blocks.
+    auto signal = noisePair (1500, 0.3, 9u);
+    for (int i = 700; i < 900; ++i)
+        signal.setSample (1, i, -0.6 * signal.getSample (0, i));
+
+    std::vector<float> perSample;
+    StereoCorrelation one;
+    one.prepare (100.0);
+    for (int i = 0; i < signal.getNumSamples(); ++i)
+    {
+        const juce::AudioBuffer<double> piece (signal.getArrayOfWritePointers(), 2, i, 1);
+        one.process (piece, 1);
+        perSample.push_back (one.getCorrelation());
+    }
+
+    for (const int cut : { 2, 7, 99, 100, 101, 512 })
+    {
+        StereoCorrelation meter;
+        meter.prepare (100.0);
+        for (int start = 0; start < signal.getNumSamples(); start += cut)
+        {
+            const int n = std::min (cut, signal.getNumSamples() - start);
+            const juce::AudioBuffer<double> piece (signal.getArrayOfWritePointers(), 2, start, n);
+            meter.process (piece, n);
+            ASSERT_EQ (meter.getCorrelation(), perSample[(size_t) (start + n - 1)]) << "cut " << cut << " at " << start;
+        }
+    }
+}

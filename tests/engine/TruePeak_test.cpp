@@ -185,25 +185,40 @@ TEST (SamplePeaks, EachHolderWatchesItsOwnChannels)
     EXPECT_EQ (mono.getInputPeakRightDb(), mono.getInputPeakLeftDb());
 }
 
-TEST (TruePeakEstimator, BlockFormGivesTheSameValueBitForBit)
+TEST (TruePeakEstimator, BlockFormMatchesThePerSampleFormAtEveryCut)
 {
-    // Any cut of a signal into blocks, straight after a reset or mid-stream, gives the same
-    // maximum as the per-sample form.
+    // Each level's per-sample values (blocks of one) stay within a few ulp of processSample (the
+    // plain level gives its bits exactly); any cut of the signal into blocks, straight after a
+    // reset or mid-stream, then gives the maximum of those values bit for bit.
     const auto table = buildTruePeakFir();
     std::vector<double> x;
     for (int i = 0; i < 3000; ++i)
         x.push_back (std::sin (0.9 * i) * std::cos (0.013 * i) + (i % 97 == 0 ? 0.7 : 0.0));
 
-    for (const int block : { 1, 5, 31, 32, 33, 64, 100, 512, 3000 })
+    for (auto level : { SimdLevel::plain, supportedSimdLevel() })
     {
-        TruePeakEstimator perSample, perBlock;
-        for (int start = 0; start < (int) x.size(); start += block)
+        TruePeakEstimator perSample, single;
+        std::vector<double> values;
+        for (const double v : x)
         {
-            const int n = std::min (block, (int) x.size() - start);
-            double expected = 0.0;
-            for (int i = 0; i < n; ++i)
-                expected = std::max (expected, perSample.processSample (x[(size_t) (start + i)], table));
-            ASSERT_EQ (perBlock.processBlock (x.data() + start, n, table), expected) << block << " at " << start;
+            const double expected = perSample.processSample (v, table);
+            values.push_back (single.processBlock (level, &v, 1, table));
+            if (level == SimdLevel::plain)
+                ASSERT_EQ (values.back(), expected) << values.size();
+            else
+                ASSERT_NEAR (values.back(), expected, 1e-14) << values.size();
+        }
+
+        for (const int block : { 5, 31, 32, 33, 64, 65, 100, 512, 3000 })
+        {
+            TruePeakEstimator perBlock;
+            for (int start = 0; start < (int) x.size(); start += block)
+            {
+                const int n = std::min (block, (int) x.size() - start);
+                const double expected = *std::max_element (values.begin() + start, values.begin() + start + n);
+                ASSERT_EQ (perBlock.processBlock (level, x.data() + start, n, table), expected)
+                    << "level " << (int) level << ", block " << block << " at " << start;
+            }
         }
     }
 }
@@ -245,4 +260,22 @@ TEST (FoldDownTruePeak, ReadsTheFoldDownAtEightTimesTheRate)
 
     lfeOnly.resetFoldDownTruePeak();
     EXPECT_EQ (lfeOnly.getFoldDownTruePeakDb(), -140.0f);
+}
+
+TEST (SamplePeaks, LargestMagnitudeFindsThePeakAtEveryPositionAndLength)
+{
+    // Lengths around the vector widths, the peak (negative or positive) at every position.
+    for (auto level : { SimdLevel::plain, supportedSimdLevel() })
+    {
+        EXPECT_EQ (largestMagnitude (level, nullptr, 0), 0.0);
+        for (int n = 1; n <= 19; ++n)
+            for (int at = 0; at < n; ++at)
+            {
+                std::vector<double> x ((size_t) n);
+                for (int i = 0; i < n; ++i)
+                    x[(size_t) i] = 0.01 * ((i % 3) - 1);
+                x[(size_t) at] = (at % 2 == 0) ? -0.75 : 0.75;
+                ASSERT_EQ (largestMagnitude (level, x.data(), n), 0.75) << "length " << n << ", at " << at;
+            }
+    }
 }
