@@ -1,5 +1,5 @@
 #include "engine/FoldDown51.h"
-#include "engine/MeterSimd.h"
+#include "engine/SimdDispatch.h"
 
 #include <algorithm>
 

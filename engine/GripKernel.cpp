@@ -1,5 +1,6 @@
 #include "engine/GripKernel.h"
 #include "engine/ChannelMaximumKernel.h"
+#include "engine/DetectorFollowerStep.h"
 #include "engine/LaneMaximum.h"
 #include "engine/SimdDispatch.h"
 #include "engine/VectorDecibels.h"
@@ -89,16 +90,15 @@ V19_ALWAYS_INLINE void limitWith (GripRun& run, int start, int length, float* gr
     {
         // The follower keeps the arithmetic of the slope detector's own (engine/SlopeDetector.cpp).
         auto& f = *run.follower;
-        const Vec2 up = splat<Vec2> (f.attack), down = splat<Vec2> (f.release);
-        Vec2 e = splat<Vec2> (f.state);
+        const V up = splat<V> (f.attack), down = splat<V> (f.release);
+        V e = splat<V> (f.state);
         const double* d = run.detector + start;
         double* out = f.envelope + start;
         for (i = 0; i < length; ++i)
         {
             s = step (s, i);
             envelope[i] = s[0];
-            const Vec2 x = splat<Vec2> (d[i]);
-            e += (x - e) * select<Vec2> (x > e, up, down);
+            e = followerStep<V> (e, splat<V> (d[i]), up, down);
             out[i] = e[0];
         }
         f.state = e[0];
@@ -158,16 +158,17 @@ V19_ALWAYS_INLINE void limitWith (GripRun& run, int start, int length, float* gr
 void followDetector (SimdLevel level, DetectorFollower& follower, const double* detector, int n) noexcept
 {
     // Compiled for the same instruction set as the grip chunks, so it rounds as they do.
-    simd::dispatch (level, [&] (auto) V19_KERNEL
+    simd::dispatch (level, [&] (auto w) V19_KERNEL
     {
-        double e = follower.state;
+        using V = simd::VectorOf<decltype (w)>;
+        const V up = simd::splat<V> (follower.attack), down = simd::splat<V> (follower.release);
+        V e = simd::splat<V> (follower.state);
         for (int i = 0; i < n; ++i)
         {
-            const double x = detector[i];
-            e += (x - e) * (x > e ? follower.attack : follower.release);
-            follower.envelope[i] = e;
+            e = simd::followerStep<V> (e, simd::splat<V> (detector[i]), up, down);
+            follower.envelope[i] = e[0];
         }
-        follower.state = e;
+        follower.state = e[0];
     });
 }
 

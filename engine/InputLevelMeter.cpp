@@ -1,6 +1,6 @@
 #include "engine/InputLevelMeter.h"
 #include "engine/DecibelMath.h"
-#include "engine/MeterSimd.h"
+#include "engine/SimdDispatch.h"
 
 #include <algorithm>
 

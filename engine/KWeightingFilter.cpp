@@ -1,5 +1,5 @@
 #include "engine/KWeightingFilter.h"
-#include "engine/MeterSimd.h"
+#include "engine/SimdDispatch.h"
 
 #include <algorithm>
 

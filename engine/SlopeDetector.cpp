@@ -1,4 +1,5 @@
 #include "engine/SlopeDetector.h"
+#include "engine/DetectorFollowerStep.h"
 #include "engine/SimdDispatch.h"
 #include "engine/VectorDecibels.h"
 
@@ -19,8 +20,8 @@ template <typename V>
 V19_ALWAYS_INLINE V levelOf (V envelope) noexcept
 {
     using namespace simd;
-    constexpr double decibelsPerNeper = 8.685889638065035; // 20 / ln 10
-    const V db = max<V> (naturalLogOfNormal (envelope) * decibelsPerNeper, splat<V> (floorDb));
+    // The division-free level (good to 1e-12 dB here): the rates are differences of levels.
+    const V db = max<V> (decibelsOfNormal (envelope), splat<V> (floorDb));
     return select<V> (envelope > 1e-12, db, splat<V> (floorDb));
 }
 
@@ -57,7 +58,7 @@ V19_ALWAYS_INLINE void ratesWith (const double* history, int count, int lag1, in
         const V level = load<V> (history + i);
         const V shortRate = (level - load<V> (history + i - lag1)) * scale1;
         const V longRate = (level - load<V> (history + i - lag2)) * scale2;
-        V r = (0.5 * max<V> (shortRate, V {}) + 0.3 * max<V> (longRate, V {})) / 1000.0;
+        V r = (0.5 * max<V> (shortRate, V {}) + 0.3 * max<V> (longRate, V {})) * 0.001;
         // std::clamp (r, 0, 6)
         r = select<V> (r < 0.0, V {}, select<V> (6.0 < r, splat<V> (6.0), r));
         const int lanes = std::min (width, count - i);
@@ -163,18 +164,15 @@ void SlopeDetector::processBlock (const double* detector, int n) noexcept
         const int count = std::min (pieceLength, n - start);
         double work[pieceLength];
 
-        // The coefficient is chosen by a lane mask rather than a branch, which would often be
-        // mispredicted; only lane 0 is used, with the scalar arithmetic. Compiled for the
-        // kernels' instruction set, so it rounds as the grip stage's follower does.
-        simd::dispatch (simdLevel, [&] (auto) V19_KERNEL
+        // Only lane 0 is used; the step rounds as the grip stage's follower does on each path.
+        simd::dispatch (simdLevel, [&] (auto w) V19_KERNEL
         {
-            using simd::Vec2;
-            const Vec2 up = simd::splat<Vec2> (attack), down = simd::splat<Vec2> (release);
-            Vec2 e = simd::splat<Vec2> (envelope);
+            using V = simd::VectorOf<decltype (w)>;
+            const V up = simd::splat<V> (attack), down = simd::splat<V> (release);
+            V e = simd::splat<V> (envelope);
             for (int i = 0; i < count; ++i)
             {
-                const Vec2 x = simd::splat<Vec2> (detector[start + i]);
-                e += (x - e) * simd::select<Vec2> (x > e, up, down);
+                e = simd::followerStep<V> (e, simd::splat<V> (detector[start + i]), up, down);
                 work[i] = e[0];
             }
             envelope = e[0];

@@ -1,5 +1,5 @@
 #include "engine/TruePeakEstimator.h"
-#include "engine/MeterSimd.h"
+#include "engine/SimdDispatch.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,4 +1,5 @@
 #include "engine/KWeightingFilter.h"
+#include "tests/support/SimdLevels.h"
 
 #include <gtest/gtest.h>
 
@@ -187,7 +188,7 @@ TEST_P (KWeightingBank, EachPathMatchesThePerSampleFormAndItselfAtEveryCut)
             expected[(size_t) i] += y * y;
         }
 
-    for (auto level : { SimdLevel::plain, supportedSimdLevel() })
+    for (auto level : testing_support::runnableSimdLevels())
     {
         const auto reference = bankPowers (x, c.rate, samples, level);
         for (int i = 0; i < samples; ++i)
@@ -198,7 +199,7 @@ TEST_P (KWeightingBank, EachPathMatchesThePerSampleFormAndItselfAtEveryCut)
                 ASSERT_NEAR (reference[(size_t) i], expected[(size_t) i], 1e-10 * (expected[(size_t) i] + 1e-3)) << i;
 
         for (const int cut : { 1, 3, 63, 64, 65, 512 })
-            ASSERT_EQ (bankPowers (x, c.rate, cut, level), reference) << "cut " << cut << ", level " << (int) level;
+            ASSERT_EQ (bankPowers (x, c.rate, cut, level), reference) << "cut " << cut << ", level " << simdLevelName (level);
     }
 }
 

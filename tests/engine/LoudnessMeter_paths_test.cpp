@@ -2,6 +2,7 @@
 // the same bits for any cut of the signal into chunks.
 #include "engine/LoudnessMeter.h"
 #include "tests/engine/MeterTestSignals.h"
+#include "tests/support/SimdLevels.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ TEST_P (MeterPaths, EachPathStaysWithinTheReadoutBoundAndGivesTheSameBitsAtEvery
     const auto plain = runMeter (signal, layout, 512, SimdLevel::plain);
     ASSERT_GT (plain.records.size(), 15u);
 
-    for (auto level : { SimdLevel::plain, supportedSimdLevel() })
+    for (auto level : testing_support::runnableSimdLevels())
     {
         const auto reference = runMeter (signal, layout, 512, level);
         for (size_t i = 0; i < plain.readouts.size(); ++i)
@@ -83,7 +84,7 @@ TEST_P (MeterPaths, EachPathStaysWithinTheReadoutBoundAndGivesTheSameBitsAtEvery
         for (const int cut : { 1, 7, 4800, 5000 })
         {
             const auto run = runMeter (signal, layout, cut, level);
-            EXPECT_EQ (run.readouts, reference.readouts) << "cut " << cut << ", level " << (int) level;
+            EXPECT_EQ (run.readouts, reference.readouts) << "cut " << cut << ", level " << simdLevelName (level);
             ASSERT_EQ (run.records.size(), reference.records.size()) << cut;
             for (size_t i = 0; i < run.records.size(); ++i)
             {

@@ -1,6 +1,7 @@
 #include "engine/Oversampler8x.h"
 #include "engine/OversamplerCoefficients.h"
 #include "tests/engine/support/ReferenceTruePeak.h"
+#include "tests/support/SimdLevels.h"
 
 #include <gtest/gtest.h>
 
@@ -216,7 +217,7 @@ TEST_P (HalfbandStageTaps, MatchesTheShiftingFormAtAnyCut)
     plain.processUp (x.data(), (int) x.size(), upExpected.data());
     plain.processDown (x.data(), (int) x.size(), downExpected.data());
 
-    for (auto level : { SimdLevel::plain, supportedSimdLevel() })
+    for (auto level : testing_support::runnableSimdLevels())
     {
         std::vector<double> upFirst, downFirst;
         for (int cut : cuts)
@@ -254,14 +255,14 @@ TEST_P (HalfbandStageTaps, MatchesTheShiftingFormAtAnyCut)
                     EXPECT_EQ (std::memcmp (down.data(), downExpected.data(), down.size() * sizeof (double)), 0);
                 }
                 for (size_t i = 0; i < up.size(); ++i)
-                    ASSERT_NEAR (up[i], upExpected[i], 1e-13) << "up, sample " << i << ", level " << (int) level;
+                    ASSERT_NEAR (up[i], upExpected[i], 1e-13) << "up, sample " << i << ", level " << simdLevelName (level);
                 for (size_t i = 0; i < down.size(); ++i)
-                    ASSERT_NEAR (down[i], downExpected[i], 1e-13) << "down, sample " << i << ", level " << (int) level;
+                    ASSERT_NEAR (down[i], downExpected[i], 1e-13) << "down, sample " << i << ", level " << simdLevelName (level);
             }
             EXPECT_EQ (std::memcmp (up.data(), upFirst.data(), up.size() * sizeof (double)), 0)
-                << "up, cut " << cut << ", level " << (int) level;
+                << "up, cut " << cut << ", level " << simdLevelName (level);
             EXPECT_EQ (std::memcmp (down.data(), downFirst.data(), down.size() * sizeof (double)), 0)
-                << "down, cut " << cut << ", level " << (int) level;
+                << "down, cut " << cut << ", level " << simdLevelName (level);
         }
     }
 }

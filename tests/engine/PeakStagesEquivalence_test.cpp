@@ -4,6 +4,7 @@
 #include "engine/DecibelMath.h"
 #include "engine/SoftKneePeakStage.h"
 #include "engine/StaticSoftKneeStage.h"
+#include "tests/support/SimdLevels.h"
 
 #include <gtest/gtest.h>
 
@@ -170,7 +171,7 @@ TEST_P (PeakStagesEquivalence, VectorFormStaysWithinBoundsOfThePlainForm)
 
     // Each path may round differently from the plain form (the wider ones fuse multiplies and
     // adds) but stays within the bounds; within a path, every cut gives the same bits.
-    for (auto level : { SimdLevel::plain, supportedSimdLevel() })
+    for (auto level : testing_support::runnableSimdLevels())
     {
         const auto reference = runStages (input, c.grip, c.ceilingDb, 4096, level);
         for (size_t ch = 0; ch < input.size(); ++ch)
@@ -188,7 +189,7 @@ TEST_P (PeakStagesEquivalence, VectorFormStaysWithinBoundsOfThePlainForm)
                 EXPECT_TRUE (run.followerMatches) << cut;
                 for (size_t ch = 0; ch < input.size(); ++ch)
                     ASSERT_EQ (std::memcmp (run.out[ch].data(), reference.out[ch].data(), sizeof (double) * input[0].size()), 0)
-                        << "channel " << ch << ", cut " << cut << ", level " << (int) level;
+                        << "channel " << ch << ", cut " << cut << ", level " << simdLevelName (level);
                 ASSERT_EQ (std::memcmp (run.gr.data(), reference.gr.data(), sizeof (float) * run.gr.size()), 0) << cut;
                 EXPECT_EQ (run.gripMaximum, reference.gripMaximum);
                 EXPECT_EQ (run.ceilingMaximum, reference.ceilingMaximum);
@@ -215,7 +216,7 @@ TEST (PeakStagesEquivalence, SlowAttackEnvelopeStaysWithinBoundsOfThePlainForm)
     plain.process (expected, expectedGr);
     EXPECT_GT (plain.m, 1.0);
 
-    for (auto level : { SimdLevel::plain, supportedSimdLevel() })
+    for (auto level : testing_support::runnableSimdLevels())
     {
         auto out = input;
         double* channels[] = { out[0].data(), out[1].data() };

@@ -3,6 +3,7 @@
 // below the floor leave the samples as they are, and 100 dB or more mutes.
 #include "engine/DecibelMath.h"
 #include "engine/SkyGainKernel.h"
+#include "tests/support/SimdLevels.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ TEST (SkyGainKernel, GainsFollowTheSinglePrecisionConversion)
     for (float special : { 0.0f, floorDb, std::nextafter (floorDb, 1.0f), 100.0f, 99.99999f, -3.0f })
         gr.push_back (special);
 
-    for (auto level : { SimdLevel::plain, supportedSimdLevel() })
+    for (auto level : testing_support::runnableSimdLevels())
         for (int n : { (int) gr.size(), 3 })
         {
             std::vector<double> exponent, x ((size_t) n), y ((size_t) n);
@@ -52,7 +53,7 @@ TEST (SkyGainKernel, InterpolatedGainsAreThoseOfEachSample)
 {
     constexpr float floorDb = 0.001f;
     struct Ramp { float from, to; };
-    for (auto level : { SimdLevel::plain, supportedSimdLevel() })
+    for (auto level : testing_support::runnableSimdLevels())
         for (Ramp ramp : { Ramp { 0.0f, 3.7f }, Ramp { 12.5f, 0.0004f }, Ramp { 99.0f, 101.0f }, Ramp { 0.0f, 0.0f } })
             for (int counter : { 0, 5, 383 })
                 for (int n : { 1, 3, 4, 9, 383 - counter + 1 })
@@ -99,7 +100,7 @@ TEST (SkyGainKernel, GainsAreTheSingleRoundingOfTheExactValue)
     for (float gr : { 0.0011f, 1.0f, 37.25f, 99.99f })
         exponent.push_back ((double) (0.05f * -gr));
 
-    for (auto level : { SimdLevel::plain, supportedSimdLevel() })
+    for (auto level : testing_support::runnableSimdLevels())
     {
         std::vector<double> y (exponent.size(), 1.0);
         double* channels[] = { y.data() };

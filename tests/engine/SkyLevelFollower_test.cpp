@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "engine/SkyLevelFollower.h"
+#include "tests/support/SimdLevels.h"
 
 #include <cmath>
 #include <complex>
@@ -355,7 +356,7 @@ TEST_P (SkyLevelFollowerLanes, GivesTheBitsOfOneFilterPerChannel)
         means50ms.push_back (mean50ms);
     }
 
-    for (auto level : { SimdLevel::plain, supportedSimdLevel() })
+    for (auto level : testing_support::runnableSimdLevels())
         for (int cut : { 1, 31, 33, 500 })
         {
             SkyLevelFollower f;

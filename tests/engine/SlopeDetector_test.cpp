@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "engine/GripKernel.h"
 #include "engine/SlopeDetector.h"
+#include "tests/support/SimdLevels.h"
 
 #include <cmath>
 #include <ostream>
@@ -195,13 +196,13 @@ TEST (SlopeDetector, ResetClearsEverythingButTheSizes)
     EXPECT_LT (d.getLongRate(), 0.0);
 }
 
-// The block form against the sample form, for any cut of the signal into calls and at both
-// vector widths: the same envelope and the same rates and averages but for the rounding of
-// the logarithm; the averages are taken at the same samples in both.
+// The block form against the sample form, for any cut of the signal into calls and at every
+// vector width: the same envelope (its bits on the plain path) and the same rates and averages
+// but for the rounding of the logarithm; the averages are taken at the same samples in both.
 TEST (SlopeDetector, BlockFormFollowsTheSampleForm)
 {
     for (double rate : { 8.0 * 48000.0, 8.0 * 44100.0, 100.0 })
-        for (auto level : { SimdLevel::plain, supportedSimdLevel() })
+        for (auto level : testing_support::runnableSimdLevels())
             for (int cut : { 1, 7, 256, 300, 5000 })
             {
                 SlopeDetector plain, block;
@@ -222,7 +223,11 @@ TEST (SlopeDetector, BlockFormFollowsTheSampleForm)
                     for (int i = start; i < start + n; ++i)
                         plain.processSample (x[(size_t) i]);
                     block.processBlock (x.data() + start, n);
-                    ASSERT_EQ (block.getEnvelope(), plain.getEnvelope());
+                    // The wider paths fuse the follower's multiply-add: they may round differently.
+                    if (level == SimdLevel::plain)
+                        ASSERT_EQ (block.getEnvelope(), plain.getEnvelope());
+                    else
+                        ASSERT_NEAR (block.getEnvelope(), plain.getEnvelope(), 1e-12 * std::abs (plain.getEnvelope()));
                     ASSERT_NEAR (block.getShortRate(), plain.getShortRate(), 1e-6) << rate << " " << cut << " " << start;
                     ASSERT_NEAR (block.getLongRate(), plain.getLongRate(), 1e-6) << rate << " " << cut << " " << start;
                     if ((start / cut) % 3 == 0)
@@ -252,7 +257,8 @@ TEST (SlopeDetector, EnvelopesRunOutsideGiveTheBlockForm)
 
         std::vector<double> envelopes (x.size());
         DetectorFollower follower { envelopes.data(), outside.getAttack(), outside.getRelease(), outside.getEnvelope() };
-        followDetector (supportedSimdLevel(), follower, x.data(), (int) x.size());
+        // An unprepared detector follows sample by sample, in the plain arithmetic.
+        followDetector (prepared ? supportedSimdLevel() : SimdLevel::plain, follower, x.data(), (int) x.size());
 
         for (int start = 0; start < (int) x.size(); start += 1000)
         {
@@ -275,7 +281,7 @@ TEST (SlopeDetector, BlockFormGivesTheSameBitsForAnyCut)
     for (size_t i = 0; i < x.size(); ++i)
         x[i] = (i / 3000) % 2 == 0 ? 0.4 + 0.3 * std::sin (0.003 * (double) i) : 1e-6 * (double) (i % 7);
     for (double rate : { 8.0 * 48000.0, 100.0 })
-        for (auto level : { SimdLevel::plain, supportedSimdLevel() })
+        for (auto level : testing_support::runnableSimdLevels())
         {
             SlopeDetector whole;
             whole.prepare (rate);

@@ -4,6 +4,7 @@
 #include "engine/TruePeakEstimator.h"
 #include "tests/engine/MeterTestSignals.h"
 #include "tests/engine/support/ReferenceTruePeak.h"
+#include "tests/support/SimdLevels.h"
 
 #include <gtest/gtest.h>
 
@@ -195,7 +196,7 @@ TEST (TruePeakEstimator, BlockFormMatchesThePerSampleFormAtEveryCut)
     for (int i = 0; i < 3000; ++i)
         x.push_back (std::sin (0.9 * i) * std::cos (0.013 * i) + (i % 97 == 0 ? 0.7 : 0.0));
 
-    for (auto level : { SimdLevel::plain, supportedSimdLevel() })
+    for (auto level : testing_support::runnableSimdLevels())
     {
         TruePeakEstimator perSample, single;
         std::vector<double> values;
@@ -217,7 +218,7 @@ TEST (TruePeakEstimator, BlockFormMatchesThePerSampleFormAtEveryCut)
                 const int n = std::min (block, (int) x.size() - start);
                 const double expected = *std::max_element (values.begin() + start, values.begin() + start + n);
                 ASSERT_EQ (perBlock.processBlock (level, x.data() + start, n, table), expected)
-                    << "level " << (int) level << ", block " << block << " at " << start;
+                    << "level " << simdLevelName (level) << ", block " << block << " at " << start;
             }
         }
     }
@@ -265,7 +266,7 @@ TEST (FoldDownTruePeak, ReadsTheFoldDownAtEightTimesTheRate)
 TEST (SamplePeaks, LargestMagnitudeFindsThePeakAtEveryPositionAndLength)
 {
     // Lengths around the vector widths, the peak (negative or positive) at every position.
-    for (auto level : { SimdLevel::plain, supportedSimdLevel() })
+    for (auto level : testing_support::runnableSimdLevels())
     {
         EXPECT_EQ (largestMagnitude (level, nullptr, 0), 0.0);
         for (int n = 1; n <= 19; ++n)

@@ -1,6 +1,7 @@
 #include "engine/DecibelMath.h"
 #include "engine/VectorDecibels.h"
 #include "engine/SimdDispatch.h"
+#include "tests/support/SimdLevels.h"
 
 #include <gtest/gtest.h>
 
@@ -42,12 +43,12 @@ std::vector<double> convert (SimdLevel level, Conversion conversion, std::vector
 
 std::string nameOf (SimdLevel level)
 {
-    return level == SimdLevel::plain ? "plain" : "avx2";
+    return simdLevelName (level);
 }
 
 std::vector<SimdLevel> paths()
 {
-    return { SimdLevel::plain, supportedSimdLevel() };
+    return testing_support::runnableSimdLevels();
 }
 } // namespace
 
