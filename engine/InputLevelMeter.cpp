@@ -57,10 +57,8 @@ bool InputLevelMeter::process (const juce::AudioBuffer<double>& buffer, int n, i
     channels = std::min (channels, buffer.getNumChannels());
     if (n < 1 || channels < 1)
         return false;
-    // Only a host that sends more channels than prepared gets here with too few states.
-    if ((int) states.size() < channels)
-        states.resize ((size_t) channels, 0.0);
-
+    // A host that sends more channels than prepared has only the prepared ones measured: the
+    // audio thread allocates nothing.
     const int count = std::min ((int) states.size(), channels);
     simd::dispatch (supportedSimdLevel(), [&] (auto w) V19_KERNEL
     {

@@ -4,6 +4,7 @@
 #include "engine/SignalEngine.h"
 #include "tests/engine/support/EngineTestKit.h"
 #include "tests/engine/support/ReferenceTruePeak.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -141,3 +142,20 @@ TEST (InputLevelMeter, EveryChannelFollowsItsOwnOnePoleMean)
         EXPECT_EQ (right, gainToDecibelsFloor150 (expected[channels > 1 ? 1 : 0])) << channels;
     }
 }
+
+TEST (InputLevelMeter, MoreChannelsThanPreparedAreLeftOutWithoutAllocating)
+{
+    InputLevelMeter meter;
+    meter.prepare (48000.0, 2);
+    juce::AudioBuffer<double> buffer (6, 256);
+    for (int c = 0; c < 6; ++c)
+        for (int i = 0; i < 256; ++i)
+            buffer.setSample (c, i, 0.5);
+    float left = 0.0f, right = 0.0f;
+    testing_support::ScopedAllocationCount allocations;
+    ASSERT_TRUE (meter.process (buffer, 256, 6, left, right));
+    EXPECT_EQ (allocations.count(), 0);
+    EXPECT_GT (left, -150.0f);
+    EXPECT_EQ (left, right);
+}
+

@@ -22,7 +22,8 @@ TEST_P (SimdPaths, EachPathRunsHere)
     const auto level = GetParam();
     if (usableSimdLevel (level) != level)
         GTEST_SKIP() << "this processor has no " << simdLevelName (level) << ": the " << simdLevelName (level)
-                     << " path is not tested here; it runs " << simdLevelName (usableSimdLevel (level)) << " instead";
+                     << " path's tests do not run here (it runs " << simdLevelName (usableSimdLevel (level))
+                     << "); the emulated8 tests run the 8-wide arithmetic in AVX2 code";
 
     // An impulse through a 2x stage gives twice the taps on its two phases at any width.
     const std::vector<double> taps { 0.5, 0.75, 0.25, -0.5, -0.125, 0.0625, 0.03125 };
