@@ -38,7 +38,8 @@ v19_add_host_tests(v19_host_tests tests/host "${CMAKE_SOURCE_DIR}/tests/host/wit
 # restart.
 add_test(NAME StandaloneWindowSize
     COMMAND "${CMAKE_SOURCE_DIR}/tests/standalone/window_size_test.sh" "$<TARGET_FILE:V19Zelna_Standalone>")
-set_tests_properties(StandaloneWindowSize PROPERTIES TIMEOUT 120 LABELS "host;xvfb")
+# Alone, as the other window tests: under the whole suite's load its window can be slow to close.
+set_tests_properties(StandaloneWindowSize PROPERTIES TIMEOUT 180 LABELS "host;xvfb" RUN_SERIAL TRUE)
 
 # The editor's state timer adopts a restored window width (within 2000 ms of opening) once the
 # state-change synchronisation is in; until then that one test is skipped. Turn it ON with it.

@@ -53,10 +53,16 @@ settle() {
     fail "the window never settled"
 }
 
+# A sanitizer build under the whole suite's load can take many seconds to quit (the leak check
+# at exit), and a message sent while the window is still busy can be missed: the close is sent
+# again after 5 and 20 seconds, and the wait is a minute.
 close_app() {
     python3 "$here/close_window.py" "$window"
-    for _ in $(seq 1 80); do
+    for tick in $(seq 1 240); do
         kill -0 "$pid" 2>/dev/null || { wait "$pid" || true; return; }
+        if [ "$tick" -eq 20 ] || [ "$tick" -eq 80 ]; then
+            python3 "$here/close_window.py" "$window" 2>/dev/null || true
+        fi
         sleep 0.25
     done
     kill "$pid"
