@@ -58,6 +58,16 @@ TruePeakTable buildTruePeakFir() noexcept
             for (auto& copy : table.byPhaseRepeated[p][k])
                 copy = table.byPhase[(size_t) p][(size_t) k];
         }
+    for (int p = 0; p < 4; ++p)
+        for (int k = 0; k < TruePeakTable::foldedTaps; ++k)
+        {
+            const double near = table.byPhase[(size_t) p][(size_t) k], far = table.byPhase[(size_t) p][(size_t) (31 - k)];
+            for (auto& copy : table.foldedSum[p][k])
+                copy = 0.5 * (near + far);
+            if (p < 3)
+                for (auto& copy : table.foldedDifference[p][k])
+                    copy = 0.5 * (near - far);
+        }
     return table;
 }
 
@@ -169,14 +179,67 @@ V19_ALWAYS_INLINE void phasePass (const double* line, int first, int count, cons
     }
 }
 
+// The folded form of the wider paths (see TruePeakTable::foldedSum): per vector of samples, 16
+// folded sums and differences feed seven multiply-add chains, 112 multiply-adds where the direct
+// form takes 224. A pair's values are S + A and S - A; phase 6 - p's taps are phase p's reversed
+// to 1e-15, so its values stay within about 3e-14 of the direct form's.
+template <typename V>
+V19_ALWAYS_INLINE double foldedPeakWith (const double* line, int first, int count, const TruePeakTable& table) noexcept
+{
+    constexpr int width = widthOf<V>;
+    constexpr int vectors = 2; // two vectors of samples in flight: each chain is 16 multiply-adds long
+    double peak = 0.0;
+    V largest = {};
+    for (int base = 0; base < count; base += vectors * width)
+    {
+        V sum[4][vectors] = {}, difference[3][vectors] = {};
+        const double* newest = line + 31 + base;
+        for (int k = 0; k < TruePeakTable::foldedTaps; ++k)
+        {
+#pragma GCC unroll 2
+            for (int r = 0; r < vectors; ++r)
+            {
+                const V near = load<V> (newest + r * width - k), far = load<V> (newest + r * width - (31 - k));
+                const V folded = near + far, opposed = near - far;
+#pragma GCC unroll 4
+                for (int p = 0; p < 4; ++p)
+                    sum[p][r] = mulAdd<V> (load<V> (table.foldedSum[p][k]), folded, sum[p][r]);
+#pragma GCC unroll 3
+                for (int p = 0; p < 3; ++p)
+                    difference[p][r] = mulAdd<V> (load<V> (table.foldedDifference[p][k]), opposed, difference[p][r]);
+            }
+        }
+#pragma GCC unroll 2
+        for (int r = 0; r < vectors; ++r)
+        {
+            V m = simd::abs<V> (sum[3][r]);
+#pragma GCC unroll 3
+            for (int p = 0; p < 3; ++p)
+                m = simd::max<V> (simd::max<V> (m, simd::abs<V> (sum[p][r] + difference[p][r])),
+                                  simd::abs<V> (sum[p][r] - difference[p][r]));
+            const int at = base + r * width;
+            if (first <= at && at + width <= count)
+            {
+                largest = simd::max<V> (largest, m); // exact, as maxima are
+                continue;
+            }
+            for (int j = std::max (0, first - at); j < std::min (width, count - at); ++j)
+                peak = std::max (peak, m[j]);
+        }
+    }
+    return std::max (peak, maxLane<V> (largest));
+}
+
 // The largest interpolated magnitude of samples [first, count) of a piece. `line` holds the 31
 // samples before the piece (oldest first) followed by the piece, so sample i's value k steps back
 // is line[31 + i - k]. Each vector lane is one sample and sums its taps in order, as
-// processSample does (the plain path gives its bits exactly; the wider paths fuse each
-// multiply-add).
+// processSample does (the plain path gives its bits exactly); the wider paths take the folded
+// form.
 template <typename V>
 V19_ALWAYS_INLINE double interpolatedPeakWith (const double* line, int first, int count, const TruePeakTable& table) noexcept
 {
+    if constexpr (widthOf<V> >= 4)
+        return foldedPeakWith<V> (line, first, count, table);
     double peak = 0.0;
     V largest = {};
     int p = 0;

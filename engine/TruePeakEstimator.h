@@ -21,6 +21,14 @@ struct TruePeakTable
     alignas (64) double byTap[taps][8] {};
     // byPhase with every tap repeated across a vector: whole vectors for the block form.
     alignas (64) double byPhaseRepeated[phases][taps][maxWidth] {};
+    // Phase p and phase 6 - p are each other's taps reversed (to rounding). The wider paths take
+    // each pair as a symmetric and an antisymmetric half over folded samples, x[k] + x[31 - k]
+    // and x[k] - x[31 - k], which halves the multiply-adds: for k < 16, foldedSum[p][k] =
+    // (h[k] + h[31 - k]) / 2 and foldedDifference[p][k] = (h[k] - h[31 - k]) / 2 of phase p
+    // (p = 0 .. 3; phase 3 is its own mirror and needs no difference), repeated across a vector.
+    static constexpr int foldedTaps = taps / 2;
+    alignas (64) double foldedSum[4][foldedTaps][maxWidth] {};
+    alignas (64) double foldedDifference[3][foldedTaps][maxWidth] {};
 };
 
 // Modified Bessel function of the first kind, order 0, by its power series.
@@ -43,8 +51,8 @@ public:
 
     // The largest processSample result over n samples, computed across samples in vectors of
     // `level`'s width instead of one sample at a time. The plain level gives processSample's
-    // value bit for bit; the wider ones fuse each multiply-add, which rounds within a few ulp of
-    // it. Every level gives the same bits for any cut into blocks.
+    // value bit for bit; the wider ones fold mirrored phases and fuse each multiply-add, within
+    // 1e-13 of it. Every level gives the same bits for any cut into blocks.
     double processBlock (SimdLevel level, const double* x, int n, const TruePeakTable& table) noexcept;
 
     void reset() noexcept;

@@ -188,8 +188,8 @@ TEST (SamplePeaks, EachHolderWatchesItsOwnChannels)
 
 TEST (TruePeakEstimator, BlockFormMatchesThePerSampleFormAtEveryCut)
 {
-    // Each level's per-sample values (blocks of one) stay within a few ulp of processSample (the
-    // plain level gives its bits exactly); any cut of the signal into blocks, straight after a
+    // Each level's per-sample values (blocks of one) stay within 1e-13 of processSample (the
+    // plain level gives its bits exactly; the wider ones fold mirrored phases); any cut of the signal into blocks, straight after a
     // reset or mid-stream, then gives the maximum of those values bit for bit.
     const auto table = buildTruePeakFir();
     std::vector<double> x;
@@ -207,7 +207,7 @@ TEST (TruePeakEstimator, BlockFormMatchesThePerSampleFormAtEveryCut)
             if (level == SimdLevel::plain)
                 ASSERT_EQ (values.back(), expected) << values.size();
             else
-                ASSERT_NEAR (values.back(), expected, 1e-14) << values.size();
+                ASSERT_NEAR (values.back(), expected, 1e-13) << values.size();
         }
 
         for (const int block : { 5, 31, 32, 33, 64, 65, 100, 512, 3000 })
