@@ -233,3 +233,63 @@ TEST (PeakStagesEquivalence, SlowAttackEnvelopeStaysWithinBoundsOfThePlainForm)
         EXPECT_NEAR (run.maximum, plain.m, 1e-4);
     }
 }
+
+namespace
+{
+struct FollowerCase
+{
+    const char* name;
+    double attack, release;
+};
+
+class DetectorFollowerPaths : public ::testing::TestWithParam<FollowerCase> {};
+} // namespace
+
+// The detector follower on each path: on the plain one the plain recursion's bits; on the wider
+// ones a weighted mean of the state and the input, so each value lies between the two (poles 1
+// and 0 take and hold exactly), within 1e-12 of the plain recursion.
+TEST_P (DetectorFollowerPaths, WeighsStateAndInputAsThePlainRecursionDoes)
+{
+    const auto& c = GetParam();
+    std::vector<double> x (6000);
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const size_t phase = (i / 500) % 4; // a loud burst, a quiet one, silence, a steady level
+        x[i] = phase == 0 ? 0.9 + 0.5 * std::sin (0.07 * (double) i) : phase == 1 ? 1e-6 * (double) (i % 13) : phase == 2 ? 0.0 : 0.25;
+    }
+    std::vector<double> plain (x.size());
+    double state = 0.3;
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        state += (x[i] - state) * (x[i] > state ? c.attack : c.release);
+        plain[i] = state;
+    }
+
+    for (auto level : testing_support::runnableSimdLevels())
+    {
+        std::vector<double> out (x.size());
+        DetectorFollower follower { out.data(), c.attack, c.release, 0.3 };
+        followDetector (level, follower, x.data(), (int) x.size());
+        EXPECT_EQ (follower.state, out.back());
+        double previous = 0.3;
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            if (level == SimdLevel::plain)
+                ASSERT_EQ (out[i], plain[i]) << i;
+            else
+            {
+                ASSERT_GE (out[i], std::min (previous, x[i])) << simdLevelName (level) << " " << i;
+                ASSERT_LE (out[i], std::max (previous, x[i])) << simdLevelName (level) << " " << i;
+                ASSERT_NEAR (out[i], plain[i], 1e-12 * plain[i]) << simdLevelName (level) << " " << i;
+            }
+            previous = out[i];
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Poles, DetectorFollowerPaths,
+                          ::testing::Values (FollowerCase { "slopeDetectorAt384k", 0.026, 0.00052 },
+                                             FollowerCase { "takeAndHold", 1.0, 0.0 },
+                                             FollowerCase { "evenPoles", 0.5, 0.5 },
+                                             FollowerCase { "slowAttack", 0.002, 0.9 }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
