@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SimdVector.h"
+#include "engine/LaneMaximum.h"
 
 namespace simd
 {
@@ -31,8 +31,9 @@ V19_ALWAYS_INLINE T mulAddAs (T a, T b, T c) noexcept
 //
 // At Vec2 (the plain path) the separate multiply and add of the plain form. On the wider paths
 // e q + x (1 - q) with q = 1 - pole rounded and 1 - q exact: the products of x are off the
-// chain, which is one fused multiply-add and the blend (the compare runs beside them), and the
-// weights sum to exactly 1, so a steady x is followed without a bias from rounding the pole.
+// chain, which is one fused multiply-add and a maximum (a compare and a blend when the falling
+// pole is the faster), and the weights sum to exactly 1, so a steady x is followed without a
+// bias from rounding the pole.
 template <typename V, typename T = V>
 V19_ALWAYS_INLINE T followerStep (T e, T x, T up, T down) noexcept
 {
@@ -43,6 +44,12 @@ V19_ALWAYS_INLINE T followerStep (T e, T x, T up, T down) noexcept
         const T keepUp = 1.0 - up, keepDown = 1.0 - down;
         const T rising = mulAddAs<V> (e, keepUp, x * (1.0 - keepUp));
         const T falling = mulAddAs<V> (e, keepDown, x * (1.0 - keepDown));
+        // The candidates differ by (x - e) (up' - down') with up', down' the exact take weights:
+        // with up' >= down' the rising one is the larger exactly when x > e, so the step is
+        // their maximum, one instruction on the chain in place of a compare and a blend. The
+        // choices differ only where the candidates lie within an ulp or so of each other.
+        if (up[0] >= down[0])
+            return laneMax<T> (rising, falling);
         return select<T> (x > e, rising, falling);
     }
 }
