@@ -152,6 +152,17 @@ function(_v19_make_view target)
             $<TARGET_PROPERTY:juce_vst3_headers,INTERFACE_INCLUDE_DIRECTORIES>)
     endif()
     set_target_properties(${target} PROPERTIES V19_VIEW_MODULES "${modules}")
+
+    # The JUCE headers of the view, parsed once per target into a precompiled header: they are
+    # most of each of our compiles. The plug-in's own target is left out (its Standalone entry
+    # sets JUCE options before its includes).
+    if(NOT target STREQUAL "V19Zelna")
+        set(module_headers "")
+        foreach(module IN LISTS modules)
+            list(APPEND module_headers "<${module}/${module}.h>")
+        endforeach()
+        target_precompile_headers(${target} PRIVATE ${module_headers})
+    endif()
 endfunction()
 
 # JUCE's module code, compiled once with the configuration every compile of ours shares:

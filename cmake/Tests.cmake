@@ -38,6 +38,7 @@ function(v19_add_tests name)
         LAYERS ${ARG_LAYER}
         JUCE_MODULES ${ARG_JUCE_MODULES})
     target_link_libraries(${name} PRIVATE v19_test_support)
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
     if(EBUR128_FOUND)
         target_link_libraries(${name} PRIVATE PkgConfig::EBUR128)
         target_compile_definitions(${name} PRIVATE V19_HAVE_EBUR128=1)
