@@ -40,7 +40,9 @@ if(V19_PEER_BENCH_SOURCES)
     add_executable(v19_peer_bench ${V19_PEER_BENCH_SOURCES} "${lv2_format}" "${lv2_libraries}")
     v19_use_layers(v19_peer_bench FOLDERS bench/peers LAYERS v19_processor)
     set_source_files_properties("${CMAKE_SOURCE_DIR}/bench/peers/Lv2Peer.cpp" "${lv2_format}" "${lv2_libraries}"
-        PROPERTIES COMPILE_DEFINITIONS JUCE_PLUGINHOST_LV2=1)
+        PROPERTIES COMPILE_DEFINITIONS JUCE_PLUGINHOST_LV2=1
+        # hosting changes what JUCE's headers declare: not the target's precompiled ones
+        SKIP_PRECOMPILE_HEADERS ON)
     set(lv2_sdk "${V19_JUCE_MODULE_ROOT}/juce_audio_processors/format_types/LV2_SDK")
     target_include_directories(v19_peer_bench PRIVATE
         "${lv2_sdk}" "${lv2_sdk}/lv2" "${lv2_sdk}/serd" "${lv2_sdk}/sord" "${lv2_sdk}/sord/src"
