@@ -58,8 +58,10 @@ private:
     // Input samples per piece (per kernel call), independent of the host block size.
     static constexpr int pieceLength = 256;
     // Samples a work buffer holds after its history: pieces go in one after another until the
-    // next would not fit, then the history moves back to the start.
-    static constexpr int windowLength = 2 * pieceLength;
+    // next would not fit, then the history moves back to the start. One piece long, so the
+    // buffers stay as small as before (many channels share the caches); the oversampler's
+    // shorter pieces still fill it several times per move. Longer windows measured no faster.
+    static constexpr int windowLength = pieceLength;
 
     void splitTaps();
     int historyLength() const noexcept { return tapCount / 2; }
