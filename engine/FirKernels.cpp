@@ -212,36 +212,63 @@ V19_ALWAYS_INLINE void decimateVectors (const double* taps, int tapCount, const 
 }
 
 template <typename V>
-V19_ALWAYS_INLINE void splitPhasesWith (const double* x, int n, double* older, double* newer) noexcept
+V19_ALWAYS_INLINE void copyForwardWith (const double* from, int n, double* to) noexcept
+{
+    constexpr int width = widthOf<V>;
+    int i = 0;
+    // each vector is loaded before any store that could overwrite it
+    for (; i + 2 * width <= n; i += 2 * width)
+    {
+        const V a = load<V> (from + i), b = load<V> (from + i + width);
+        store (to + i, a);
+        store (to + i + width, b);
+    }
+    if (i + width <= n)
+    {
+        store (to + i, load<V> (from + i));
+        i += width;
+    }
+    for (; i < n; ++i)
+        to[i] = from[i];
+}
+
+// The even and odd lanes of a followed by b.
+template <typename V>
+V19_ALWAYS_INLINE std::pair<V, V> deinterleave (V a, V b) noexcept
 {
     constexpr int width = widthOf<V>;
     static_assert (width == 2 || width == 4 || width == 8);
     using Mask = BitsOf<V>;
+    if constexpr (width == 8)
+        return { __builtin_shuffle (a, b, Mask { 0, 2, 4, 6, 8, 10, 12, 14 }), __builtin_shuffle (a, b, Mask { 1, 3, 5, 7, 9, 11, 13, 15 }) };
+    else if constexpr (width == 4)
+        return { __builtin_shuffle (a, b, Mask { 0, 2, 4, 6 }), __builtin_shuffle (a, b, Mask { 1, 3, 5, 7 }) };
+    else
+        return { __builtin_shuffle (a, b, Mask { 0, 2 }), __builtin_shuffle (a, b, Mask { 1, 3 }) };
+}
+
+// copies: 1 (the phases) or 2 (the phases and their twins copyOffset later).
+template <typename V, int copies>
+V19_ALWAYS_INLINE void splitPhasesWith (const double* x, int n, double* older, double* newer, int copyOffset) noexcept
+{
+    constexpr int width = widthOf<V>;
     int i = 0;
     for (; i + width <= n; i += width)
     {
-        const V a = load<V> (x + 2 * i), b = load<V> (x + 2 * i + width);
-        if constexpr (width == 8)
+        const auto [even, odd] = deinterleave (load<V> (x + 2 * i), load<V> (x + 2 * i + width));
+#pragma GCC unroll 2
+        for (int copy = 0; copy < copies; ++copy)
         {
-            store (older + i, __builtin_shuffle (a, b, Mask { 0, 2, 4, 6, 8, 10, 12, 14 }));
-            store (newer + i, __builtin_shuffle (a, b, Mask { 1, 3, 5, 7, 9, 11, 13, 15 }));
-        }
-        else if constexpr (width == 4)
-        {
-            store (older + i, __builtin_shuffle (a, b, Mask { 0, 2, 4, 6 }));
-            store (newer + i, __builtin_shuffle (a, b, Mask { 1, 3, 5, 7 }));
-        }
-        else
-        {
-            store (older + i, __builtin_shuffle (a, b, Mask { 0, 2 }));
-            store (newer + i, __builtin_shuffle (a, b, Mask { 1, 3 }));
+            store (older + i + copy * copyOffset, even);
+            store (newer + i + copy * copyOffset, odd);
         }
     }
     for (; i < n; ++i)
-    {
-        older[i] = x[2 * i];
-        newer[i] = x[2 * i + 1];
-    }
+        for (int copy = 0; copy < copies; ++copy)
+        {
+            older[i + copy * copyOffset] = x[2 * i];
+            newer[i + copy * copyOffset] = x[2 * i + 1];
+        }
 }
 } // namespace
 
@@ -275,11 +302,23 @@ void decimate (SimdLevel level, const double* taps, int tapCount, const double* 
     });
 }
 
-void splitPhases (SimdLevel level, const double* x, int n, double* older, double* newer) noexcept
+void copyForward (SimdLevel level, const double* from, int n, double* to) noexcept
 {
     simd::dispatch (level, [&] (auto w) V19_KERNEL
     {
-        splitPhasesWith<simd::VectorOf<decltype (w)>> (x, n, older, newer);
+        copyForwardWith<simd::VectorOf<decltype (w)>> (from, n, to);
+    });
+}
+
+void splitPhases (SimdLevel level, const double* x, int n, double* older, double* newer, int copyOffset) noexcept
+{
+    simd::dispatch (level, [&] (auto w) V19_KERNEL
+    {
+        using V = simd::VectorOf<decltype (w)>;
+        if (copyOffset == 0)
+            splitPhasesWith<V, 1> (x, n, older, newer, 0);
+        else
+            splitPhasesWith<V, 2> (x, n, older, newer, copyOffset);
     });
 }
 } // namespace fir

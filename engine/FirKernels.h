@@ -35,6 +35,10 @@ void interpolate (SimdLevel level, const double* even, int evenCount, const doub
 // them within a cache line. copyOffset 0: no copy.
 void decimate (SimdLevel level, const double* taps, int tapCount, const double* newer, const double* older,
                int copyOffset, int n, double* out) noexcept;
-// older[i] = x[2i], newer[i] = x[2i + 1] for i < n (the down stage's two input phases).
-void splitPhases (SimdLevel level, const double* x, int n, double* older, double* newer) noexcept;
+// to[i] = from[i] for i < n, in ascending order, so `to` may overlap `from` if it lies below it
+// (the stages' history moves); whole vectors, for the short copies a library call costs most on.
+void copyForward (SimdLevel level, const double* from, int n, double* to) noexcept;
+// older[i] = x[2i], newer[i] = x[2i + 1] for i < n (the down stage's two input phases), in one
+// pass also into their copies copyOffset samples later (decimate's twins); copyOffset 0: no copy.
+void splitPhases (SimdLevel level, const double* x, int n, double* older, double* newer, int copyOffset = 0) noexcept;
 } // namespace fir

@@ -2,14 +2,15 @@
 #include "engine/FirKernels.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {
+constexpr int lineSamples = fir::alignmentBytes / (int) sizeof (double);
+
 // Keeps the last `history` samples before x + n as the history before x.
-void keepHistory (double* x, int history, int n) noexcept
+void keepHistory (SimdLevel level, double* x, int history, int n) noexcept
 {
-    std::memmove (x - history, x - history + n, sizeof (double) * (size_t) history);
+    fir::copyForward (level, x - history + n, history, x - history);
 }
 } // namespace
 
@@ -37,6 +38,8 @@ void HalfbandStage::splitTaps()
 void HalfbandStage::prepare (int numChannels)
 {
     channels = std::max (0, numChannels);
+    upFill.assign ((size_t) channels, 0);
+    downFill.assign ((size_t) channels, 0);
     for (auto* work : { &upWork, &downEvenWork, &downOddWork })
     {
         work->resize ((size_t) channels);
@@ -51,23 +54,23 @@ void HalfbandStage::reset() noexcept
     for (auto* work : { &upWork, &downEvenWork, &downOddWork })
         for (auto& channel : *work)
             std::fill (channel.begin(), channel.end(), 0.0);
+    std::fill (upFill.begin(), upFill.end(), 0);
+    std::fill (downFill.begin(), downFill.end(), 0);
 }
 
 int HalfbandStage::pieceStart() const noexcept
 {
-    constexpr int lineSamples = fir::alignmentBytes / (int) sizeof (double);
     return (historyLength() + lineSamples - 1) / lineSamples * lineSamples;
 }
 
 int HalfbandStage::workLength() const noexcept
 {
     // the kernels read whole vectors past the piece
-    return pieceStart() + pieceLength + fir::readBeyond;
+    return pieceStart() + windowLength + fir::readBeyond;
 }
 
 int HalfbandStage::copyOffset() const noexcept
 {
-    constexpr int lineSamples = fir::alignmentBytes / (int) sizeof (double);
     return (workLength() + lineSamples - 1) / lineSamples * lineSamples + lineSamples / 2;
 }
 
@@ -93,14 +96,22 @@ void HalfbandStage::processUpChannel (int channel, const double* input, int n, d
     if (channel < 0 || channel >= channels)
         return;
     const int history = historyLength();
-    double* x = upWork[(size_t) channel].data() + pieceStart();
+    double* window = upWork[(size_t) channel].data() + pieceStart();
+    int& fill = upFill[(size_t) channel];
     for (int start = 0; start < n; start += pieceLength)
     {
         const int len = std::min (pieceLength, n - start);
-        std::memcpy (x, input + start, sizeof (double) * (size_t) len);
+        // the kernel is fastest with its input on a cache line
+        if (fill + len > windowLength || fill % lineSamples != 0)
+        {
+            keepHistory (simdLevel, window, history, fill);
+            fill = 0;
+        }
+        double* x = window + fill;
+        fir::copyForward (simdLevel, input + start, len, x);
         fir::interpolate (simdLevel, evenSplats.data(), (tapCount + 1) / 2, oddSplats.data(), tapCount / 2,
                           x, len, output + 2 * start);
-        keepHistory (x, history, len);
+        fill += len;
     }
 }
 
@@ -117,17 +128,23 @@ void HalfbandStage::processDownChannel (int channel, const double* input, int in
         return;
     const int history = historyLength();
     const int n = std::max (0, inputCount) / 2;
-    double* older = downEvenWork[(size_t) channel].data() + pieceStart();
-    double* newer = downOddWork[(size_t) channel].data() + pieceStart();
+    const int copy = copyOffset();
+    double* olderWindow = downEvenWork[(size_t) channel].data() + pieceStart();
+    double* newerWindow = downOddWork[(size_t) channel].data() + pieceStart();
+    int& fill = downFill[(size_t) channel];
     for (int start = 0; start < n; start += pieceLength)
     {
         const int len = std::min (pieceLength, n - start);
-        fir::splitPhases (simdLevel, input + 2 * start, len, older, newer);
-        const int copy = copyOffset();
-        for (double* phase : { older, newer })
-            std::memcpy (phase - history + copy, phase - history, sizeof (double) * (size_t) (history + len));
+        if (fill + len > windowLength)
+        {
+            for (double* window : { olderWindow, newerWindow, olderWindow + copy, newerWindow + copy })
+                keepHistory (simdLevel, window, history, fill);
+            fill = 0;
+        }
+        double* older = olderWindow + fill;
+        double* newer = newerWindow + fill;
+        fir::splitPhases (simdLevel, input + 2 * start, len, older, newer, copy);
         fir::decimate (simdLevel, tapSplats.data(), tapCount, newer, older, copy, len, output + start);
-        keepHistory (older, history, len);
-        keepHistory (newer, history, len);
+        fill += len;
     }
 }

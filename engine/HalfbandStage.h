@@ -12,8 +12,10 @@
 // Every sum runs over k in ascending order, so results do not depend on how a signal is cut
 // into calls (the engine relies on this for block-size independence).
 //
-// Histories live in contiguous per-channel work buffers ([past samples | current piece]),
-// so no history is shifted per sample; inner loops run over output samples with
+// Histories live in contiguous per-channel work buffers ([past samples | pieces so far]): each
+// piece goes in after the last, and the history is shifted back to the start only when the
+// window is full (or, up, when a piece left its end off a cache line), so neither a sample nor
+// a piece shifts it; inner loops run over output samples with
 // vector accumulators (engine/FirKernels.h), without reordering any sum: the plain path
 // gives the per-sample loop's bits, the wider paths (fused multiply-add) differ from it in
 // the last bits only.
@@ -53,12 +55,17 @@ public:
     int getNumChannels() const noexcept { return channels; }
 
 private:
-    // Input samples per piece: bounds the work buffers, independent of the host block size.
+    // Input samples per piece (per kernel call), independent of the host block size.
     static constexpr int pieceLength = 256;
+    // Samples a work buffer holds after its history: pieces go in one after another until the
+    // next would not fit, then the history moves back to the start. One piece long, so the
+    // buffers stay as small as before (many channels share the caches); the oversampler's
+    // shorter pieces still fill it several times per move. Longer windows measured no faster.
+    static constexpr int windowLength = pieceLength;
 
     void splitTaps();
     int historyLength() const noexcept { return tapCount / 2; }
-    // Where the current piece starts in a work buffer: after the history, on a cache line.
+    // Where a window's first piece starts in a work buffer: after the history, on a cache line.
     int pieceStart() const noexcept;
     // A work buffer's length, and where a down buffer's copy sits: half a cache line out of
     // step, so that the decimation's loads can keep within cache lines.
@@ -69,9 +76,11 @@ private:
     int tapCount = 0;
     // The kernels' splat tables: all taps, taps[0], taps[2], ... and taps[1], taps[3], ...
     AlignedVector<double> tapSplats, evenSplats, oddSplats;
-    // per channel: padding | history | piece | room for the kernels' whole last vector
+    // per channel: padding | history | window | room for the kernels' whole last vector
     std::vector<AlignedVector<double>> upWork;
     std::vector<AlignedVector<double>> downEvenWork, downOddWork; // input samples 2i and 2i + 1, twice
+    // per channel: samples in the window so far (the next piece goes in there)
+    std::vector<int> upFill, downFill;
     int channels = 0;
     SimdLevel simdLevel = supportedSimdLevel();
 };

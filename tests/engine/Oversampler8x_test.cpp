@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <random>
 
 namespace
@@ -271,6 +272,69 @@ INSTANTIATE_TEST_SUITE_P (Stages, HalfbandStageTaps,
                           ::testing::Values (TapCase { "stage1", stageTaps (0) }, TapCase { "stage2", stageTaps (1) },
                                              TapCase { "stage3", stageTaps (2) }, TapCase { "taps7", randomTaps (7, 3) },
                                              TapCase { "taps22", randomTaps (22, 4) }, TapCase { "taps39", randomTaps (39, 5) }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// Two channels fed in different, irregular cuts (calls interleaved), over a signal several
+// work windows long: wherever a piece ends and whenever a channel's window fills and its
+// history moves back, each channel gives the bits of one uncut call.
+class HalfbandStageWindows : public ::testing::TestWithParam<TapCase> {};
+
+TEST_P (HalfbandStageWindows, IrregularCutsPerChannelGiveTheUncutBits)
+{
+    const auto& taps = GetParam().taps;
+    const size_t length = 12000;
+    const std::vector<double> signals[] = { randomSignal (length, 40), randomSignal (length, 41) };
+    // cut lengths per channel, cycled: odd and even, below and above a piece, one whole piece
+    const std::vector<int> cuts[] = { { 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233, 256, 300 },
+                                      { 255, 1, 64, 7, 129, 4, 511, 16 } };
+    const auto makeStage = [&] (SimdLevel level)
+    {
+        auto stage = std::make_unique<HalfbandStage> ((int) taps.size());
+        FirCoefficients::set (*stage, taps.data(), (int) taps.size());
+        stage->prepare (2);
+        stage->setSimdLevel (level);
+        return stage;
+    };
+    for (auto level : testing_support::runnableSimdLevels())
+    {
+        auto uncut = makeStage (level), cut = makeStage (level);
+        std::vector<double> upExpected[2], downExpected[2], up[2], down[2];
+        for (int c = 0; c < 2; ++c)
+        {
+            upExpected[c].resize (2 * length);
+            downExpected[c].resize (length / 2);
+            up[c].resize (2 * length);
+            down[c].resize (length / 2);
+            uncut->processUpChannel (c, signals[c].data(), (int) length, upExpected[c].data());
+            uncut->processDownChannel (c, signals[c].data(), (int) length, downExpected[c].data());
+        }
+        // down takes even cuts, so that no sample is dropped
+        size_t upAt[2] = {}, downAt[2] = {}, step[2] = {};
+        while (upAt[0] < length || upAt[1] < length || downAt[0] < length || downAt[1] < length)
+            for (int c = 0; c < 2; ++c)
+            {
+                const auto& pattern = cuts[c];
+                const auto n = (size_t) pattern[step[c]++ % pattern.size()];
+                const int upCount = (int) std::min (n, length - upAt[c]);
+                cut->processUpChannel (c, signals[c].data() + upAt[c], upCount, up[c].data() + 2 * upAt[c]);
+                upAt[c] += (size_t) upCount;
+                const int downCount = (int) std::min (2 * n, length - downAt[c]);
+                cut->processDownChannel (c, signals[c].data() + downAt[c], downCount, down[c].data() + downAt[c] / 2);
+                downAt[c] += (size_t) downCount;
+            }
+        for (int c = 0; c < 2; ++c)
+        {
+            EXPECT_EQ (std::memcmp (up[c].data(), upExpected[c].data(), up[c].size() * sizeof (double)), 0)
+                << "up, channel " << c << ", level " << simdLevelName (level);
+            EXPECT_EQ (std::memcmp (down[c].data(), downExpected[c].data(), down[c].size() * sizeof (double)), 0)
+                << "down, channel " << c << ", level " << simdLevelName (level);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Stages, HalfbandStageWindows,
+                          ::testing::Values (TapCase { "stage1", stageTaps (0) }, TapCase { "stage2", stageTaps (1) },
+                                             TapCase { "stage3", stageTaps (2) }, TapCase { "taps22", randomTaps (22, 4) }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (Oversampler8x, IsReadyFromConstructionWithLatencyThree)
