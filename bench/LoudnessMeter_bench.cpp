@@ -119,6 +119,31 @@ void BM_TruePeakBlock (benchmark::State& state)
 }
 BENCHMARK (BM_TruePeakBlock)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 
+// The output true peak of 2 and 12 channels over blocks of 512 at the widest path this processor
+// runs: the channels side by side in the vector lanes where there are enough of them.
+void BM_TruePeakChannels (benchmark::State& state)
+{
+    const int channels = (int) state.range (0);
+    const auto table = buildTruePeakFir();
+    auto signal = noise (channels, blockSize * 94);
+    std::vector<TruePeakEstimator> estimators ((size_t) channels);
+    for (auto _ : state)
+    {
+        double peak = 0.0;
+        for (int start = 0; start < signal.getNumSamples(); start += blockSize)
+        {
+            const juce::AudioBuffer<double> chunk (signal.getArrayOfWritePointers(), channels, start, blockSize);
+            peak = std::max (peak, TruePeakEstimator::processChannels (supportedSimdLevel(), estimators.data(),
+                                                                       chunk.getArrayOfReadPointers(), channels,
+                                                                       blockSize, table));
+        }
+        benchmark::DoNotOptimize (peak);
+    }
+    state.counters["audio_s_per_s"] = benchmark::Counter ((double) signal.getNumSamples() / rate,
+                                                          benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK (BM_TruePeakChannels)->Arg (2)->Arg (12)->Unit (benchmark::kMillisecond);
+
 // Short-term values of a programme: a wandering level with quiet passages.
 std::vector<double> programmeValues (int count)
 {
