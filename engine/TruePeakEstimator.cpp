@@ -148,45 +148,6 @@ V19_ALWAYS_INLINE void phasePass (const Piece& piece, const TruePeakTable& table
     }
 }
 
-// The folded form of the wider paths (see TruePeakTable::foldedSum): per vector of frames, 16
-// folded sums and differences feed seven multiply-add chains, 112 multiply-adds where the direct
-// form takes 224. A pair's values are S + A and S - A; phase 6 - p's taps are phase p's reversed
-// to 1e-15, so its values stay within about 3e-14 of the direct form's.
-template <typename V, int C>
-V19_ALWAYS_INLINE void foldedPass (const Piece& piece, const TruePeakTable& table, V& largest, double* lanePeak) noexcept
-{
-    constexpr int width = widthOf<V>;
-    constexpr int frames = width / C;
-    constexpr int vectors = 2; // two vectors of frames in flight: each chain is 16 multiply-adds long
-    for (int base = 0; base < piece.count; base += vectors * frames)
-    {
-        V sum[4][(size_t) vectors] = {}, difference[3][(size_t) vectors] = {};
-        const double* newest = piece.line + (31 + base) * C;
-        for (int k = 0; k < TruePeakTable::foldedTaps; ++k)
-        {
-#pragma GCC unroll 2
-            for (int r = 0; r < vectors; ++r)
-            {
-                const V near = load<V> (newest + r * width - k * C), far = load<V> (newest + r * width - (31 - k) * C);
-                const V folded = near + far, opposed = near - far;
-#pragma GCC unroll 4
-                for (int p = 0; p < 4; ++p)
-                    sum[p][r] = mulAdd<V> (load<V> (table.foldedSum[p][k]), folded, sum[p][r]);
-#pragma GCC unroll 3
-                for (int p = 0; p < 3; ++p)
-                    difference[p][r] = mulAdd<V> (load<V> (table.foldedDifference[p][k]), opposed, difference[p][r]);
-            }
-        }
-#pragma GCC unroll 2
-        for (int r = 0; r < vectors; ++r)
-        {
-            const V m = largestOfFolded<V> (sum[0][r], sum[1][r], sum[2][r], sum[3][r], difference[0][r],
-                                            difference[1][r], difference[2][r]);
-            takeValues<V, C> (m, base + r * frames, piece, largest, lanePeak);
-        }
-    }
-}
-
 // One pass of the folded form over `vectors` vectors of frames from `newest`: the chains of
 // `phaseCount` coefficient sets over folded (sign +1) or opposed (sign -1) samples, stored to
 // out[p * vectors + r]. The coefficient stays in a register for all the vectors.
@@ -221,11 +182,14 @@ V19_ALWAYS_INLINE void foldedChains (const double* newest, const double (*coeffi
             out[p * vectors + r] = acc[p][r];
 }
 
-// The same folded form in two passes over `vectors` vectors of frames, the four sums, then the
-// three differences, each with its sums in registers: a lane adds the same products in the same
-// order as foldedPass, with fewer loads per multiply-add and no spills.
+// The folded form of the wider paths (see TruePeakTable::foldedSum): per vector of frames, 16
+// folded sums and differences feed seven multiply-add chains, 112 multiply-adds where the direct
+// form takes 224. A pair's values are S + A and S - A; phase 6 - p's taps are phase p's reversed
+// to 1e-15, so its values stay within about 3e-14 of the direct form's. Two passes over
+// `vectors` vectors of frames, the four sums, then the three differences: each keeps its chains
+// in registers and loads each coefficient once for all the vectors.
 template <typename V, int C, int vectors>
-V19_ALWAYS_INLINE void twoPassFolded (const Piece& piece, const TruePeakTable& table, V& largest, double* lanePeak) noexcept
+V19_ALWAYS_INLINE void foldedForm (const Piece& piece, const TruePeakTable& table, V& largest, double* lanePeak) noexcept
 {
     constexpr int frames = widthOf<V> / C;
     for (int base = 0; base < piece.count; base += vectors * frames)
@@ -266,12 +230,7 @@ V19_ALWAYS_INLINE void piecePeaksWith (const Piece& piece, const TruePeakTable& 
     if (firstOfAny < piece.count)
     {
         if constexpr (width >= 4)
-        {
-            if constexpr (C == 1)
-                foldedPass<V, C> (piece, table, largest, lanePeak);
-            else
-                twoPassFolded<V, C, 3> (piece, table, largest, lanePeak);
-        }
+            foldedForm<V, C, 3> (piece, table, largest, lanePeak);
         else
         {
             int p = 0;
