@@ -58,7 +58,9 @@ using namespace simd;
 constexpr int pieceLength = 96; // frames: a whole number of steps at every width and layout
 constexpr int phasesPerPass = 3; // phases sharing each load of samples (7 = 3 + 3 + 1)
 constexpr int sumsPerPass = 12;  // vectors in flight: enough to cover the multiply-add latency
-constexpr int maxStep = sumsPerPass * TruePeakTable::maxWidth; // doubles past a piece one step reaches
+constexpr int foldedVectors = 3; // vectors of frames in flight in the folded form
+// Doubles past a piece that one step reaches: 12 vectors of 2 (direct form) or 3 of up to 8.
+constexpr int maxStep = std::max (sumsPerPass * 2, foldedVectors * TruePeakTable::maxWidth);
 constexpr int maxGroup = TruePeakTable::maxWidth;
 
 // A piece of C channels side by side: frame i holds sample i of each channel at
@@ -230,7 +232,7 @@ V19_ALWAYS_INLINE void piecePeaksWith (const Piece& piece, const TruePeakTable& 
     if (firstOfAny < piece.count)
     {
         if constexpr (width >= 4)
-            foldedForm<V, C, 3> (piece, table, largest, lanePeak);
+            foldedForm<V, C, foldedVectors> (piece, table, largest, lanePeak);
         else
         {
             int p = 0;
@@ -258,7 +260,8 @@ V19_ALWAYS_INLINE double magnitudePeakWith (const double* x, int n) noexcept
     return peak;
 }
 
-// Samples [start, start + count) of C channels into frames.
+// Samples [start, start + count) of C channels into frames, two samples of two channels at a
+// time (a 2 x 2 transpose).
 template <int C>
 void interleave (const double* const* x, int start, int count, double* frames) noexcept
 {
@@ -266,13 +269,18 @@ void interleave (const double* const* x, int start, int count, double* frames) n
         std::memcpy (frames, x[0] + start, (size_t) count * sizeof (double));
     else
     {
-        const double* channel[(size_t) C];
-        for (int c = 0; c < C; ++c)
-            channel[c] = x[c] + start;
-        for (int i = 0; i < count; ++i)
-#pragma GCC unroll 8
+        int i = 0;
+        for (; i + 2 <= count; i += 2)
+#pragma GCC unroll 4
+            for (int c = 0; c < C; c += 2)
+            {
+                const Vec2 a = load<Vec2> (x[c] + start + i), b = load<Vec2> (x[c + 1] + start + i);
+                store (frames + i * C + c, __builtin_shufflevector (a, b, 0, 2));
+                store (frames + (i + 1) * C + c, __builtin_shufflevector (a, b, 1, 3));
+            }
+        for (; i < count; ++i)
             for (int c = 0; c < C; ++c)
-                frames[i * C + c] = channel[c][i];
+                frames[i * C + c] = x[c][start + i];
     }
 }
 
@@ -286,8 +294,7 @@ template <int C>
 void TruePeakEstimator::processGroup (SimdLevel level, TruePeakEstimator* estimators, const double* const* x, int n,
                                       const TruePeakTable& table, double* peaks) noexcept
 {
-    // Room for a whole step past the piece; those values are computed and ignored.
-    alignas (64) double line[(size_t) ((31 + pieceLength) * C + maxStep)] = {};
+    alignas (64) double line[(size_t) ((31 + pieceLength) * C + maxStep)];
     double lanePeak[maxGroup] = {};
     int warm[(size_t) C], first[maxGroup];
     for (int c = 0; c < C; ++c)
@@ -304,6 +311,8 @@ void TruePeakEstimator::processGroup (SimdLevel level, TruePeakEstimator* estima
         else
             std::memmove (line, line + pieceLength * C, (size_t) (31 * C) * sizeof (double));
         interleave<C> (x, start, count, line + 31 * C);
+        // Room for a whole step past the piece; those values are computed and ignored.
+        std::fill (line + (31 + count) * C, line + (31 + count) * C + maxStep, 0.0);
 
         int firstOfAll = 0;
         for (int j = 0; j < maxGroup; ++j)
