@@ -249,12 +249,17 @@ V19_ALWAYS_INLINE void piecePeaksWith (const Piece& piece, const TruePeakTable& 
 template <typename V>
 V19_ALWAYS_INLINE double magnitudePeakWith (const double* x, int n) noexcept
 {
+    // Four running maxima, so that the loads and not the chain of maxima bound the loop.
     constexpr int width = widthOf<V>;
-    V largest = {};
+    V largest[4] = {};
     int i = 0;
+    for (; i + 4 * width <= n; i += 4 * width)
+#pragma GCC unroll 4
+        for (int r = 0; r < 4; ++r)
+            largest[r] = laneMax<V> (largest[r], simd::abs<V> (load<V> (x + i + r * width)));
     for (; i + width <= n; i += width)
-        largest = simd::max<V> (largest, simd::abs<V> (load<V> (x + i)));
-    double peak = maxLane<V> (largest);
+        largest[0] = laneMax<V> (largest[0], simd::abs<V> (load<V> (x + i)));
+    double peak = maxLane<V> (laneMax<V> (laneMax<V> (largest[0], largest[1]), laneMax<V> (largest[2], largest[3])));
     for (; i < n; ++i)
         peak = std::max (peak, std::abs (x[i]));
     return peak;
