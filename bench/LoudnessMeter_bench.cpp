@@ -119,6 +119,61 @@ void BM_TruePeakBlock (benchmark::State& state)
 }
 BENCHMARK (BM_TruePeakBlock)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 
+// The output true peak of 2 and 12 channels over blocks of 512 at the widest path this processor
+// runs: the channels side by side in the vector lanes where there are enough of them.
+void BM_TruePeakChannels (benchmark::State& state)
+{
+    const int channels = (int) state.range (0);
+    const auto table = buildTruePeakFir();
+    auto signal = noise (channels, blockSize * 94);
+    std::vector<TruePeakEstimator> estimators ((size_t) channels);
+    for (auto _ : state)
+    {
+        double peak = 0.0;
+        for (int start = 0; start < signal.getNumSamples(); start += blockSize)
+        {
+            const juce::AudioBuffer<double> chunk (signal.getArrayOfWritePointers(), channels, start, blockSize);
+            peak = std::max (peak, TruePeakEstimator::processChannels (supportedSimdLevel(), estimators.data(),
+                                                                       chunk.getArrayOfReadPointers(), channels,
+                                                                       blockSize, table));
+        }
+        benchmark::DoNotOptimize (peak);
+    }
+    state.counters["audio_s_per_s"] = benchmark::Counter ((double) signal.getNumSamples() / rate,
+                                                          benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK (BM_TruePeakChannels)->Arg (2)->Arg (12)->Unit (benchmark::kMillisecond);
+
+// K-weighted power of 2 and 12 channels over blocks of 512 at the widest path this processor
+// runs (each meter set runs this once per chunk).
+void BM_KWeightingAddPowers (benchmark::State& state)
+{
+    const int channels = (int) state.range (0);
+    auto signal = noise (channels, blockSize * 94);
+    std::vector<KWeightingFilter> filters ((size_t) channels);
+    std::vector<KWeightingFilter*> bank;
+    for (auto& filter : filters)
+    {
+        filter.prepare (rate, KWeightingDesign::bs1770);
+        bank.push_back (&filter);
+    }
+    std::vector<double> power ((size_t) blockSize);
+    for (auto _ : state)
+    {
+        for (int start = 0; start < signal.getNumSamples(); start += blockSize)
+        {
+            const juce::AudioBuffer<double> chunk (signal.getArrayOfWritePointers(), channels, start, blockSize);
+            std::fill (power.begin(), power.end(), 0.0);
+            KWeightingFilter::addPowers (supportedSimdLevel(), chunk.getArrayOfReadPointers(), bank.data(), channels,
+                                         blockSize, power.data());
+        }
+        benchmark::DoNotOptimize (power.data());
+    }
+    state.counters["audio_s_per_s"] = benchmark::Counter ((double) signal.getNumSamples() / rate,
+                                                          benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK (BM_KWeightingAddPowers)->Arg (2)->Arg (12)->Unit (benchmark::kMillisecond);
+
 // Short-term values of a programme: a wandering level with quiet passages.
 std::vector<double> programmeValues (int count)
 {

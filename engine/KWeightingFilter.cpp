@@ -125,6 +125,8 @@ struct KWeightingLanes
 {
     static constexpr int width = simd::widthOf<V>;
     static constexpr int lanes = groups * width;
+    static constexpr int chunk = 32;       // samples gathered at a time
+    static constexpr int sumsInFlight = 8; // samples whose sums of squares run side by side
 
     struct Stage
     {
@@ -194,28 +196,71 @@ struct KWeightingLanes
             load (bank.highPass[g], highPasses + g * width, count - g * width);
         }
 
-        // One sample of every lane at a time (unused lanes read the last filter's input and stay
-        // silent). The biquads' chains bound the loop; gathering the inputs and summing the
-        // squares in channel order run beside them.
+        // A chunk at a time: the inputs gathered into frames (one sample of every lane; unused
+        // lanes read the last filter's input and stay silent), the biquads over the frames, each
+        // frame left holding its squares, and every sample's sum in channel order. One group's
+        // chains are too short to hide more than its own gathering and sums: it does them as it
+        // goes. Several groups gather the chunk first, which keeps their loads of whole frames
+        // clear of the scalar stores just made, and sum several samples side by side so that
+        // the chains of additions overlap.
         const double* source[(size_t) lanes];
         for (int j = 0; j < lanes; ++j)
             source[j] = inputs[std::min (j, count - 1)];
-        for (int i = 0; i < n; ++i)
+        for (int start = 0; start < n; start += chunk)
         {
-            alignas (64) double lane[(size_t) lanes];
-#pragma GCC unroll 24
-            for (int j = 0; j < lanes; ++j)
-                lane[j] = source[j][i];
-#pragma GCC unroll 4
-            for (int g = 0; g < groups; ++g)
+            const int m = std::min (chunk, n - start);
+            alignas (64) double frame[(size_t) chunk][(size_t) lanes];
+            const auto gather = [&] (int t) V19_KERNEL
             {
-                double* at = lane + g * width;
-                simd::store (at, bank.highPass[g].process (bank.shelf[g].process (simd::load<V> (at))));
+#pragma GCC unroll 24
+                for (int j = 0; j < lanes; ++j)
+                    frame[t][j] = source[j][start + t];
+            };
+            const auto addSquares = [&] (int t) V19_KERNEL
+            {
+                double sum = power[start + t];
+                for (int j = 0; j < count; ++j)
+                    sum += frame[t][j];
+                power[start + t] = sum;
+            };
+
+            if constexpr (groups > 1)
+                for (int t = 0; t < m; ++t)
+                    gather (t);
+            for (int t = 0; t < m; ++t)
+            {
+                if constexpr (groups == 1)
+                    gather (t);
+#pragma GCC unroll 4
+                for (int g = 0; g < groups; ++g)
+                {
+                    double* at = frame[t] + g * width;
+                    const V y = bank.highPass[g].process (bank.shelf[g].process (simd::load<V> (at)));
+                    simd::store (at, y * y);
+                }
+                if constexpr (groups == 1)
+                    addSquares (t);
             }
-            double sum = power[i];
-            for (int j = 0; j < count; ++j)
-                sum += lane[j] * lane[j];
-            power[i] = sum;
+            if constexpr (groups > 1)
+            {
+                int t = 0;
+                for (; t + sumsInFlight <= m; t += sumsInFlight)
+                {
+                    double sum[sumsInFlight];
+#pragma GCC unroll 8
+                    for (int k = 0; k < sumsInFlight; ++k)
+                        sum[k] = power[start + t + k];
+                    for (int j = 0; j < count; ++j)
+#pragma GCC unroll 8
+                        for (int k = 0; k < sumsInFlight; ++k)
+                            sum[k] += frame[t + k][j];
+#pragma GCC unroll 8
+                    for (int k = 0; k < sumsInFlight; ++k)
+                        power[start + t + k] = sum[k];
+                }
+                for (; t < m; ++t)
+                    addSquares (t);
+            }
         }
 
         for (int g = 0; g < groups; ++g)

@@ -76,10 +76,9 @@ void LoudnessMeter::processOutputTruePeak (const juce::AudioBuffer<double>& buff
     }
     n = std::min (n, buffer.getNumSamples());
 
-    double a = 0.0;
     const int channels = std::min ((int) estimators.size(), buffer.getNumChannels());
-    for (int c = 0; c < channels; ++c)
-        a = std::max (a, estimators[(size_t) c].processBlock (simdLevel, buffer.getReadPointer (c), n, truePeakTable));
+    const double a = TruePeakEstimator::processChannels (simdLevel, estimators.data(), buffer.getArrayOfReadPointers(),
+                                                         channels, n, truePeakTable);
     outputTruePeak.raise ((float) a);
 
     const float g = gainFromDecibels (outputTrimDb.load (std::memory_order_relaxed));

@@ -1,4 +1,5 @@
 #include "engine/TruePeakEstimator.h"
+#include "engine/LaneMaximum.h"
 #include "engine/SimdDispatch.h"
 
 #include <juce_core/juce_core.h>
@@ -6,70 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-namespace
-{
-constexpr double pi = 3.14159265358979323846;
-constexpr double kaiserBeta = 6.0;
-constexpr double halfWindow = 16.0;
-} // namespace
-
-double besselI0 (double x) noexcept
-{
-    double sum = 1.0;
-    double term = 1.0;
-    for (int m = 1; m <= 63; ++m)
-    {
-        const double r = x / (2.0 * (double) m);
-        term *= r * r;
-        sum += term;
-        if (term <= 1.0e-17 * sum)
-            break;
-    }
-    return sum;
-}
-
-TruePeakTable buildTruePeakFir() noexcept
-{
-    TruePeakTable table;
-    const double norm = besselI0 (kaiserBeta);
-
-    for (int i = 1; i <= TruePeakTable::phases; ++i)
-    {
-        auto& phase = table.byPhase[(size_t) (i - 1)];
-        double sum = 0.0;
-        for (int k = 0; k < TruePeakTable::taps; ++k)
-        {
-            const double t = (15.0 - (double) k) + (double) i / 8.0;
-            const double u = std::max (0.0, 1.0 - (t / halfWindow) * (t / halfWindow));
-            const double w = besselI0 (kaiserBeta * std::sqrt (u)) / norm;
-            const double tap = std::sin (pi * t) / (pi * t) * w;
-            phase[(size_t) k] = tap;
-            sum += tap;
-        }
-        for (auto& tap : phase)
-            tap /= sum;
-    }
-
-    for (int k = 0; k < TruePeakTable::taps; ++k)
-        for (int p = 0; p < TruePeakTable::phases; ++p)
-        {
-            table.byTap[k][p] = table.byPhase[(size_t) p][(size_t) k];
-            for (auto& copy : table.byPhaseRepeated[p][k])
-                copy = table.byPhase[(size_t) p][(size_t) k];
-        }
-    for (int p = 0; p < 4; ++p)
-        for (int k = 0; k < TruePeakTable::foldedTaps; ++k)
-        {
-            const double near = table.byPhase[(size_t) p][(size_t) k], far = table.byPhase[(size_t) p][(size_t) (31 - k)];
-            for (auto& copy : table.foldedSum[p][k])
-                copy = 0.5 * (near + far);
-            if (p < 3)
-                for (auto& copy : table.foldedDifference[p][k])
-                    copy = 0.5 * (near - far);
-        }
-    return table;
-}
 
 void TruePeakEstimator::push (double x) noexcept
 {
@@ -118,22 +55,70 @@ namespace
 {
 using namespace simd;
 
-constexpr int pieceLength = 96; // a whole number of steps at every width
+constexpr int pieceLength = 96; // frames: a whole number of steps at every width and layout
 constexpr int phasesPerPass = 3; // phases sharing each load of samples (7 = 3 + 3 + 1)
 constexpr int sumsPerPass = 12;  // vectors in flight: enough to cover the multiply-add latency
-constexpr int maxStep = sumsPerPass * TruePeakTable::maxWidth;
+constexpr int foldedVectors = 3; // vectors of frames in flight in the folded form
+// Doubles past a piece that one step reaches: 12 vectors of 2 (direct form) or 3 of up to 8.
+constexpr int maxStep = std::max (sumsPerPass * 2, foldedVectors * TruePeakTable::maxWidth);
+constexpr int maxGroup = TruePeakTable::maxWidth;
 
-// The largest |value| of `phaseCount` phases from `firstPhase` over samples [first, count) of a
-// piece. Each loaded stretch of samples feeds every phase of the pass; the sums of all phases and
-// sample vectors are independent, enough to keep the vector units busy.
-template <typename V, int phaseCount>
-V19_ALWAYS_INLINE void phasePass (const double* line, int first, int count, const TruePeakTable& table, int firstPhase,
-                                  V& largest, double& peak) noexcept
+// A piece of C channels side by side: frame i holds sample i of each channel at
+// line[i * C + c], the 31 frames before the piece first, so frame i of the piece k steps back
+// starts at line[(31 + i - k) * C]. A vector of width w holds w / C consecutive frames, lane j
+// belonging to channel j % C, so a load k steps back is whole frames away and lands aligned when
+// C is the width. Lane j's values count from frame first[j] (its channel's warm-up) to count.
+struct Piece
+{
+    const double* line;
+    int count;
+    const int* first;
+    int firstOfAll; // the largest first[j]
+};
+
+// Lane-wise maxima of one vector of values covering frames [at, at + w / C): whole vectors whose
+// values all count go to `largest` (exact, as maxima are), others lane by lane to lanePeak.
+template <typename V, int C>
+V19_ALWAYS_INLINE void takeValues (V values, int at, const Piece& piece, V& largest, double* lanePeak) noexcept
+{
+    constexpr int frames = widthOf<V> / C;
+    if (piece.firstOfAll <= at && at + frames <= piece.count)
+    {
+        largest = laneMax<V> (largest, values);
+        return;
+    }
+    for (int j = 0; j < widthOf<V>; ++j)
+    {
+        const int frame = at + j / C;
+        if (frame >= piece.first[j] && frame < piece.count)
+            lanePeak[j] = std::max (lanePeak[j], values[j]);
+    }
+}
+
+// The largest magnitude of the seven phases' values from a pair's sums S and differences A:
+// S3, and S + A, S - A for the pairs. A tree of maxima, short on the dependency chain (exact in
+// any order for numbers).
+template <typename V>
+V19_ALWAYS_INLINE V largestOfFolded (V s0, V s1, V s2, V s3, V a0, V a1, V a2) noexcept
+{
+    const V pair0 = laneMax<V> (simd::abs<V> (s0 + a0), simd::abs<V> (s0 - a0));
+    const V pair1 = laneMax<V> (simd::abs<V> (s1 + a1), simd::abs<V> (s1 - a1));
+    const V pair2 = laneMax<V> (simd::abs<V> (s2 + a2), simd::abs<V> (s2 - a2));
+    return laneMax<V> (laneMax<V> (pair0, pair1), laneMax<V> (pair2, simd::abs<V> (s3)));
+}
+
+// The direct form over `phaseCount` phases from `firstPhase`. Each loaded stretch of frames
+// feeds every phase of the pass; the sums of all phases and vectors are independent, enough to
+// keep the vector units busy. Each lane sums its taps in order, as processSample does.
+template <typename V, int C, int phaseCount>
+V19_ALWAYS_INLINE void phasePass (const Piece& piece, const TruePeakTable& table, int firstPhase, V& largest,
+                                  double* lanePeak) noexcept
 {
     constexpr int width = widthOf<V>;
+    constexpr int frames = width / C;
     constexpr int sumsPerPhase = sumsPerPass / phaseCount;
-    constexpr int step = sumsPerPhase * width;
-    for (int base = 0; base < count; base += step)
+    constexpr int step = sumsPerPhase * frames;
+    for (int base = 0; base < piece.count; base += step)
     {
         V a[(size_t) phaseCount][(size_t) sumsPerPhase];
 #pragma GCC unroll 8
@@ -147,7 +132,7 @@ V19_ALWAYS_INLINE void phasePass (const double* line, int first, int count, cons
 #pragma GCC unroll 8
             for (int p = 0; p < phaseCount; ++p)
                 c[p] = load<V> (table.byPhaseRepeated[firstPhase + p][k]);
-            const double* src = line + 31 + base - k;
+            const double* src = piece.line + (31 + base - k) * C;
 #pragma GCC unroll 12
             for (int j = 0; j < sumsPerPhase; ++j)
             {
@@ -157,141 +142,248 @@ V19_ALWAYS_INLINE void phasePass (const double* line, int first, int count, cons
                     a[p][j] = mulAdd<V> (c[p], x, a[p][j]);
             }
         }
-
-        if (first <= base && base + step <= count)
-        {
-            // All values count: their largest magnitude in vectors (exact, as maxima are).
 #pragma GCC unroll 8
-            for (int p = 0; p < phaseCount; ++p)
-#pragma GCC unroll 12
-                for (int j = 0; j < sumsPerPhase; ++j)
-                    largest = simd::max<V> (largest, simd::abs<V> (a[p][j]));
-            continue;
-        }
         for (int p = 0; p < phaseCount; ++p)
-        {
-            double acc[(size_t) step];
+#pragma GCC unroll 12
             for (int j = 0; j < sumsPerPhase; ++j)
-                store (acc + j * width, a[p][j]);
-            for (int j = std::max (0, first - base); j < std::min (step, count - base); ++j)
-                peak = std::max (peak, std::abs (acc[j]));
-        }
+                takeValues<V, C> (simd::abs<V> (a[p][j]), base + j * frames, piece, largest, lanePeak);
     }
 }
 
-// The folded form of the wider paths (see TruePeakTable::foldedSum): per vector of samples, 16
-// folded sums and differences feed seven multiply-add chains, 112 multiply-adds where the direct
-// form takes 224. A pair's values are S + A and S - A; phase 6 - p's taps are phase p's reversed
-// to 1e-15, so its values stay within about 3e-14 of the direct form's.
-template <typename V>
-V19_ALWAYS_INLINE double foldedPeakWith (const double* line, int first, int count, const TruePeakTable& table) noexcept
+// One pass of the folded form over `vectors` vectors of frames from `newest`: the chains of
+// `phaseCount` coefficient sets over folded (sign +1) or opposed (sign -1) samples, stored to
+// out[p * vectors + r]. The coefficient stays in a register for all the vectors.
+template <typename V, int C, int vectors, int phaseCount, int sign>
+V19_ALWAYS_INLINE void foldedChains (const double* newest, const double (*coefficients)[TruePeakTable::maxWidth], V* out) noexcept
 {
     constexpr int width = widthOf<V>;
-    constexpr int vectors = 2; // two vectors of samples in flight: each chain is 16 multiply-adds long
-    double peak = 0.0;
-    V largest = {};
-    for (int base = 0; base < count; base += vectors * width)
+    V acc[(size_t) phaseCount][(size_t) vectors] = {};
+#pragma GCC unroll 16
+    for (int k = 0; k < TruePeakTable::foldedTaps; ++k)
     {
-        V sum[4][vectors] = {}, difference[3][vectors] = {};
-        const double* newest = line + 31 + base;
-        for (int k = 0; k < TruePeakTable::foldedTaps; ++k)
-        {
-#pragma GCC unroll 2
-            for (int r = 0; r < vectors; ++r)
-            {
-                const V near = load<V> (newest + r * width - k), far = load<V> (newest + r * width - (31 - k));
-                const V folded = near + far, opposed = near - far;
+        V x[(size_t) vectors];
 #pragma GCC unroll 4
-                for (int p = 0; p < 4; ++p)
-                    sum[p][r] = mulAdd<V> (load<V> (table.foldedSum[p][k]), folded, sum[p][r]);
-#pragma GCC unroll 3
-                for (int p = 0; p < 3; ++p)
-                    difference[p][r] = mulAdd<V> (load<V> (table.foldedDifference[p][k]), opposed, difference[p][r]);
-            }
-        }
-#pragma GCC unroll 2
         for (int r = 0; r < vectors; ++r)
         {
-            V m = simd::abs<V> (sum[3][r]);
-#pragma GCC unroll 3
-            for (int p = 0; p < 3; ++p)
-                m = simd::max<V> (simd::max<V> (m, simd::abs<V> (sum[p][r] + difference[p][r])),
-                                  simd::abs<V> (sum[p][r] - difference[p][r]));
-            const int at = base + r * width;
-            if (first <= at && at + width <= count)
-            {
-                largest = simd::max<V> (largest, m); // exact, as maxima are
-                continue;
-            }
-            for (int j = std::max (0, first - at); j < std::min (width, count - at); ++j)
-                peak = std::max (peak, m[j]);
+            const V near = load<V> (newest + r * width - k * C), far = load<V> (newest + r * width - (31 - k) * C);
+            x[r] = sign > 0 ? near + far : near - far;
+        }
+#pragma GCC unroll 4
+        for (int p = 0; p < phaseCount; ++p)
+        {
+            const V c = load<V> (coefficients[p * TruePeakTable::foldedTaps + k]);
+#pragma GCC unroll 4
+            for (int r = 0; r < vectors; ++r)
+                acc[p][r] = mulAdd<V> (c, x[r], acc[p][r]);
         }
     }
-    return std::max (peak, maxLane<V> (largest));
+#pragma GCC unroll 4
+    for (int p = 0; p < phaseCount; ++p)
+#pragma GCC unroll 4
+        for (int r = 0; r < vectors; ++r)
+            out[p * vectors + r] = acc[p][r];
 }
 
-// The largest interpolated magnitude of samples [first, count) of a piece. `line` holds the 31
-// samples before the piece (oldest first) followed by the piece, so sample i's value k steps back
-// is line[31 + i - k]. Each vector lane is one sample and sums its taps in order, as
-// processSample does (the plain path gives its bits exactly); the wider paths take the folded
-// form.
-template <typename V>
-V19_ALWAYS_INLINE double interpolatedPeakWith (const double* line, int first, int count, const TruePeakTable& table) noexcept
+// The folded form of the wider paths (see TruePeakTable::foldedSum): per vector of frames, 16
+// folded sums and differences feed seven multiply-add chains, 112 multiply-adds where the direct
+// form takes 224. A pair's values are S + A and S - A; phase 6 - p's taps are phase p's reversed
+// to 1e-15, so its values stay within about 3e-14 of the direct form's. Two passes over
+// `vectors` vectors of frames, the four sums, then the three differences: each keeps its chains
+// in registers and loads each coefficient once for all the vectors.
+template <typename V, int C, int vectors>
+V19_ALWAYS_INLINE void foldedForm (const Piece& piece, const TruePeakTable& table, V& largest, double* lanePeak) noexcept
 {
-    if constexpr (widthOf<V> >= 4)
-        return foldedPeakWith<V> (line, first, count, table);
-    double peak = 0.0;
+    constexpr int frames = widthOf<V> / C;
+    for (int base = 0; base < piece.count; base += vectors * frames)
+    {
+        const double* newest = piece.line + (31 + base) * C;
+        V sum[(size_t) (4 * vectors)], difference[(size_t) (3 * vectors)];
+        foldedChains<V, C, vectors, 4, 1> (newest, table.foldedSum[0], sum);
+        foldedChains<V, C, vectors, 3, -1> (newest, table.foldedDifference[0], difference);
+#pragma GCC unroll 4
+        for (int r = 0; r < vectors; ++r)
+        {
+            const V m = largestOfFolded<V> (sum[r], sum[vectors + r], sum[2 * vectors + r], sum[3 * vectors + r],
+                                            difference[r], difference[vectors + r], difference[2 * vectors + r]);
+            takeValues<V, C> (m, base + r * frames, piece, largest, lanePeak);
+        }
+    }
+}
+
+// Each lane's largest |sample| and, past its warm-up, interpolated magnitude over a piece, raised
+// into lanePeak. The plain path takes the direct form (processSample's bits exactly), the wider
+// ones the folded form.
+template <typename V, int C>
+V19_ALWAYS_INLINE void piecePeaksWith (const Piece& piece, const TruePeakTable& table, double* lanePeak) noexcept
+{
+    constexpr int width = widthOf<V>;
     V largest = {};
-    int p = 0;
-    for (; p + phasesPerPass <= TruePeakTable::phases; p += phasesPerPass)
-        phasePass<V, phasesPerPass> (line, first, count, table, p, largest, peak);
-    for (; p < TruePeakTable::phases; ++p)
-        phasePass<V, 1> (line, first, count, table, p, largest, peak);
-    return std::max (peak, maxLane<V> (largest));
+    const double* samples = piece.line + 31 * C;
+    const int total = piece.count * C;
+    int i = 0;
+    for (; i + width <= total; i += width)
+        largest = laneMax<V> (largest, simd::abs<V> (load<V> (samples + i)));
+    for (; i < total; ++i)
+        lanePeak[i % width] = std::max (lanePeak[i % width], std::abs (samples[i]));
+
+    int firstOfAny = piece.count;
+    for (int j = 0; j < width; ++j)
+        firstOfAny = std::min (firstOfAny, piece.first[j]);
+    if (firstOfAny < piece.count)
+    {
+        if constexpr (width >= 4)
+            foldedForm<V, C, foldedVectors> (piece, table, largest, lanePeak);
+        else
+        {
+            int p = 0;
+            for (; p + phasesPerPass <= TruePeakTable::phases; p += phasesPerPass)
+                phasePass<V, C, phasesPerPass> (piece, table, p, largest, lanePeak);
+            for (; p < TruePeakTable::phases; ++p)
+                phasePass<V, C, 1> (piece, table, p, largest, lanePeak);
+        }
+    }
+    for (int j = 0; j < width; ++j)
+        lanePeak[j] = std::max (lanePeak[j], largest[j]);
 }
 
 template <typename V>
 V19_ALWAYS_INLINE double magnitudePeakWith (const double* x, int n) noexcept
 {
+    // Four running maxima, so that the loads and not the chain of maxima bound the loop.
     constexpr int width = widthOf<V>;
-    V largest = {};
+    V largest[4] = {};
     int i = 0;
+    for (; i + 4 * width <= n; i += 4 * width)
+#pragma GCC unroll 4
+        for (int r = 0; r < 4; ++r)
+            largest[r] = laneMax<V> (largest[r], simd::abs<V> (load<V> (x + i + r * width)));
     for (; i + width <= n; i += width)
-        largest = simd::max<V> (largest, simd::abs<V> (load<V> (x + i)));
-    double peak = maxLane<V> (largest);
+        largest[0] = laneMax<V> (largest[0], simd::abs<V> (load<V> (x + i)));
+    double peak = maxLane<V> (laneMax<V> (laneMax<V> (largest[0], largest[1]), laneMax<V> (largest[2], largest[3])));
     for (; i < n; ++i)
         peak = std::max (peak, std::abs (x[i]));
     return peak;
 }
+
+// Samples [start, start + count) of C channels into frames, two samples of two channels at a
+// time (a 2 x 2 transpose).
+template <int C>
+void interleave (const double* const* x, int start, int count, double* frames) noexcept
+{
+    if constexpr (C == 1)
+        std::memcpy (frames, x[0] + start, (size_t) count * sizeof (double));
+    else
+    {
+        int i = 0;
+        for (; i + 2 <= count; i += 2)
+#pragma GCC unroll 4
+            for (int c = 0; c < C; c += 2)
+            {
+                const Vec2 a = load<Vec2> (x[c] + start + i), b = load<Vec2> (x[c + 1] + start + i);
+                store (frames + i * C + c, __builtin_shufflevector (a, b, 0, 2));
+                store (frames + (i + 1) * C + c, __builtin_shufflevector (a, b, 1, 3));
+            }
+        for (; i < count; ++i)
+            for (int c = 0; c < C; ++c)
+                frames[i * C + c] = x[c][start + i];
+    }
+}
+
+int vectorWidth (SimdLevel level) noexcept
+{
+    return simd::dispatch (level, [] (auto w) V19_KERNEL { return widthOf<VectorOf<decltype (w)>>; });
+}
 } // namespace
 
-double TruePeakEstimator::processBlock (SimdLevel level, const double* x, int n, const TruePeakTable& table) noexcept
+template <int C>
+void TruePeakEstimator::processGroup (SimdLevel level, TruePeakEstimator* estimators, const double* const* x, int n,
+                                      const TruePeakTable& table, double* peaks) noexcept
 {
-    // Room for a whole step past the piece; those values are computed and ignored.
-    alignas (64) double line[31 + pieceLength + maxStep] = {};
-    double peak = 0.0;
+    alignas (64) double line[(size_t) ((31 + pieceLength) * C + maxStep)];
+    double lanePeak[maxGroup] = {};
+    int warm[(size_t) C], first[maxGroup];
+    for (int c = 0; c < C; ++c)
+        warm[c] = estimators[c].warmUp;
 
     for (int start = 0; start < n; start += pieceLength)
     {
         const int count = std::min (pieceLength, n - start);
+        // The 31 frames before the piece: the windows, then the end of the previous piece.
         if (start == 0)
-            for (int m = 0; m < 31; ++m)
-                line[30 - m] = history[(size_t) (writeIndex + m)];
+            for (int c = 0; c < C; ++c)
+                for (int f = 0; f < 31; ++f)
+                    line[f * C + c] = estimators[c].history[(size_t) (estimators[c].writeIndex + 30 - f)];
         else
-            std::memcpy (line, x + start - 31, 31 * sizeof (double));
-        std::memcpy (line + 31, x + start, (size_t) count * sizeof (double));
+            std::memmove (line, line + pieceLength * C, (size_t) (31 * C) * sizeof (double));
+        interleave<C> (x, start, count, line + 31 * C);
+        // Room for a whole step past the piece; those values are computed and ignored.
+        std::fill (line + (31 + count) * C, line + (31 + count) * C + maxStep, 0.0);
 
-        const int warm = std::min (warmUp, count);
-        peak = std::max (peak, simd::dispatch (level, [&] (auto w) V19_KERNEL
+        int firstOfAll = 0;
+        for (int j = 0; j < maxGroup; ++j)
+        {
+            first[j] = std::min (warm[j % C], count);
+            firstOfAll = std::max (firstOfAll, first[j]);
+        }
+        const Piece piece { line, count, first, firstOfAll };
+        simd::dispatch (level, [&] (auto w) V19_KERNEL
         {
             using V = VectorOf<decltype (w)>;
-            const double samples = magnitudePeakWith<V> (line + 31, count);
-            return warm < count ? std::max (samples, interpolatedPeakWith<V> (line, warm, count, table)) : samples;
-        }));
-        warmUp -= warm;
+            if constexpr (C <= widthOf<V>)
+                piecePeaksWith<V, C> (piece, table, lanePeak);
+        });
+        for (int c = 0; c < C; ++c)
+            warm[c] -= first[c];
     }
 
-    // The window as n pushes would leave it.
+    for (int c = 0; c < C; ++c)
+    {
+        double peak = 0.0;
+        for (int j = c; j < maxGroup; j += C)
+            peak = std::max (peak, lanePeak[j]);
+        peaks[c] = peak;
+        estimators[c].advance (x[c], n);
+    }
+}
+
+double TruePeakEstimator::processChannels (SimdLevel level, TruePeakEstimator* estimators, const double* const* x,
+                                           int channels, int n, const TruePeakTable& table, double* peaks) noexcept
+{
+    // Whole vectors of channels first, then halves of one for what is left.
+    const int width = vectorWidth (level);
+    double largest = 0.0;
+    for (int c = 0; c < channels;)
+    {
+        int group = width;
+        while (group > channels - c)
+            group /= 2;
+        double groupPeaks[maxGroup];
+        switch (group)
+        {
+            case 8:  processGroup<8> (level, estimators + c, x + c, n, table, groupPeaks); break;
+            case 4:  processGroup<4> (level, estimators + c, x + c, n, table, groupPeaks); break;
+            case 2:  processGroup<2> (level, estimators + c, x + c, n, table, groupPeaks); break;
+            default: processGroup<1> (level, estimators + c, x + c, n, table, groupPeaks); break;
+        }
+        for (int g = 0; g < group; ++g)
+        {
+            largest = std::max (largest, groupPeaks[g]);
+            if (peaks != nullptr)
+                peaks[c + g] = groupPeaks[g];
+        }
+        c += group;
+    }
+    return largest;
+}
+
+double TruePeakEstimator::processBlock (SimdLevel level, const double* x, int n, const TruePeakTable& table) noexcept
+{
+    return processChannels (level, this, &x, 1, n, table);
+}
+
+void TruePeakEstimator::advance (const double* x, int n) noexcept
+{
+    warmUp -= std::min (warmUp, std::max (n, 0));
     if (n >= 32)
     {
         writeIndex = (writeIndex - n % 32 + 32) % 32;
@@ -301,7 +393,6 @@ double TruePeakEstimator::processBlock (SimdLevel level, const double* x, int n,
     else
         for (int i = 0; i < n; ++i)
             push (x[i]);
-    return peak;
 }
 
 double largestMagnitude (SimdLevel level, const double* x, int n) noexcept

@@ -1,41 +1,12 @@
 #pragma once
 
 #include "engine/SimdLevel.h"
+#include "engine/TruePeakTable.h"
 
 #include <array>
 
 // True peak at the host rate: seven interpolated phases between samples (1/8 to 7/8) from a
 // 32-tap Kaiser-windowed sinc, beside the sample itself.
-
-// The interpolation table: phase i (fraction (i + 1)/8), 32 taps each, every phase scaled to unit
-// gain at DC. `byTap` holds the same taps as [tap][phase] with an eighth, zero phase, so that the
-// seven dot products run side by side (each still sums its taps in order, so the result is the
-// same as one phase at a time).
-struct TruePeakTable
-{
-    static constexpr int phases = 7;
-    static constexpr int taps = 32;
-    static constexpr int maxWidth = 8; // the widest vector of the block form
-
-    std::array<std::array<double, taps>, phases> byPhase {};
-    alignas (64) double byTap[taps][8] {};
-    // byPhase with every tap repeated across a vector: whole vectors for the block form.
-    alignas (64) double byPhaseRepeated[phases][taps][maxWidth] {};
-    // Phase p and phase 6 - p are each other's taps reversed (to rounding). The wider paths take
-    // each pair as a symmetric and an antisymmetric half over folded samples, x[k] + x[31 - k]
-    // and x[k] - x[31 - k], which halves the multiply-adds: for k < 16, foldedSum[p][k] =
-    // (h[k] + h[31 - k]) / 2 and foldedDifference[p][k] = (h[k] - h[31 - k]) / 2 of phase p
-    // (p = 0 .. 3; phase 3 is its own mirror and needs no difference), repeated across a vector.
-    static constexpr int foldedTaps = taps / 2;
-    alignas (64) double foldedSum[4][foldedTaps][maxWidth] {};
-    alignas (64) double foldedDifference[3][foldedTaps][maxWidth] {};
-};
-
-// Modified Bessel function of the first kind, order 0, by its power series.
-double besselI0 (double x) noexcept;
-
-// Builds the table (any thread; allocates nothing).
-TruePeakTable buildTruePeakFir() noexcept;
 
 // The largest |x[i]| of n samples (0 for none), in vectors of `level`'s width (exact at every
 // width). Audio thread.
@@ -55,10 +26,23 @@ public:
     // 1e-13 of it. Every level gives the same bits for any cut into blocks.
     double processBlock (SimdLevel level, const double* x, int n, const TruePeakTable& table) noexcept;
 
+    // processBlock of estimators[c] over x[c] for `channels` channels: the largest of them, and
+    // each channel's into peaks[c] unless peaks is null. Channels go side by side in the vector
+    // lanes, a whole vector of them where there are enough, so every load is aligned; each lane
+    // computes as processBlock does at the same level, so every channel gets processBlock's
+    // bits whatever its neighbours.
+    static double processChannels (SimdLevel level, TruePeakEstimator* estimators, const double* const* x, int channels,
+                                   int n, const TruePeakTable& table, double* peaks = nullptr) noexcept;
+
     void reset() noexcept;
 
 private:
     void push (double x) noexcept;
+    // The state n processSample calls with x would leave.
+    void advance (const double* x, int n) noexcept;
+    template <int channels>
+    static void processGroup (SimdLevel level, TruePeakEstimator* estimators, const double* const* x, int n,
+                              const TruePeakTable& table, double* peaks) noexcept;
 
     // The 32-sample window stored twice, so history[index + k] is always the sample k steps back.
     std::array<double, 64> history {};
