@@ -76,8 +76,15 @@ static void BM_SkyGain (benchmark::State& state)
     std::vector<std::vector<double>> x ((size_t) channels, std::vector<double> ((size_t) samples8x, 0.5));
     std::vector<double*> shifted ((size_t) channels);
     float last = 0.0f;
+    int sinceFill = 0;
     for (auto _ : state)
     {
+        if (++sinceFill == 32) // back to the start now and then, so that no sample decays toward denormals
+        {
+            sinceFill = 0;
+            for (auto& c : x)
+                std::fill (c.begin(), c.end(), 0.5);
+        }
         for (int start = 0; start < samples8x; start += 256)
         {
             for (size_t c = 0; c < x.size(); ++c)
@@ -85,10 +92,8 @@ static void BM_SkyGain (benchmark::State& state)
             skygain::applyInterpolated (supportedSimdLevel(), 2.0f, 2.5f, start % 384, 384.0f, 0.001f, 256, shifted.data(),
                                         channels, last);
         }
-        for (auto& c : x) // back to the start, so that no sample decays toward denormals
-            std::fill (c.begin(), c.end(), 0.5);
         benchmark::DoNotOptimize (last);
     }
     state.counters["audio_s_per_s"] = benchmark::Counter ((double) state.iterations() * 512 / 48000.0, benchmark::Counter::kIsRate);
 }
-BENCHMARK (BM_SkyGain)->ArgName ("channels")->Arg (2)->Arg (12);
+BENCHMARK (BM_SkyGain)->ArgName ("channels")->Arg (0)->Arg (2)->Arg (12);
