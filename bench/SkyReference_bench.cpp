@@ -10,10 +10,11 @@
 // Throughput of the sky reference's per-sample work, as audio seconds per second: the level
 // follower per host sample and measured channel, the slope detector per 8x sample.
 
+// call: host samples per process call; the engine calls once per sky step (48 at 48 kHz).
 static void BM_SkyLevelFollower (benchmark::State& state)
 {
     const double rate = 48000.0;
-    const int channels = (int) state.range (0), block = 512;
+    const int channels = (int) state.range (0), call = (int) state.range (1), block = 512;
     juce::AudioBuffer<double> buffer (channels, block);
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < block; ++i)
@@ -23,34 +24,19 @@ static void BM_SkyLevelFollower (benchmark::State& state)
     follower.prepare (rate, ChannelInfo::forCount (channels));
     for (auto _ : state)
     {
-        follower.process (buffer, 0, block);
+        for (int start = 0; start < block; start += call)
+            follower.process (buffer, start, std::min (call, block - start));
         benchmark::DoNotOptimize (follower.getKMean());
     }
     state.counters["audio_s_per_s"] = benchmark::Counter ((double) state.iterations() * block / rate, benchmark::Counter::kIsRate);
 }
-BENCHMARK (BM_SkyLevelFollower)->ArgName ("channels")->Arg (2)->Arg (6)->Arg (16);
-
-// The level follower as the engine calls it: once per sky step (48 host samples at 48 kHz).
-static void BM_SkyLevelFollowerPerStep (benchmark::State& state)
-{
-    const double rate = 48000.0;
-    const int channels = (int) state.range (0), block = 512, step = 48;
-    juce::AudioBuffer<double> buffer (channels, block);
-    for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < block; ++i)
-            buffer.setSample (c, i, 0.3 * std::sin (0.05 * i + c));
-
-    SkyLevelFollower follower;
-    follower.prepare (rate, ChannelInfo::forCount (channels));
-    for (auto _ : state)
-    {
-        for (int start = 0; start < block; start += step)
-            follower.process (buffer, start, std::min (step, block - start));
-        benchmark::DoNotOptimize (follower.getKMean());
-    }
-    state.counters["audio_s_per_s"] = benchmark::Counter ((double) state.iterations() * block / rate, benchmark::Counter::kIsRate);
-}
-BENCHMARK (BM_SkyLevelFollowerPerStep)->ArgName ("channels")->Arg (2)->Arg (12);
+BENCHMARK (BM_SkyLevelFollower)
+    ->ArgNames ({ "channels", "call" })
+    ->Args ({ 2, 512 })
+    ->Args ({ 6, 512 })
+    ->Args ({ 16, 512 })
+    ->Args ({ 2, 48 })
+    ->Args ({ 12, 48 });
 
 static void BM_SlopeDetector (benchmark::State& state)
 {
