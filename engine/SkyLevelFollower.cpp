@@ -47,7 +47,7 @@ V19_ALWAYS_INLINE void followWith (const double* const* channels, int count, int
     double x[2][passLength * lanes], squareK[2][passLength * lanes], squareRaw[2][passLength * lanes];
     // (the last vector of each row that a pass fills, whole: the gathers fill its lanes below
     // count afterwards; passes alternate between the two)
-    for (int half = 0; half < 2; ++half)
+    for (int half = 0; half < 2 && count < (int) lanes; ++half)
         for (size_t i = 0; i < (size_t) std::clamp (length - half * passLength, 0, passLength); ++i)
             store (x[half] + i * lanes + (size_t) ((groups - 1) * width), V {});
     double k = kMean, raw = mean50ms;
