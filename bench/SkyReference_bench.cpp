@@ -4,15 +4,17 @@
 #include "engine/SkyLevelFollower.h"
 #include "engine/SlopeDetector.h"
 
+#include <algorithm>
 #include <cmath>
 
 // Throughput of the sky reference's per-sample work, as audio seconds per second: the level
 // follower per host sample and measured channel, the slope detector per 8x sample.
 
+// call: host samples per process call; the engine calls once per sky step (48 at 48 kHz).
 static void BM_SkyLevelFollower (benchmark::State& state)
 {
     const double rate = 48000.0;
-    const int channels = (int) state.range (0), block = 512;
+    const int channels = (int) state.range (0), call = (int) state.range (1), block = 512;
     juce::AudioBuffer<double> buffer (channels, block);
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < block; ++i)
@@ -22,12 +24,19 @@ static void BM_SkyLevelFollower (benchmark::State& state)
     follower.prepare (rate, ChannelInfo::forCount (channels));
     for (auto _ : state)
     {
-        follower.process (buffer, 0, block);
+        for (int start = 0; start < block; start += call)
+            follower.process (buffer, start, std::min (call, block - start));
         benchmark::DoNotOptimize (follower.getKMean());
     }
     state.counters["audio_s_per_s"] = benchmark::Counter ((double) state.iterations() * block / rate, benchmark::Counter::kIsRate);
 }
-BENCHMARK (BM_SkyLevelFollower)->ArgName ("channels")->Arg (2)->Arg (6)->Arg (16);
+BENCHMARK (BM_SkyLevelFollower)
+    ->ArgNames ({ "channels", "call" })
+    ->Args ({ 2, 512 })
+    ->Args ({ 6, 512 })
+    ->Args ({ 16, 512 })
+    ->Args ({ 2, 48 })
+    ->Args ({ 12, 48 });
 
 static void BM_SlopeDetector (benchmark::State& state)
 {
@@ -76,8 +85,15 @@ static void BM_SkyGain (benchmark::State& state)
     std::vector<std::vector<double>> x ((size_t) channels, std::vector<double> ((size_t) samples8x, 0.5));
     std::vector<double*> shifted ((size_t) channels);
     float last = 0.0f;
+    int sinceFill = 0;
     for (auto _ : state)
     {
+        if (++sinceFill == 32) // back to the start now and then, so that no sample decays toward denormals
+        {
+            sinceFill = 0;
+            for (auto& c : x)
+                std::fill (c.begin(), c.end(), 0.5);
+        }
         for (int start = 0; start < samples8x; start += 256)
         {
             for (size_t c = 0; c < x.size(); ++c)
@@ -85,10 +101,8 @@ static void BM_SkyGain (benchmark::State& state)
             skygain::applyInterpolated (supportedSimdLevel(), 2.0f, 2.5f, start % 384, 384.0f, 0.001f, 256, shifted.data(),
                                         channels, last);
         }
-        for (auto& c : x) // back to the start, so that no sample decays toward denormals
-            std::fill (c.begin(), c.end(), 0.5);
         benchmark::DoNotOptimize (last);
     }
     state.counters["audio_s_per_s"] = benchmark::Counter ((double) state.iterations() * 512 / 48000.0, benchmark::Counter::kIsRate);
 }
-BENCHMARK (BM_SkyGain)->ArgName ("channels")->Arg (2)->Arg (12);
+BENCHMARK (BM_SkyGain)->ArgName ("channels")->Arg (0)->Arg (2)->Arg (12);

@@ -1,5 +1,6 @@
 #include "engine/SkyGainKernel.h"
 #include "engine/SimdDispatch.h"
+#include "engine/SkyGainEstimate.h"
 #include "engine/VectorDecibels.h"
 
 #include <algorithm>
@@ -134,55 +135,150 @@ V19_ALWAYS_INLINE void applyWith (const double* exponent, int n, double* const* 
     }
 }
 
-// The exponents of the own GR for samples 0 .. n - 1 (n <= pieceLength) into exponent[0 ..
-// whole vectors), each lane rounding as exponentOf does for its sample; returns whether any
-// sample gets a gain.
+// The own GR between two steps at sample `index` of the step, in floats, lane by lane as
+// applyInterpolated defines it. Counters stay far below 2^24, so every index is an exact
+// integer. Each operation rounds monotonically, so along a step the GR moves one way only
+// (or stays), and so does its exponent: the first and last samples of a stretch bound it.
+struct Ramp
+{
+    float from, span, stepLength;
+
+    template <typename F>
+    V19_ALWAYS_INLINE F grAt (F index) const noexcept { return from + (index / stepLength) * span; }
+};
+
+// exponentOf for each lane of gr.
 template <typename V>
-V19_ALWAYS_INLINE bool interpolateWith (float from, float to, int counter, float stepLength, float floorDb, int n,
-                                        double* exponent, float& last) noexcept
+V19_ALWAYS_INLINE V exponentsOf (FloatsOf<V> gr, double floorDb) noexcept
+{
+    const V grWide = widen<V> (gr);
+    const V t = widen<V> (0.05f * -gr);
+    return select<V> (grWide > floorDb, select<V> (-grWide <= -100.0, splat<V> (skygain::silence), t), splat<V> (skygain::unity));
+}
+
+// Samples of a piece that share one reference for nearbyPowerOfTen: the exponent moves
+// little across them while the GR ramps between two steps.
+constexpr int blockLength = 32;
+constexpr int blocksPerPiece = pieceLength / blockLength;
+static_assert (pieceLength % blockLength == 0 && blockLength % simd::maxWidth == 0, "blocks of whole vectors");
+
+// fastGainsOf, cheaper where the exponent lies within nearbyReach of reference, whose power
+// is given: lanes that nearbyPowerOfTen cannot settle send the vector to fastGainsOf, so
+// every gain has the same bits as there.
+template <typename V>
+V19_ALWAYS_INLINE V gainsNear (V exponent, V reference, V powerAtReference) noexcept
+{
+    using B = BitsOf<V>;
+    B unsure;
+    const V rounded = skygain::singleRounding<V> (skygain::nearbyPowerOfTen<V> (exponent, reference, powerAtReference), unsure);
+    const B measured = (exponent >= -6.0) & (exponent <= 0.0); // not unity (> 0) nor silence
+    if (anyLane<V> (measured & (unsure | (abs<V> (exponent - reference) > skygain::nearbyReach))))
+        return fastGainsOf<V> (exponent);
+    return select<V> (measured, rounded, (V) ((exponent > 0.0) & (B) splat<V> (1.0)));
+}
+
+// The gains of the own GR for samples 0 .. length - 1 of the step from `counter` into
+// gain[0 .. whole vectors), one reference per block: the exponent of its middle sample, whose
+// power takes one exact exponential per block. A block whose first and last exponents are
+// measured and within reach of it has all of them so (the exponent is monotone); a piece of
+// clean blocks takes nearbyPowerOfTen alone unless some lane is unsure, any other gainsNear.
+// The exponents go through memory so that each pass is a short chain of independent
+// iterations.
+template <typename V>
+V19_ALWAYS_INLINE void gainsOfPiece (const Ramp& ramp, int counter, double floorDb, int length, double* gain) noexcept
 {
     using Floats = FloatsOf<V>;
+    using B = BitsOf<V>;
     constexpr int width = widthOf<V>;
+    constexpr double ln10 = 2.302585092994046;
+    const int blocks = (length + blockLength - 1) / blockLength;
+
+    // Each block's reference, its power and whether it is clean, a block per lane.
+    double reference[blocksPerPiece + maxWidth], power[blocksPerPiece + maxWidth];
+    B clean[(size_t) ((blocksPerPiece + maxWidth) / width)];
+    for (int b = 0; b < blocks; b += width)
+    {
+        Floats first {}, middle {}, last {};
+        for (int k = 0; k < width; ++k)
+        {
+            const int start = std::min (b + k, blocks - 1) * blockLength, end = std::min (length, start + blockLength);
+            first[k] = (float) (counter + start);
+            middle[k] = (float) (counter + start + (end - start) / 2);
+            last[k] = (float) (counter + end - 1);
+        }
+        const V r = clampKeepingNaN (exponentsOf<V> (ramp.grAt (middle), floorDb), -6.0, 0.0);
+        const auto near = [r] (V t) { return (t >= -6.0) & (t <= 0.0) & (abs<V> (t - r) <= skygain::nearbyReach); };
+        store (reference + b, r);
+        store (power + b, exponential<V> (r * ln10));
+        clean[b / width] = near (exponentsOf<V> (ramp.grAt (first), floorDb)) & near (exponentsOf<V> (ramp.grAt (last), floorDb));
+    }
+    const auto isClean = [&clean] (int b) { return clean[b / width][b % width] != 0; };
+    bool allClean = true;
+    for (int b = 0; b < blocks; ++b)
+        allClean = allClean && isClean (b);
+
+    // lanes past the end take whatever exponent and gain; they are never applied
+    double exponent[arrayLength];
     Floats lane {};
     for (int k = 0; k < width; ++k)
         lane[k] = (float) k;
-    const V laneWide = widen<V> (lane);
-    const float span = to - from;
-    const V floor = splat<V> ((double) floorDb);
-    BitsOf<V> any {};
-    // Counters stay far below 2^24, so every float here is an exact integer until the division.
-    for (int k = 0; k < n; k += width)
+    const auto exponents = [&] (int first, int end, bool measured)
     {
-        const Floats index = (float) (counter + k) + lane;
-        const Floats gr = from + (index / stepLength) * span;
-        const Floats t = 0.05f * -gr;
-        const V grWide = widen<V> (gr);
-        const V tWide = widen<V> (t);
-        // lanes past n give no gain and are never applied
-        const BitsOf<V> applies = (grWide > floor) & (laneWide < (double) (n - k));
-        any |= applies;
-        store (exponent + k, select<V> (applies, select<V> (-grWide <= -100.0, splat<V> (skygain::silence), tWide),
-                                        splat<V> (skygain::unity)));
-        last = gr[std::min (width, n - k) - 1];
+        Floats index = (float) (counter + first) + lane;
+        if (measured)
+            for (int i = first; i < end; i += width, index += (float) width)
+                store (exponent + i, widen<V> (0.05f * -ramp.grAt (index)));
+        else
+            for (int i = first; i < end; i += width, index += (float) width)
+                store (exponent + i, exponentsOf<V> (ramp.grAt (index), floorDb));
+    };
+    // In one loop over the piece while every block is clean (the usual case: the loop ends
+    // once, not once per block).
+    if (allClean)
+    {
+        exponents (0, length, true);
+        B anyUnsure {};
+        for (int i = 0; i < length; i += width)
+        {
+            B unsure;
+            const int b = i / blockLength;
+            const V estimate = skygain::nearbyPowerOfTen<V> (load<V> (exponent + i), splat<V> (reference[b]), splat<V> (power[b]));
+            store (gain + i, skygain::singleRounding<V> (estimate, unsure));
+            anyUnsure |= unsure;
+        }
+        if (! anyLane<V> (anyUnsure))
+            return;
     }
-    return anyLane<V> (any);
+    else
+    {
+        for (int b = 0; b < blocks; ++b)
+            exponents (b * blockLength, std::min (length, (b + 1) * blockLength), isClean (b));
+    }
+    for (int b = 0; b < blocks; ++b)
+    {
+        const V r = splat<V> (reference[b]), p = splat<V> (power[b]);
+        for (int i = b * blockLength; i < std::min (length, (b + 1) * blockLength); i += width)
+            store (gain + i, gainsNear<V> (load<V> (exponent + i), r, p));
+    }
 }
 
-// In passes over the piece rather than one: each pass has independent iterations, and the
-// exponential's long latency is not multiplied by the channel loop's.
+// The interpolation, the gains and their product with each channel in passes over the piece
+// rather than one: each pass has independent iterations, and the gains' latency is not
+// multiplied by the channel loop's.
 template <typename V>
 V19_ALWAYS_INLINE void applyInterpolatedWith (float from, float to, int counter, float stepLength, float floorDb,
                                               int n, double* const* x, int count, float& last) noexcept
 {
-    constexpr int width = widthOf<V>;
-    double exponent[arrayLength], gain[arrayLength];
+    const Ramp ramp { from, to - from, stepLength };
+    double gain[arrayLength];
     for (int start = 0; start < n; start += pieceLength)
     {
         const int length = std::min (pieceLength, n - start);
-        if (! interpolateWith<V> (from, to, counter + start, stepLength, floorDb, length, exponent, last))
-            continue; // every gain 1
-        for (int i = 0; i < length; i += width)
-            storeGains<V> (exponent + i, gain + i);
+        const float firstGr = ramp.grAt ((float) (counter + start));
+        last = ramp.grAt ((float) (counter + start + length - 1));
+        if (! (firstGr > floorDb) && ! (last > floorDb))
+            continue; // every gain 1 (the GR is monotone)
+        gainsOfPiece<V> (ramp, counter + start, (double) floorDb, length, gain);
         multiplyChannels<V> (gain, length, x, count, start);
     }
 }

@@ -45,10 +45,11 @@ V19_ALWAYS_INLINE void followWith (const double* const* channels, int count, int
     // the same loop as the sums and means of the pass before, so that the two serial chains
     // overlap. Lanes past count stay silent.
     double x[2][passLength * lanes], squareK[2][passLength * lanes], squareRaw[2][passLength * lanes];
-    for (auto& rows : x)
-        for (size_t i = 0; i < passLength; ++i)
-            for (int j = count; j < (int) lanes; ++j)
-                rows[i * lanes + (size_t) j] = 0.0;
+    // (the last vector of each row that a pass fills, whole: the gathers fill its lanes below
+    // count afterwards; passes alternate between the two)
+    for (int half = 0; half < 2 && count < (int) lanes; ++half)
+        for (size_t i = 0; i < (size_t) std::clamp (length - half * passLength, 0, passLength); ++i)
+            store (x[half] + i * lanes + (size_t) ((groups - 1) * width), V {});
     double k = kMean, raw = mean50ms;
 
     const auto gather = [&] (int pass, int n) V19_KERNEL
@@ -282,6 +283,9 @@ void SkyLevelFollower::setTau (float seconds) noexcept
 
 void SkyLevelFollower::takeTauRequest() noexcept
 {
+    // a plain load first: the exchange is a locked instruction, and requests are rare
+    if (tauRequest.load (std::memory_order_relaxed) == noTauRequest)
+        return;
     const double requested = tauRequest.exchange (noTauRequest, std::memory_order_acquire);
     if (requested != noTauRequest)
         applyTau (requested);

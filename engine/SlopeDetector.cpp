@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -42,25 +43,32 @@ V19_ALWAYS_INLINE void levelsWith (const double* envelope, int count, double* hi
     }
 }
 
-// The combined rates of history[0 .. count) from the levels lag1 and lag2 before each (with
-// the operations of SlopeDetector::combinedRate), added to both sums in sample order as the
-// plain form adds them. A pass of its own: the serial sums then set its pace, and the
-// logarithms' long latency stays out of it.
+// The combined rate of the level at history[i] from the levels lag1 and lag2 before it, with
+// the operations of SlopeDetector::combinedRate.
 template <typename V>
-V19_ALWAYS_INLINE void ratesWith (const double* history, int count, int lag1, int lag2, double scale1, double scale2,
-                                  double& sumA, double& sumB) noexcept
+V19_ALWAYS_INLINE V rateAt (const double* history, int i, int lag1, int lag2, double scale1, double scale2) noexcept
 {
     using namespace simd;
-    constexpr int width = widthOf<V>;
+    const V level = load<V> (history + i);
+    const V shortRate = (level - load<V> (history + i - lag1)) * scale1;
+    const V longRate = (level - load<V> (history + i - lag2)) * scale2;
+    const V r = (0.5 * max<V> (shortRate, V {}) + 0.3 * max<V> (longRate, V {})) * 0.001;
+    // std::clamp (r, 0, 6)
+    return select<V> (r < 0.0, V {}, select<V> (6.0 < r, splat<V> (6.0), r));
+}
+
+// The plain path: the combined rates of history[0 .. count) added to both sums in sample
+// order, as processSample adds them. A pass of its own: the serial sums then set its pace,
+// and the logarithms' long latency stays out of it.
+template <typename V>
+V19_ALWAYS_INLINE void addRatesInTurn (const double* history, int count, int lag1, int lag2, double scale1,
+                                       double scale2, double& sumA, double& sumB) noexcept
+{
+    constexpr int width = simd::widthOf<V>;
     double a = sumA, b = sumB;
     for (int i = 0; i < count; i += width)
     {
-        const V level = load<V> (history + i);
-        const V shortRate = (level - load<V> (history + i - lag1)) * scale1;
-        const V longRate = (level - load<V> (history + i - lag2)) * scale2;
-        V r = (0.5 * max<V> (shortRate, V {}) + 0.3 * max<V> (longRate, V {})) * 0.001;
-        // std::clamp (r, 0, 6)
-        r = select<V> (r < 0.0, V {}, select<V> (6.0 < r, splat<V> (6.0), r));
+        const V r = rateAt<V> (history, i, lag1, lag2, scale1, scale2);
         const int lanes = std::min (width, count - i);
         // unrolled, so the lanes come out of the register rather than through memory
 #pragma GCC unroll 8
@@ -73,6 +81,35 @@ V19_ALWAYS_INLINE void ratesWith (const double* history, int count, int lag1, in
     }
     sumA = a;
     sumB = b;
+}
+
+// The wider paths: the combined rates of history[0 .. count) added to the lane sums, rate j
+// to lane (phase + j) % laneCount; phase moves on by count. The rates go through memory so
+// that the lanes can be added in whole vectors wherever the stretch stands.
+template <typename V, int laneCount>
+V19_ALWAYS_INLINE void addRatesToLanes (const double* history, int count, int lag1, int lag2, double scale1,
+                                        double scale2, double* lanes, int& phase) noexcept
+{
+    using namespace simd;
+    constexpr int width = widthOf<V>, vectors = laneCount / width;
+    static_assert (laneCount % width == 0, "whole vectors of lanes");
+    double rate[pieceLength + widestVector];
+    for (int i = 0; i < count; i += width)
+        store (rate + i, rateAt<V> (history, i, lag1, lag2, scale1, scale2));
+
+    int j = 0;
+    for (; j < count && phase != 0; ++j, phase = (phase + 1) % laneCount)
+        lanes[phase] += rate[j];
+    V sums[(size_t) vectors];
+    for (int v = 0; v < vectors; ++v)
+        sums[v] = load<V> (lanes + v * width);
+    for (; j + laneCount <= count; j += laneCount)
+        for (int v = 0; v < vectors; ++v)
+            sums[v] += load<V> (rate + j + v * width);
+    for (int v = 0; v < vectors; ++v)
+        store (lanes + v * width, sums[v]);
+    for (; j < count; ++j, phase = (phase + 1) % laneCount)
+        lanes[phase] += rate[j];
 }
 
 int smallestPowerOfTwoAtLeast (int n) noexcept
@@ -107,6 +144,9 @@ void SlopeDetector::reset() noexcept
     writeIndex = lag2;
     accumulatorA = {};
     accumulatorB = {};
+    std::fill (std::begin (laneSums), std::end (laneSums), 0.0);
+    lanePhase = 0;
+    lanesHold = false;
 }
 
 void SlopeDetector::processSample (double detector) noexcept
@@ -127,6 +167,7 @@ void SlopeDetector::processSample (double detector) noexcept
         ++writeIndex;
     }
 
+    flushLanes();
     const double r = combinedRate();
     accumulatorA.sum += r;
     ++accumulatorA.count;
@@ -136,6 +177,7 @@ void SlopeDetector::processSample (double detector) noexcept
 
 void SlopeDetector::setSimdLevel (SimdLevel wanted) noexcept
 {
+    flushLanes();
     simdLevel = usableSimdLevel (wanted);
 }
 
@@ -211,7 +253,16 @@ void SlopeDetector::processEnvelopePiece (const double* envelopes, int count) no
     {
         using V = simd::VectorOf<decltype (w)>;
         levelsWith<V> (envelopes, count, at);
-        ratesWith<V> (at, count, lag1, lag2, scale1, scale2, accumulatorA.sum, accumulatorB.sum);
+        if constexpr (simd::widthOf<V> == 2)
+        {
+            flushLanes();
+            addRatesInTurn<V> (at, count, lag1, lag2, scale1, scale2, accumulatorA.sum, accumulatorB.sum);
+        }
+        else
+        {
+            addRatesToLanes<V, laneCount> (at, count, lag1, lag2, scale1, scale2, laneSums, lanePhase);
+            lanesHold = true;
+        }
     });
     writeIndex += count;
     const double level = at[count - 1];
@@ -235,6 +286,34 @@ float SlopeDetector::Accumulator::take (float amount) noexcept
     return (float) ((double) std::min (amount, 1.0f) * mean);
 }
 
-float SlopeDetector::takeAverageA (float amount) noexcept { return accumulatorA.take (amount); }
+void SlopeDetector::flushLanes() noexcept
+{
+    if (! lanesHold)
+        return;
+    static_assert (laneCount == 8, "the sum below takes eight lanes");
+    const double* l = laneSums;
+    const double sum = ((l[0] + l[1]) + (l[2] + l[3])) + ((l[4] + l[5]) + (l[6] + l[7]));
+    accumulatorA.sum += sum;
+    accumulatorB.sum += sum;
+    std::fill (std::begin (laneSums), std::end (laneSums), 0.0);
+    lanePhase = 0;
+    lanesHold = false;
+}
 
-float SlopeDetector::takeAverageB (float amount) noexcept { return accumulatorB.take (amount); }
+float SlopeDetector::takeAverageA (float amount) noexcept
+{
+    flushLanes();
+    return accumulatorA.take (amount);
+}
+
+float SlopeDetector::takeAverageB (float amount) noexcept
+{
+    flushLanes();
+    return accumulatorB.take (amount);
+}
+
+void SlopeDetector::clearAverageA() noexcept
+{
+    flushLanes();
+    accumulatorA = {};
+}

@@ -43,7 +43,7 @@ public:
     float takeAverageB (float amount) noexcept;
 
     // Drops what accumulator A gathered, for a timeline that jumped or is unknown.
-    void clearAverageA() noexcept { accumulatorA = {}; }
+    void clearAverageA() noexcept;
 
     double getShortRate() const noexcept { return shortRate; }   // dB/s over lag1
     double getLongRate() const noexcept { return longRate; }     // dB/s over lag2
@@ -86,5 +86,14 @@ private:
     double longRate = 0.0;
     Accumulator accumulatorA;
     Accumulator accumulatorB;
+    // The wider paths sum the rates between two takes (of either accumulator) in lanes, rate j
+    // of the stretch in lane j % laneCount, so that the sums are not one long serial chain;
+    // a take or clear adds the lanes to both accumulators first. The plain path adds each
+    // rate to both in turn. Either way the sums depend on the rates and the takes alone.
+    static constexpr int laneCount = 8;
+    double laneSums[laneCount] = {};
+    int lanePhase = 0;
+    bool lanesHold = false;
+    void flushLanes() noexcept;
     SimdLevel simdLevel = supportedSimdLevel();
 };

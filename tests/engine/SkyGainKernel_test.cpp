@@ -54,9 +54,13 @@ TEST (SkyGainKernel, InterpolatedGainsAreThoseOfEachSample)
     constexpr float floorDb = 0.001f;
     struct Ramp { float from, to; };
     for (auto level : testing_support::runnableSimdLevels())
-        for (Ramp ramp : { Ramp { 0.0f, 3.7f }, Ramp { 12.5f, 0.0004f }, Ramp { 99.0f, 101.0f }, Ramp { 0.0f, 0.0f } })
+        // steep ramps, and gentle ones (whose gains take the short estimate) across the floor,
+        // across silence and within the range
+        for (Ramp ramp : { Ramp { 0.0f, 3.7f }, Ramp { 12.5f, 0.0004f }, Ramp { 99.0f, 101.0f }, Ramp { 0.0f, 0.0f },
+                           Ramp { 2.0f, 2.05f }, Ramp { 6.0f, 5.9f }, Ramp { 0.0002f, 0.004f }, Ramp { 99.99f, 100.01f },
+                           Ramp { 47.0f, 47.0f }, Ramp { 2.0f, 3.2f }, Ramp { 30.0f, 29.0f } })
             for (int counter : { 0, 5, 383 })
-                for (int n : { 1, 3, 4, 9, 383 - counter + 1 })
+                for (int n : { 1, 3, 4, 9, 383 - counter + 1, 700 })
                     for (int channels : { 1, 2, 5 })
                     {
                         std::vector<std::vector<double>> x ((size_t) channels), want ((size_t) channels);

@@ -235,6 +235,12 @@ TEST (SlopeDetector, BlockFormFollowsTheSampleForm)
                         ASSERT_NEAR (block.takeAverageA (1.0f), plain.takeAverageA (1.0f), 1e-6f);
                         ASSERT_NEAR (block.takeAverageB (0.5f), plain.takeAverageB (0.5f), 1e-6f);
                     }
+                    else if ((start / cut) % 5 == 0)
+                    {
+                        // A starts again; B goes on with what both gathered
+                        block.clearAverageA();
+                        plain.clearAverageA();
+                    }
                 }
             }
 }
@@ -274,23 +280,34 @@ TEST (SlopeDetector, EnvelopesRunOutsideGiveTheBlockForm)
 }
 
 // At each vector width, the block form gives the same bits for any cut of the signal into
-// calls, also across the history's moves to its front (the signal is many histories long).
+// calls, also across the history's moves to its front (the signal is many histories long);
+// both accumulators, taken and cleared at their own samples.
 TEST (SlopeDetector, BlockFormGivesTheSameBitsForAnyCut)
 {
     std::vector<double> x (40000);
     for (size_t i = 0; i < x.size(); ++i)
         x[i] = (i / 3000) % 2 == 0 ? 0.4 + 0.3 * std::sin (0.003 * (double) i) : 1e-6 * (double) (i % 7);
+    // A is taken every 6000 samples and cleared at every 14000th; B is taken every 4000.
+    const auto takeOrClearA = [] (SlopeDetector& d, int at, std::vector<double>& taken)
+    {
+        if (at % 14000 == 0)
+            d.clearAverageA();
+        else if (at % 6000 == 0)
+            taken.push_back (d.takeAverageA (1.0f));
+    };
     for (double rate : { 8.0 * 48000.0, 100.0 })
         for (auto level : testing_support::runnableSimdLevels())
         {
             SlopeDetector whole;
             whole.prepare (rate);
             whole.setSimdLevel (level);
-            std::vector<double> sums;
-            for (int start = 0; start < (int) x.size(); start += 4000)
+            std::vector<double> sums, sumsA;
+            for (int start = 0; start < (int) x.size(); start += 2000)
             {
-                whole.processBlock (x.data() + start, 4000);
-                sums.push_back (whole.takeAverageB (1.0f));
+                whole.processBlock (x.data() + start, 2000);
+                takeOrClearA (whole, start + 2000, sumsA);
+                if ((start + 2000) % 4000 == 0)
+                    sums.push_back (whole.takeAverageB (1.0f));
             }
             for (int cut : { 1, 3, 255, 257, 1001 })
             {
@@ -298,16 +315,20 @@ TEST (SlopeDetector, BlockFormGivesTheSameBitsForAnyCut)
                 cutUp.prepare (rate);
                 cutUp.setSimdLevel (level);
                 size_t taken = 0;
+                std::vector<double> cutSumsA;
                 for (int start = 0; start < (int) x.size();)
                 {
-                    const int end = std::min ({ start + cut, (int) x.size(), (start / 4000 + 1) * 4000 });
+                    const int end = std::min ({ start + cut, (int) x.size(), (start / 2000 + 1) * 2000 });
                     cutUp.processBlock (x.data() + start, end - start);
                     start = end;
+                    if (start % 2000 == 0)
+                        takeOrClearA (cutUp, start, cutSumsA);
                     if (start % 4000 == 0)
                     {
                         ASSERT_EQ (cutUp.takeAverageB (1.0f), sums[taken++]) << rate << " " << cut << " " << start;
                     }
                 }
+                EXPECT_EQ (cutSumsA, sumsA) << rate << " " << cut;
                 EXPECT_EQ (cutUp.getShortRate(), whole.getShortRate());
                 EXPECT_EQ (cutUp.getLongRate(), whole.getLongRate());
             }
