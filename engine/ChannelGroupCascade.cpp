@@ -25,12 +25,13 @@ constexpr int pieceOf (int width) noexcept { return 256 / width; }
 constexpr int longestPiece = pieceOf (2);
 // Time steps past a piece that the kernels may read or write: whole blocks of vectors are
 // computed at the end of a piece and the steps beyond it dropped.
-constexpr int lineRoom = 16;
+constexpr int lineRoom = 32;
 // Input steps per pass up (two accumulators each: even and odd outputs) and output steps per
 // pass down: eight independent multiply-adds in flight, the loads as their operands.
 constexpr int upBlock = 4;
 constexpr int downBlock = 8;
-static_assert (2 * upBlock <= lineRoom && 2 * downBlock <= lineRoom);
+// (down: the block after the last one starts its high half, reading 4 blocks past the end)
+static_assert (2 * upBlock <= lineRoom && 4 * downBlock <= lineRoom);
 
 // What the lanes of channels a call does not have read.
 constexpr double silence[longestPiece] {};
@@ -41,6 +42,17 @@ V19_ALWAYS_INLINE const double* opaque (const double* p) noexcept
 {
     asm ("" : "+r" (p));
     return p;
+}
+
+// The value, loaded once for its two multiply-adds (rather than once for each as their
+// memory operand: the loads, not the multiply-adds, would then set the pace). Up to 4 lanes:
+// wider vectors have registers enough not to be folded that way.
+template <typename V>
+V19_ALWAYS_INLINE V inRegister (V x) noexcept
+{
+    if constexpr (widthOf<V> <= 4)
+        asm ("" : "+x" (x));
+    return x;
 }
 
 // e[r] = sum_j taps[2j] u[r - j], o[r] = sum_j taps[2j + 1] u[r - j] in ascending j, as the
@@ -60,7 +72,7 @@ V19_ALWAYS_INLINE void interpolateBlock (const Splats& taps, const double* u, V 
 #pragma GCC unroll 8
         for (int r = 0; r < upBlock; ++r)
         {
-            const V x = load<V> (p + r * width);
+            const V x = inRegister (load<V> (p + r * width));
             e[r] = mulAdd (even, x, e[r]);
             o[r] = mulAdd (odd, x, o[r]);
         }
@@ -134,28 +146,77 @@ V19_ALWAYS_INLINE void interpolateToPlanar (const Splats& taps, const double* u,
 
 // y[i] = sum over k ascending of taps[k] x[2i + 1 - k], as the planar decimator sums (x: the
 // piece's first input step, after its history; y interleaved, n steps).
+//
+// Outputs go by blocks of 2h (h = half a block): the high half runs 2h taps ahead of the low
+// half, so that low output r at tap s and high output r + h at tap s + 2h take the same input
+// x[2r + 1 - s]: one load for two multiply-adds. The high half's first 2h taps run beside the
+// low half's last 2h taps of the block before (eight sums in flight there too). Each output
+// still takes its taps in ascending order.
 template <typename V>
 V19_ALWAYS_INLINE void decimateLine (const Splats& taps, const double* x, int n, double* y) noexcept
 {
     constexpr int width = widthOf<V>;
+    constexpr int h = downBlock / 2;
+    constexpr int lag = 2 * h;
+    const int count = taps.count;
+    // tap k of high output r of the block whose first output is i
+    const auto highInput = [&] (int i, int r, int k) V19_KERNEL { return x + (2 * (i + h + r) + 1 - k) * width; };
+    V high[h];
+#pragma GCC unroll 8
+    for (int r = 0; r < h; ++r)
+        high[r] = V {};
+    for (int k = 0; k < lag && k < count; ++k)
+    {
+        const V t = taps.tap<V> (k);
+#pragma GCC unroll 8
+        for (int r = 0; r < h; ++r)
+            high[r] = mulAdd (t, load<V> (highInput (0, r, k)), high[r]);
+    }
     for (int i = 0; i < n; i += downBlock)
     {
-        V a[downBlock];
+        V low[h];
 #pragma GCC unroll 8
-        for (int r = 0; r < downBlock; ++r)
-            a[r] = V {};
+        for (int r = 0; r < h; ++r)
+            low[r] = V {};
         const double* p = x + (2 * i + 1) * width;
-        for (int k = 0; k < taps.count; ++k)
+        for (int s = 0; s + lag < count; ++s)
         {
-            const V t = taps.tap<V> (k);
-            const double* q = opaque (p - k * width);
+            const V t0 = taps.tap<V> (s), t1 = taps.tap<V> (s + lag);
+            const double* q = opaque (p - s * width);
 #pragma GCC unroll 8
-            for (int r = 0; r < downBlock; ++r)
-                a[r] = mulAdd (t, load<V> (q + 2 * r * width), a[r]);
+            for (int r = 0; r < h; ++r)
+            {
+                const V v = inRegister (load<V> (q + 2 * r * width));
+                low[r] = mulAdd (t0, v, low[r]);
+                high[r] = mulAdd (t1, v, high[r]);
+            }
         }
 #pragma GCC unroll 8
-        for (int r = 0; r < downBlock; ++r)
-            store (y + (i + r) * width, a[r]);
+        for (int r = 0; r < h; ++r)
+        {
+            store (y + (i + h + r) * width, high[r]);
+            high[r] = V {};
+        }
+        // the low half's last taps, and the next block's high half's first
+        for (int k = 0; k < lag && k < count; ++k)
+        {
+            const int last = std::max (0, count - lag) + k;
+            if (last < count)
+            {
+                const V t = taps.tap<V> (last);
+                const double* q = opaque (p - last * width);
+#pragma GCC unroll 8
+                for (int r = 0; r < h; ++r)
+                    low[r] = mulAdd (t, load<V> (q + 2 * r * width), low[r]);
+            }
+            const V t = taps.tap<V> (k);
+#pragma GCC unroll 8
+            for (int r = 0; r < h; ++r)
+                high[r] = mulAdd (t, load<V> (highInput (i + downBlock, r, k)), high[r]);
+        }
+#pragma GCC unroll 8
+        for (int r = 0; r < h; ++r)
+            store (y + (i + r) * width, low[r]);
     }
 }
 

@@ -27,7 +27,16 @@ void Oversampler8x::prepare (double sampleRate, int maxBlock, int numChannels)
     groups.prepare (channels, { stage1.getTapCount(), stage2.getTapCount(), stage3.getTapCount() });
     x2.setSize (channels, 2 * maximumBlock);
     x4.setSize (channels, 4 * maximumBlock);
-    x8.setSize (channels, 8 * maximumBlock);
+    const size_t stride = (size_t) (8 * maximumBlock + 7) / 8 * 8;
+    x8Storage.assign ((size_t) channels * stride, 0.0);
+    std::vector<double*> channelStarts ((size_t) channels);
+    for (size_t c = 0; c < channelStarts.size(); ++c)
+        channelStarts[c] = x8Storage.data() + c * stride;
+    x8 = juce::AudioBuffer<double>();
+    if (channels > 0)
+        x8.setDataToReferTo (channelStarts.data(), channels, 8 * maximumBlock);
+    else
+        x8.setSize (0, 8 * maximumBlock);
     x2.clear();
     x4.clear();
     x8.clear();

@@ -22,7 +22,7 @@
 // channels there are. The x2 and x4 buffers hold the one-by-one channels' intermediate
 // signals only.
 //
-// The x8 buffer is the working signal between the two directions: processUp fills it and
+// The x8 buffer is the working signal (each channel starts on a cache line) between the two directions: processUp fills it and
 // processDown reads it; callers may change it in between.
 //
 // Thread: construction, prepare, setCoefficients and invalidateCoefficients allocate or
@@ -31,6 +31,9 @@ class Oversampler8x
 {
 public:
     Oversampler8x();
+    // The x8 buffer refers to this object's own storage.
+    Oversampler8x (const Oversampler8x&) = delete;
+    Oversampler8x& operator= (const Oversampler8x&) = delete;
 
     // sampleRate in Hz; maximumBlock in host samples (at least 1 is used); channels >= 0.
     void prepare (double sampleRate, int maximumBlock, int channels);
@@ -83,6 +86,8 @@ private:
     SimdLevel simdLevel = supportedSimdLevel();
     bool ready = false;
     juce::AudioBuffer<double> x2, x4, x8;
+    // x8's channels, each on a cache line (whole-vector loads and stores then keep within lines)
+    AlignedVector<double> x8Storage;
     double rate = 0.0;
     int channels = 0;
     int maximumBlock = 0;
