@@ -8,6 +8,7 @@
 namespace
 {
 using namespace simd;
+
 // A stage's taps as a splat table: tap k repeated from values[k * maxWidth], so that any
 // width loads it whole as an aligned vector.
 struct Splats
@@ -26,11 +27,12 @@ constexpr int longestPiece = pieceOf (2);
 // Time steps past a piece that the kernels may read or write: whole blocks of vectors are
 // computed at the end of a piece and the steps beyond it dropped.
 constexpr int lineRoom = 32;
-// Input steps per pass up (two accumulators each: even and odd outputs) and output steps per
-// pass down: eight independent multiply-adds in flight, the loads as their operands.
+// Input steps per pass up (two sums each: the even and the odd output) and output steps per
+// pass down: eight independent sums in flight, enough for both multiply-add pipes.
 constexpr int upBlock = 4;
 constexpr int downBlock = 8;
-// (down: the block after the last one starts its high half, reading 4 blocks past the end)
+// (down: the block after the last starts its high half, reading up to 4 blocks of input
+// steps past the end)
 static_assert (2 * upBlock <= lineRoom && 4 * downBlock <= lineRoom);
 
 // What the lanes of channels a call does not have read.
@@ -50,8 +52,10 @@ V19_ALWAYS_INLINE const double* opaque (const double* p) noexcept
 template <typename V>
 V19_ALWAYS_INLINE V inRegister (V x) noexcept
 {
+#if defined(__x86_64__) || defined(__i386__)
     if constexpr (widthOf<V> <= 4)
         asm ("" : "+x" (x));
+#endif
     return x;
 }
 
@@ -105,13 +109,14 @@ V19_ALWAYS_INLINE void interpolateLine (const Splats& taps, const double* u, int
     }
 }
 
-// The same, written planar: out[c][m] for m < 2n, transposed in registers.
+// The same, written planar: out[c][m] for m < 2n, transposed in registers; n is a whole
+// number of passes (the last stage's 4 steps per host sample).
 template <typename V>
 V19_ALWAYS_INLINE void interpolateToPlanar (const Splats& taps, const double* u, int n, double* const* out) noexcept
 {
     constexpr int width = widthOf<V>;
     constexpr int steps = 2 * upBlock;
-    static_assert (steps % width == 0);
+    static_assert (steps % width == 0 && 4 % upBlock == 0);
     for (int i = 0; i < n; i += upBlock)
     {
         V e[upBlock], o[upBlock], rows[steps];
@@ -124,22 +129,11 @@ V19_ALWAYS_INLINE void interpolateToPlanar (const Splats& taps, const double* u,
         }
 #pragma GCC unroll 8
         for (int b = 0; b < steps; b += width)
+        {
             channel_transpose::transpose (rows + b);
-        const int m = 2 * i;
-        if (m + steps <= 2 * n)
-        {
 #pragma GCC unroll 8
-            for (int b = 0; b < steps; b += width)
-#pragma GCC unroll 8
-                for (int c = 0; c < width; ++c)
-                    store (out[c] + m + b, rows[b + c]);
-        }
-        else
-        {
-            for (int b = 0; b < steps; b += width)
-                for (int c = 0; c < width; ++c)
-                    for (int l = 0; l < width && m + b + l < 2 * n; ++l)
-                        out[c][m + b + l] = rows[b + c][l];
+            for (int c = 0; c < width; ++c)
+                store (out[c] + 2 * i + b, rows[b + c]);
         }
     }
 }
