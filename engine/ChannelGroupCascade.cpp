@@ -314,8 +314,13 @@ int ChannelGroupCascade::groupWidth (SimdLevel level) noexcept
 
 int ChannelGroupCascade::groupedChannels (SimdLevel level) const noexcept
 {
-    const int width = groupWidth (level);
-    return channels / width * width;
+    return groupedChannels (channels, groupWidth (level));
+}
+
+int ChannelGroupCascade::groupedChannels (int channelCount, int width) noexcept
+{
+    const int whole = channelCount / width * width;
+    return width == 8 && channelCount - whole >= 4 ? whole + 4 : whole;
 }
 
 void ChannelGroupCascade::prepare (int numChannels, const std::array<int, 3>& tapCounts)
@@ -329,9 +334,13 @@ void ChannelGroupCascade::prepare (int numChannels, const std::array<int, 3>& ta
     int histories = 0;
     for (int line = 0; line < lineCount; ++line)
     {
+        // the groups of a level's width, then (at 8) one of 4
         size_t length = 0;
         for (int width : { 2, 4, 8 })
-            length = std::max (length, (size_t) (channels / width * width) * (size_t) lineSteps (line, width));
+        {
+            const int whole = channels / width * width, grouped = groupedChannels (channels, width);
+            length = std::max (length, (size_t) (whole * lineSteps (line, width) + (grouped - whole) * lineSteps (line, 4)));
+        }
         storage[(size_t) line].assign (length, 0.0);
         histories += geometry[(size_t) line].history;
     }
@@ -374,9 +383,10 @@ int ChannelGroupCascade::lineSteps (int line, int width) const noexcept
     return (g.history + g.rate * pieceOf (width) + lineRoom + 7) / 8 * 8;
 }
 
-double* ChannelGroupCascade::lineOf (int line, int width, int group) noexcept
+double* ChannelGroupCascade::lineOf (int line, int levelWidth, int first) noexcept
 {
-    return storage[(size_t) line].data() + (size_t) group * (size_t) (width * lineSteps (line, width));
+    // every group before this one has the level's width
+    return storage[(size_t) line].data() + (size_t) first * (size_t) lineSteps (line, levelWidth);
 }
 
 template <typename Kernel>
@@ -390,19 +400,26 @@ void ChannelGroupCascade::runGroups (SimdLevel level, const StageTaps& taps, int
                                Splats { splatTables[2].data(), taps[2].count } };
     for (int first = 0; first < grouped && first < limit; first += width)
     {
-        const int active = std::min (width, limit - first);
-        const int group = first / width;
+        const int lanes = std::min (width, grouped - first); // the last group may have 4 of 8
+        const int active = std::min (lanes, limit - first);
         GroupLines lines {};
         for (size_t i = 0; i < 3; ++i)
         {
-            lines.line[i] = lineOf (ids[i], width, group);
+            lines.line[i] = lineOf (ids[i], width, first);
             lines.history[i] = geometry[(size_t) ids[i]].history;
         }
-        if (active < width)
-            copyLaneHistories (lines, width, active, savedHistory.data(), false);
-        simd::dispatch (level, [&] (auto w) V19_KERNEL { kernel (w, splats, lines, first, active, group); });
-        if (active < width)
-            copyLaneHistories (lines, width, active, savedHistory.data(), true);
+        if (active < lanes)
+            copyLaneHistories (lines, lanes, active, savedHistory.data(), false);
+        simd::dispatch (level, [&] (auto w) V19_KERNEL
+        {
+            // 4-wide inside the 8-wide path: the same fused multiply-add per lane
+            if constexpr (widthOf<VectorOf<decltype (w)>> == 8)
+                if (lanes == 4)
+                    return kernel (simd::Width<Vec4> {}, splats, lines, first, active);
+            kernel (w, splats, lines, first, active);
+        });
+        if (active < lanes)
+            copyLaneHistories (lines, lanes, active, savedHistory.data(), true);
     }
 }
 
@@ -410,7 +427,7 @@ void ChannelGroupCascade::processUp (SimdLevel level, const StageTaps& taps, con
                                      double* const* x8) noexcept
 {
     if (n > 0)
-        runGroups (level, taps, fed, { up1, up2, up3 }, [&] (auto w, const auto& splats, const auto& lines, int first, int active, int) V19_KERNEL
+        runGroups (level, taps, fed, { up1, up2, up3 }, [&] (auto w, const auto& splats, const auto& lines, int first, int active) V19_KERNEL
         {
             upGroup<VectorOf<decltype (w)>> (splats, lines, input + first, active, n, x8 + first);
         });
@@ -419,10 +436,11 @@ void ChannelGroupCascade::processUp (SimdLevel level, const StageTaps& taps, con
 void ChannelGroupCascade::processDown (SimdLevel level, const StageTaps& taps, const double* const* x8, int count, int n,
                                        double* const* output) noexcept
 {
+    const int levelWidth = groupWidth (level);
     if (n > 0)
-        runGroups (level, taps, count, { down3, down2, down1 }, [&] (auto w, const auto& splats, const auto& lines, int first, int active, int group) V19_KERNEL
+        runGroups (level, taps, count, { down3, down2, down1 }, [&] (auto w, const auto& splats, const auto& lines, int first, int active) V19_KERNEL
         {
-            using V = VectorOf<decltype (w)>;
-            downGroup<V> (splats, lines, lineOf (result, widthOf<V>, group), x8 + first, active, n, output + first, discard.data());
+            downGroup<VectorOf<decltype (w)>> (splats, lines, lineOf (result, levelWidth, first), x8 + first, active, n, output + first,
+                                               discard.data());
         });
 }

@@ -6,8 +6,8 @@
 #include <array>
 
 // The oversampler's three 2x stages, both ways, for groups of channels held interleaved: a
-// group is as many channels as the path's vector has lanes (2 plain, 4 AVX2, 8 AVX-512F), one
-// vector is one time step of the group, so each tap is one aligned load and one multiply-add
+// group is as many channels as the path's vector has lanes (2 plain, 4 AVX2, 8 AVX-512F; at 8,
+// four channels left over make a group of 4 too), one vector is one time step of the group, so each tap is one aligned load and one multiply-add
 // with the tap broadcast, with no shuffles inside the filters. The signal is transposed in
 // at the 1x input and out to the planar 8x buffer, and back again for the down direction.
 //
@@ -38,8 +38,9 @@ public:
 
     // The lanes of a group at `level`.
     static int groupWidth (SimdLevel level) noexcept;
-    // Channels 0 .. this - 1 run in groups at `level` (whole groups only).
+    // Channels 0 .. this - 1 run in groups at `level`.
     int groupedChannels (SimdLevel level) const noexcept;
+    static int groupedChannels (int channels, int width) noexcept;
     // Whether the lines were sized for these taps (otherwise nothing may run grouped).
     bool fits (const StageTaps& taps) const noexcept;
 
@@ -70,13 +71,14 @@ private:
 
     // Splats the stages' taps into splatTables where they changed since the last call.
     void refreshSplats (const StageTaps& taps) noexcept;
-    // kernel (width tag, splat tables, the group's three lines, first channel, active lanes,
-    // group) for each group with a channel below `limit`; lanes from `active` on keep their
+    // kernel (width tag, splat tables, the group's three lines, first channel, active lanes)
+    // for each group with a channel below `limit`; lanes from `active` on keep their
     // histories.
     template <typename Kernel>
     void runGroups (SimdLevel level, const StageTaps& taps, int limit, const std::array<int, 3>& lines, const Kernel& kernel) noexcept;
     int lineSteps (int line, int width) const noexcept;
-    double* lineOf (int line, int width, int group) noexcept;
+    // A group's part of a line at a level of levelWidth lanes.
+    double* lineOf (int line, int levelWidth, int first) noexcept;
 
     std::array<Geometry, lineCount> geometry {};
     std::array<AlignedVector<double>, lineCount> storage;

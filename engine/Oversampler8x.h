@@ -16,7 +16,7 @@
 // ready at once with the built-in table (engine/OversamplerCoefficients.h). Without valid
 // coefficients it produces silence.
 //
-// Whole groups of as many channels as the path's vector has lanes run interleaved through
+// Groups of as many channels as the path's vector has lanes run interleaved through
 // engine/ChannelGroupCascade.h; the channels left over run one by one through the three
 // HalfbandStages. Both give the same bits, so a channel's signal does not depend on how many
 // channels there are. The x2 and x4 buffers hold the one-by-one channels' intermediate
