@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/AlignedVector.h"
 #include "engine/ChannelGroupCascade.h"
 #include "engine/HalfbandStage.h"
 
@@ -22,8 +23,9 @@
 // channels there are. The x2 and x4 buffers hold the one-by-one channels' intermediate
 // signals only.
 //
-// The x8 buffer is the working signal (each channel starts on a cache line) between the two directions: processUp fills it and
-// processDown reads it; callers may change it in between.
+// The x8 buffer is the working signal between the two directions: processUp fills it and
+// processDown reads it; callers may change it in between. Each of its channels starts on a
+// cache line.
 //
 // Thread: construction, prepare, setCoefficients and invalidateCoefficients allocate or
 // replace tables (not on the audio thread); reset and process are real-time safe.
