@@ -24,9 +24,19 @@ void Oversampler8x::prepare (double sampleRate, int maxBlock, int numChannels)
     maximumBlock = std::max (1, maxBlock);
     for (auto* stage : { &stage1, &stage2, &stage3 })
         stage->prepare (channels);
+    groups.prepare (channels, { stage1.getTapCount(), stage2.getTapCount(), stage3.getTapCount() });
     x2.setSize (channels, 2 * maximumBlock);
     x4.setSize (channels, 4 * maximumBlock);
-    x8.setSize (channels, 8 * maximumBlock);
+    const size_t stride = (size_t) (8 * maximumBlock + 7) / 8 * 8;
+    x8Storage.assign ((size_t) channels * stride, 0.0);
+    std::vector<double*> channelStarts ((size_t) channels);
+    for (size_t c = 0; c < channelStarts.size(); ++c)
+        channelStarts[c] = x8Storage.data() + c * stride;
+    x8 = juce::AudioBuffer<double>();
+    if (channels > 0)
+        x8.setDataToReferTo (channelStarts.data(), channels, 8 * maximumBlock);
+    else
+        x8.setSize (0, 8 * maximumBlock);
     x2.clear();
     x4.clear();
     x8.clear();
@@ -37,6 +47,7 @@ void Oversampler8x::reset() noexcept
     stage1.reset();
     stage2.reset();
     stage3.reset();
+    groups.reset();
     x2.clear();
     x4.clear();
     x8.clear();
@@ -55,10 +66,13 @@ int Oversampler8x::processUp (const juce::AudioBuffer<double>& input, int n) noe
     if (n == 0 || channels == 0)
         return m;
 
+    const int fed = std::min (input.getNumChannels(), channels);
+    const int grouped = groupedChannels();
+    if (grouped > 0)
+        groups.processUp (simdLevel, stageTaps(), input.getArrayOfReadPointers(), fed, n, x8.getArrayOfWritePointers());
     // Channel by channel, a short piece through all three stages at a time, so that each
     // stage reads what the one before it has just written while it is still in cache.
-    const int fed = std::min (input.getNumChannels(), channels);
-    for (int c = 0; c < fed; ++c)
+    for (int c = grouped; c < fed; ++c)
     {
         const double* in = input.getReadPointer (c);
         double* y2 = x2.getWritePointer (c);
@@ -92,7 +106,10 @@ void Oversampler8x::processDown (juce::AudioBuffer<double>& output, int n) noexc
     if (n == 0 || count == 0)
         return;
 
-    for (int c = 0; c < count; ++c)
+    const int grouped = groupedChannels();
+    if (grouped > 0)
+        groups.processDown (simdLevel, stageTaps(), x8.getArrayOfReadPointers(), count, n, output.getArrayOfWritePointers());
+    for (int c = grouped; c < count; ++c)
     {
         const double* y8 = x8.getReadPointer (c);
         double* y4 = x4.getWritePointer (c);
@@ -110,8 +127,26 @@ void Oversampler8x::processDown (juce::AudioBuffer<double>& output, int n) noexc
 
 void Oversampler8x::setSimdLevel (SimdLevel wanted) noexcept
 {
+    const auto level = usableSimdLevel (wanted);
     for (auto* stage : { &stage1, &stage2, &stage3 })
-        stage->setSimdLevel (wanted);
+        stage->setSimdLevel (level);
+    if (level != simdLevel)
+    {
+        simdLevel = level;
+        reset();
+    }
+}
+
+ChannelGroupCascade::StageTaps Oversampler8x::stageTaps() const noexcept
+{
+    return { ChannelGroupCascade::Taps { stage1.getTaps().data(), stage1.getTapCount() },
+             ChannelGroupCascade::Taps { stage2.getTaps().data(), stage2.getTapCount() },
+             ChannelGroupCascade::Taps { stage3.getTaps().data(), stage3.getTapCount() } };
+}
+
+int Oversampler8x::groupedChannels() const noexcept
+{
+    return groups.fits (stageTaps()) ? groups.groupedChannels (simdLevel) : 0;
 }
 
 void Oversampler8x::setCoefficients (const double* table)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/AlignedVector.h"
+#include "engine/ChannelGroupCascade.h"
 #include "engine/HalfbandStage.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -15,8 +17,15 @@
 // ready at once with the built-in table (engine/OversamplerCoefficients.h). Without valid
 // coefficients it produces silence.
 //
+// Groups of as many channels as the path's vector has lanes run interleaved through
+// engine/ChannelGroupCascade.h; the channels left over run one by one through the three
+// HalfbandStages. Both give the same bits, so a channel's signal does not depend on how many
+// channels there are. The x2 and x4 buffers hold the one-by-one channels' intermediate
+// signals only.
+//
 // The x8 buffer is the working signal between the two directions: processUp fills it and
-// processDown reads it; callers may change it in between.
+// processDown reads it; callers may change it in between. Each of its channels starts on a
+// cache line.
 //
 // Thread: construction, prepare, setCoefficients and invalidateCoefficients allocate or
 // replace tables (not on the audio thread); reset and process are real-time safe.
@@ -24,6 +33,9 @@ class Oversampler8x
 {
 public:
     Oversampler8x();
+    // The x8 buffer refers to this object's own storage.
+    Oversampler8x (const Oversampler8x&) = delete;
+    Oversampler8x& operator= (const Oversampler8x&) = delete;
 
     // sampleRate in Hz; maximumBlock in host samples (at least 1 is used); channels >= 0.
     void prepare (double sampleRate, int maximumBlock, int channels);
@@ -36,8 +48,10 @@ public:
     // Brings the x8 buffer's first 8n samples back to n samples in the output's channels.
     void processDown (juce::AudioBuffer<double>& output, int n) noexcept;
 
-    // Vector width of the three stages' kernels (see HalfbandStage::setSimdLevel).
+    // Vector width of the kernels (see HalfbandStage::setSimdLevel). A new level also sets
+    // how channels are grouped, so it starts from silence (as after reset).
     void setSimdLevel (SimdLevel wanted) noexcept;
+    SimdLevel getSimdLevel() const noexcept { return simdLevel; }
 
     // The chain's measured delay at 1 kHz in host samples, and the whole samples that the
     // engine compensates and the processor reports as its base latency.
@@ -65,9 +79,17 @@ public:
     void markReady() noexcept { ready = true; }
 
 private:
+    // The channels that run grouped (0 when the stages' tap counts are not the prepared ones).
+    int groupedChannels() const noexcept;
+    ChannelGroupCascade::StageTaps stageTaps() const noexcept;
+
     HalfbandStage stage1, stage2, stage3;
+    ChannelGroupCascade groups;
+    SimdLevel simdLevel = supportedSimdLevel();
     bool ready = false;
     juce::AudioBuffer<double> x2, x4, x8;
+    // x8's channels, each on a cache line (whole-vector loads and stores then keep within lines)
+    AlignedVector<double> x8Storage;
     double rate = 0.0;
     int channels = 0;
     int maximumBlock = 0;

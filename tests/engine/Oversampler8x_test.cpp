@@ -353,24 +353,27 @@ TEST (Oversampler8x, IsReadyFromConstructionWithLatencyThree)
 
 TEST (Oversampler8x, DirectCurrentSettlesWithoutRippleAtEveryRate)
 {
+    // Three channels: the last runs one by one at every width, so its x2 and x4 signals are
+    // in those buffers (a group's are in its own lines).
+    constexpr int channels = 3;
     Oversampler8x oversampler;
-    oversampler.prepare (48000.0, 64, 2);
-    juce::AudioBuffer<double> block (2, 64);
+    oversampler.prepare (48000.0, 64, channels);
+    juce::AudioBuffer<double> block (channels, 64);
     for (int round = 0; round < 4; ++round)
     {
-        for (int c = 0; c < 2; ++c)
+        for (int c = 0; c < channels; ++c)
             juce::FloatVectorOperations::fill (block.getWritePointer (c), 1.0, 64);
         EXPECT_EQ (oversampler.processUp (block, 64), 512);
         if (round == 3)
         {
             for (auto* buffer : { &oversampler.getX2Buffer(), &oversampler.getX4Buffer(), &oversampler.getX8Buffer() })
-                for (int c = 0; c < 2; ++c)
+                for (int c = buffer == &oversampler.getX8Buffer() ? 0 : channels - 1; c < channels; ++c)
                     for (int i = 0; i < buffer->getNumSamples(); ++i)
                         ASSERT_NEAR (buffer->getSample (c, i), 1.0, 1e-13) << "length " << buffer->getNumSamples() << " at " << i;
         }
         oversampler.processDown (block, 64);
     }
-    for (int c = 0; c < 2; ++c)
+    for (int c = 0; c < channels; ++c)
         for (int i = 0; i < 64; ++i)
             EXPECT_NEAR (block.getSample (c, i), 1.0, 1e-13);
 }
