@@ -164,14 +164,15 @@ bool QMBankBrowser::isDefaultPresetPath (const juce::String& path) const
 
 juce::StringArray QMBankBrowser::allPresetsInOrder()
 {
-    const auto fingerprint = folderFingerprint (folderPaths);
+    std::int64_t newestChange = 0;
+    const auto fingerprint = folderFingerprint (folderPaths, &newestChange);
     if (bankOrderFingerprint != 0 && bankOrderFingerprint == fingerprint)
         return bankOrderCache;
 
     bankOrderCache.clear();
     for (const auto& folder : folderPaths)
         bankOrderCache.addArray (listPresetsInFolder (folder));
-    bankOrderFingerprint = fingerprint;
+    bankOrderFingerprint = listingIsSettled (newestChange, juce::Time::currentTimeMillis()) ? fingerprint : 0;
     return bankOrderCache;
 }
 

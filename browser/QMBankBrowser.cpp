@@ -241,7 +241,9 @@ void QMBankBrowser::refreshAll()
     folderPaths.add (root);
     folderPaths.addArray (subFolders);
 
-    lastFolderFingerprint = folderFingerprint (folderPaths);
+    std::int64_t newestChange = 0;
+    const auto foldersFingerprint = folderFingerprint (folderPaths, &newestChange);
+    lastFolderFingerprint = listingIsSettled (newestChange, juce::Time::currentTimeMillis()) ? foldersFingerprint : 0;
     bankOrderFingerprint = 0;
     currentFolderIndex = juce::jmax (0, indexIgnoringCase (folderPaths, rememberedFolder));
 

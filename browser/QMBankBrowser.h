@@ -412,6 +412,8 @@ public:
     juce::StringArray favouriteKeys; // bank keys, as last loaded
     bool bankRootPresent = false;    // the root held something at the last full refresh
     juce::String previousPresetPath, nextPresetPath, walkKey; // stepping neighbours
+    // The folders' fingerprints at the last refresh and the last bank-order listing; 0 where
+    // the listing was taken within the folders' timestamp tick (take it again).
     std::uint64_t lastFolderFingerprint = 0;
     juce::StringArray bankOrderCache;
     std::uint64_t bankOrderFingerprint = 0;

@@ -51,15 +51,28 @@ juce::StringArray listPresetsInFolder (const juce::String& folder)
     return presets;
 }
 
-std::uint64_t folderFingerprint (const juce::StringArray& folderPaths)
+std::uint64_t folderFingerprint (const juce::StringArray& folderPaths, std::int64_t* newestChangeMs)
 {
     auto sum = (std::uint64_t) folderPaths.size() + 1;
+    std::int64_t newest = 0;
 
     for (const auto& path : folderPaths)
-        sum += (std::uint64_t) path.hashCode64()
-             + (std::uint64_t) (path.isNotEmpty() ? platform::modificationTimeMs (juce::File (path)) : 0);
+    {
+        const auto changed = path.isNotEmpty() ? platform::modificationTimeMs (juce::File (path)) : 0;
+        newest = std::max (newest, changed);
+        sum += (std::uint64_t) path.hashCode64() + (std::uint64_t) changed;
+    }
 
+    if (newestChangeMs != nullptr)
+        *newestChangeMs = newest;
     return sum != 0 ? sum : 1;
+}
+
+bool listingIsSettled (std::int64_t newestChangeMs, std::int64_t nowMs)
+{
+    // wide enough for the coarsest volumes' two-second times
+    constexpr std::int64_t ticksMs = 2000;
+    return nowMs - newestChangeMs > ticksMs;
 }
 
 bool folderHoldsVisibleEntry (const juce::String& folder)

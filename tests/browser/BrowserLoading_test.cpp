@@ -261,6 +261,24 @@ TEST_F (BrowserLoadingTest, TheBanksEdgesSayWhatIsThere)
     EXPECT_EQ (status(), "Skipped \"Bad Two\". Could not read that file. No other preset in the bank can be read.");
 }
 
+// A folder's time moves in the file system's ticks: a preset deleted in the tick of the
+// last listing leaves the folder's time where it was (set back here, as that tick would).
+TEST_F (BrowserLoadingTest, AChangeInTheTickOfTheLastListingIsSeenAtTheNextStep)
+{
+    for (const auto& p : { bank.initWarm, bank.subGlue, bank.broken, bank.kick, bank.brush })
+        ASSERT_TRUE (juce::File (p).deleteFile());
+    browser->refreshAll();
+    browser->step (+1);
+    ASSERT_EQ (status(), "Only the Default is in the bank.");
+
+    const juce::File root = juce::File (bank.defaultPreset).getParentDirectory();
+    const auto listedAt = platform::modificationTimeMs (root);
+    ASSERT_TRUE (juce::File (bank.defaultPreset).deleteFile());
+    ASSERT_TRUE (platform::setModificationTimeMs (root, listedAt));
+    browser->step (+1);
+    EXPECT_EQ (status(), "The bank has no presets.");
+}
+
 TEST_F (BrowserLoadingTest, AnEmptyFavoritesViewAsksForAFolder)
 {
     browser->showFavourites();

@@ -68,4 +68,19 @@ TEST_F (BankListing, VisibleEntriesAndTheFolderFingerprint)
 
     SmallBank::shiftTime (bank.folder ("Bass"), 5000);
     EXPECT_NE (folderFingerprint (folders), before);
+    std::int64_t newest = 0;
+    folderFingerprint (folders, &newest);
+    EXPECT_EQ (newest, std::max (platform::modificationTimeMs (bank.root), platform::modificationTimeMs (juce::File (bank.folder ("Bass")))));
+}
+
+// A listing holds while the fingerprint does only once the folders' last change lies a whole
+// coarse timestamp tick (two seconds) before it.
+TEST (ListingIsSettled, OnlyAfterTheFoldersTimestampTick)
+{
+    constexpr std::int64_t now = 1'800'000'000'000;
+    EXPECT_FALSE (listingIsSettled (now, now));
+    EXPECT_FALSE (listingIsSettled (now - 2000, now));
+    EXPECT_TRUE (listingIsSettled (now - 2001, now));
+    EXPECT_FALSE (listingIsSettled (now + 60'000, now)); // a time ahead of the clock
+    EXPECT_TRUE (listingIsSettled (0, now));             // no folder there
 }
