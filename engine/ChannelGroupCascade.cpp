@@ -1,5 +1,6 @@
 #include "engine/ChannelGroupCascade.h"
 #include "engine/ChannelTranspose.h"
+#include "engine/FirKernels.h"
 #include "engine/SimdDispatch.h"
 
 #include <algorithm>
@@ -9,14 +10,14 @@ namespace
 {
 using namespace simd;
 
-// A stage's taps as a splat table: tap k repeated from values[k * maxWidth], so that any
-// width loads it whole as an aligned vector.
+// A stage's splat table: tap k repeated from values[k * fir::splatLanes], so that any width
+// loads it whole as an aligned vector.
 struct Splats
 {
     const double* values;
     int count;
 
-    template <typename V> V19_ALWAYS_INLINE V tap (int k) const noexcept { return load<V> (values + maxWidth * k); }
+    template <typename V> V19_ALWAYS_INLINE V tap (int k) const noexcept { return load<V> (values + fir::splatLanes * k); }
 };
 using StageSplats = std::array<Splats, 3>;
 
@@ -309,7 +310,7 @@ void copyLaneHistories (const GroupLines& lines, int width, int active, double* 
 
 int ChannelGroupCascade::groupWidth (SimdLevel level) noexcept
 {
-    return simd::dispatch (level, [] (auto w) V19_KERNEL { return widthOf<VectorOf<decltype (w)>>; });
+    return simd::lanesAt (level);
 }
 
 int ChannelGroupCascade::groupedChannels (SimdLevel level) const noexcept
@@ -345,8 +346,6 @@ void ChannelGroupCascade::prepare (int numChannels, const std::array<int, 3>& ta
         histories += geometry[(size_t) line].history;
     }
     savedHistory.assign ((size_t) (maxWidth * histories), 0.0);
-    for (size_t s = 0; s < 3; ++s)
-        splatTables[s].assign ((size_t) (maxWidth * std::max (0, tapCounts[s])), 0.0);
     discard.assign ((size_t) longestPiece, 0.0);
 }
 
@@ -362,18 +361,6 @@ bool ChannelGroupCascade::fits (const StageTaps& taps) const noexcept
         if (taps[s].count != preparedTaps[s] || taps[s].count < 1)
             return false;
     return true;
-}
-
-void ChannelGroupCascade::refreshSplats (const StageTaps& taps) noexcept
-{
-    for (size_t s = 0; s < 3; ++s)
-    {
-        double* table = splatTables[s].data();
-        // taps installed since the last call are splat again (bit for bit: NaN taps too)
-        for (int k = 0; k < taps[s].count; ++k)
-            if (std::memcmp (table + maxWidth * k, taps[s].values + k, sizeof (double)) != 0)
-                std::fill (table + maxWidth * k, table + maxWidth * (k + 1), taps[s].values[k]);
-    }
 }
 
 int ChannelGroupCascade::lineSteps (int line, int width) const noexcept
@@ -395,9 +382,8 @@ void ChannelGroupCascade::runGroups (SimdLevel level, const StageTaps& taps, int
 {
     const int width = groupWidth (level);
     const int grouped = groupedChannels (level);
-    refreshSplats (taps);
-    const StageSplats splats { Splats { splatTables[0].data(), taps[0].count }, Splats { splatTables[1].data(), taps[1].count },
-                               Splats { splatTables[2].data(), taps[2].count } };
+    const StageSplats splats { Splats { taps[0].splats, taps[0].count }, Splats { taps[1].splats, taps[1].count },
+                               Splats { taps[2].splats, taps[2].count } };
     for (int first = 0; first < grouped && first < limit; first += width)
     {
         const int lanes = std::min (width, grouped - first); // the last group may have 4 of 8

@@ -24,9 +24,10 @@
 class ChannelGroupCascade
 {
 public:
+    // A stage's taps as its splat table (HalfbandStage::getTapSplats).
     struct Taps
     {
-        const double* values = nullptr;
+        const double* splats = nullptr;
         int count = 0;
     };
     // Stage 1 (x1 <-> x2), stage 2 (x2 <-> x4), stage 3 (x4 <-> x8).
@@ -69,8 +70,6 @@ private:
         int rate = 1;     // time steps per host sample
     };
 
-    // Splats the stages' taps into splatTables where they changed since the last call.
-    void refreshSplats (const StageTaps& taps) noexcept;
     // kernel (width tag, splat tables, the group's three lines, first channel, active lanes)
     // for each group with a channel below `limit`; lanes from `active` on keep their
     // histories.
@@ -83,7 +82,6 @@ private:
     std::array<Geometry, lineCount> geometry {};
     std::array<AlignedVector<double>, lineCount> storage;
     std::array<int, 3> preparedTaps {};
-    std::array<AlignedVector<double>, 3> splatTables;
     AlignedVector<double> savedHistory; // a partly active group's histories, over a call
     AlignedVector<double> discard;      // where lanes without an output channel write
     int channels = 0;

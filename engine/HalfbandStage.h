@@ -52,6 +52,8 @@ public:
 
     int getTapCount() const noexcept { return tapCount; }
     const std::vector<double>& getTaps() const noexcept { return taps; }
+    // The taps as a splat table (tap k repeated fir::splatLanes times from [k * splatLanes]).
+    const double* getTapSplats() const noexcept { return tapSplats.data(); }
     int getNumChannels() const noexcept { return channels; }
 
 private:

@@ -139,9 +139,9 @@ void Oversampler8x::setSimdLevel (SimdLevel wanted) noexcept
 
 ChannelGroupCascade::StageTaps Oversampler8x::stageTaps() const noexcept
 {
-    return { ChannelGroupCascade::Taps { stage1.getTaps().data(), stage1.getTapCount() },
-             ChannelGroupCascade::Taps { stage2.getTaps().data(), stage2.getTapCount() },
-             ChannelGroupCascade::Taps { stage3.getTaps().data(), stage3.getTapCount() } };
+    return { ChannelGroupCascade::Taps { stage1.getTapSplats(), stage1.getTapCount() },
+             ChannelGroupCascade::Taps { stage2.getTapSplats(), stage2.getTapCount() },
+             ChannelGroupCascade::Taps { stage3.getTapSplats(), stage3.getTapCount() } };
 }
 
 int Oversampler8x::groupedChannels() const noexcept

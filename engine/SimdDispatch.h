@@ -48,4 +48,10 @@ V19_ALWAYS_INLINE auto dispatch (SimdLevel level, const Kernel& kernel) noexcept
 #endif
     return kernel (Width<Vec2> {});
 }
+
+// The lanes of the vectors dispatch runs at `level` (2 in a build without the wider kernels).
+inline int lanesAt (SimdLevel level) noexcept
+{
+    return dispatch (level, [] (auto w) V19_KERNEL { return widthOf<VectorOf<decltype (w)>>; });
+}
 } // namespace simd

@@ -288,11 +288,6 @@ void interleave (const double* const* x, int start, int count, double* frames) n
                 frames[i * C + c] = x[c][start + i];
     }
 }
-
-int vectorWidth (SimdLevel level) noexcept
-{
-    return simd::dispatch (level, [] (auto w) V19_KERNEL { return widthOf<VectorOf<decltype (w)>>; });
-}
 } // namespace
 
 template <int C>
@@ -350,7 +345,7 @@ double TruePeakEstimator::processChannels (SimdLevel level, TruePeakEstimator* e
                                            int channels, int n, const TruePeakTable& table, double* peaks) noexcept
 {
     // Whole vectors of channels first, then halves of one for what is left.
-    const int width = vectorWidth (level);
+    const int width = simd::lanesAt (level);
     double largest = 0.0;
     for (int c = 0; c < channels;)
     {
