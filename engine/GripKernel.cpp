@@ -2,6 +2,7 @@
 #include "engine/ChannelMaximumKernel.h"
 #include "engine/DetectorFollowerStep.h"
 #include "engine/LaneMaximum.h"
+#include "engine/MultiplyChannels.h"
 #include "engine/SimdDispatch.h"
 #include "engine/VectorDecibels.h"
 
@@ -155,16 +156,7 @@ V19_ALWAYS_INLINE void limitWith (GripRun& run, int start, int length, float* gr
     }
     run.maximum = maxLane<V> (largest);
 
-    // Channel by channel: the channels' buffers often lie a multiple of 4 kB apart, and
-    // storing to one while loading from the next at the same offset stalls the loads.
-    for (int c = 0; c < run.count; ++c)
-    {
-        double* x = run.channels[c] + start;
-        for (i = 0; i + width <= length; i += width)
-            store (x + i, load<V> (x + i) * load<V> (work + i));
-        for (; i < length; ++i)
-            x[i] *= work[i];
-    }
+    multiplyChannels<V> (work, length, run.channels, run.count, start);
 }
 
 } // namespace

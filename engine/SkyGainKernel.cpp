@@ -1,4 +1,5 @@
 #include "engine/SkyGainKernel.h"
+#include "engine/MultiplyChannels.h"
 #include "engine/SimdDispatch.h"
 #include "engine/SkyGainEstimate.h"
 #include "engine/VectorDecibels.h"
@@ -95,22 +96,6 @@ template <typename V>
 V19_ALWAYS_INLINE void storeGains (const double* exponent, double* gain) noexcept
 {
     store (gain, fastGainsOf<V> (load<V> (exponent)));
-}
-
-// x[c][start + i] *= gain[i] for i < length and channels c < count.
-template <typename V>
-V19_ALWAYS_INLINE void multiplyChannels (const double* gain, int length, double* const* x, int count, int start) noexcept
-{
-    constexpr int width = widthOf<V>;
-    for (int c = 0; c < count; ++c)
-    {
-        double* y = x[c] + start;
-        int i = 0;
-        for (; i + width <= length; i += width)
-            store (y + i, load<V> (y + i) * load<V> (gain + i));
-        for (; i < length; ++i)
-            y[i] *= gain[i];
-    }
 }
 
 template <typename V>
