@@ -47,9 +47,9 @@ void PluginEditor::wireMeteringFeeds()
 
 void PluginEditor::refreshLoudnessPanel (LoudnessPanel& panel)
 {
+    header.setLayoutName (processor.getLayoutName());
     meteringFeeds::refreshLoudnessPanel (processor, panel, loudnessPoll, isMatchOn(), hiResNow());
 
-    // The same poll keeps the controls up to date; the header's layout name joins it with the
-    // header.
+    // The same poll keeps the controls up to date.
     refreshControls();
 }
