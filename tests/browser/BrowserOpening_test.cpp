@@ -209,6 +209,24 @@ TEST_F (BrowserOpeningTest, TheHintLineOpensRenameOnlyForTheSelectedRowsDescript
     EXPECT_FALSE (browser->hitTestPresetName (line));
 }
 
+TEST_F (BrowserOpeningTest, TheSearchTextTypedBeforeAResizeTakesTheNewSize)
+{
+    // The width the text takes, as the box lays it out.
+    const auto textWidth = [this] (int from, int to)
+    { return browser->searchBox.getTextBounds ({ from, to }).getBounds().getWidth(); };
+
+    browser->setSize (720, 368); // font height 15
+    browser->searchBox.setText ("warm", false);
+    const auto narrow = textWidth (0, 4);
+    ASSERT_GT (narrow, 10);
+
+    browser->setSize (1440, 736); // font height 30, for the text already there too
+    EXPECT_NEAR (textWidth (0, 4), 2 * narrow, 3);
+    browser->searchBox.moveCaretToEnd();
+    browser->searchBox.insertTextAtCaret ("warm");
+    EXPECT_NEAR (textWidth (4, 8), 2 * narrow, 3);
+}
+
 TEST_F (BrowserOpeningTest, AZeroSizedOrLowBrowserLaysOutWithoutNegativeSizes)
 {
     for (const auto& size : { juce::Point<int> (0, 0), juce::Point<int> (720, 30), juce::Point<int> (1500, 120) })
