@@ -241,6 +241,8 @@ protected:
         getCurrentPalette() = PhosphorPalette();
         BankOperationsTest::TearDown();
     }
+
+    ProductFonts fonts;
 };
 
 TEST_P (PanelSnapshots, SavePanelAndConfirmPanelOverTheBackdrop)
