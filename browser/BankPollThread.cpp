@@ -4,7 +4,7 @@
 #include "presets/PresetBank.h"
 
 BankPollThread::BankPollThread()
-    : juce::Thread (juce::String (fullName).substring (0, maxPlatformNameLength)),
+    : juce::Thread (fullName),
       post ([] (BankIndexMessage&& message) { postIndexDelivery (std::move (message)); })
 {
 }
@@ -34,6 +34,12 @@ void BankPollThread::setPoster (Poster poster)
 
 void BankPollThread::run()
 {
+#if JUCE_LINUX
+    // juce::Thread hands the system the full name, which Linux refuses (more than 15
+    // characters), leaving the thread with the name of the thread that started it.
+    setCurrentThreadName (getThreadName().substring (0, maxPlatformNameLength));
+#endif
+
     const auto previous = snapshot;
     const auto passTombstones = tombstoneGeneration;
     const auto passRefreshes = refreshGeneration;

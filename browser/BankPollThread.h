@@ -30,8 +30,8 @@ struct BankIndexMessage
 class BankPollThread : public juce::Thread
 {
 public:
-    // The name in full; Linux keeps 15 characters of a thread's name, so the thread itself
-    // carries the first 15.
+    // The thread carries its full name; Linux keeps only 15 characters of a thread's name
+    // and refuses a longer one, so each pass hands the system the first 15 itself.
     static constexpr const char* fullName = "V19 preset bank poll";
     static constexpr int maxPlatformNameLength = 15;
 

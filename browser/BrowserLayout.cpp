@@ -47,9 +47,10 @@ void QMBankBrowser::resized()
     takeRight (top, s (8));
     searchBox.setBounds (top);
 
-    // The search text sits 4 px below the top border when it fits, else centred.
+    // The search text sits 4 px below the top border when it fits, else centred. The text
+    // already typed takes the new size too, not only what is typed next.
     const auto fontHeight = 15.0f * s.u;
-    searchBox.setFont (juce::Font (fontHeight));
+    searchBox.applyFontToAllText (juce::Font (fontHeight));
     const auto border = searchBox.getBorder();
     const auto inner = searchBox.getHeight() - border.getTop() - border.getBottom();
     const auto topIndent = border.getTop() + 4 + (int) std::ceil (fontHeight) <= searchBox.getHeight() - border.getBottom()

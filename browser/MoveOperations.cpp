@@ -56,26 +56,38 @@ void QMBankBrowser::handleDrop (const juce::String& description, int row)
         return;
     }
 
-    // The Favorites row stars the preset; one already starred stays starred.
+    // The Favorites row stars the preset; the file stays where it is.
     const auto name = inQuotes (shownNameOf (path));
-    if (pathKind (path) != PathKind::file)
+    if (path.isEmpty() || pathKind (path) != PathKind::file)
     {
-        showStatus (name + " is gone (deleted or moved outside V19). Nothing was starred.");
+        showStatus (name + " is gone (deleted or moved outside V19). It was not starred.");
         forgetFile (path);
         refreshAll();
         return;
     }
 
-    juce::String message;
-    const bool starred = Favourites::isStarred (path) || Favourites::toggleStarred (path, message);
-    reloadFavourites();
-    if (viewMode == 1)
-        showFavourites();
-    folderList.repaint();
+    if (Favourites::isStarred (path))
+    {
+        showStatus (name + " is already a favorite. Click its star to remove it.");
+        return;
+    }
 
-    showStatus (message.isNotEmpty() ? message
-                : starred            ? name + " is starred; nothing was moved."
-                                     : name + " could not be starred.");
+    juce::String message;
+    Favourites::toggleStarred (path, message);
+    if (message.isNotEmpty())
+    {
+        showStatus (message);
+        return;
+    }
+
+    reloadFavourites();
+    // Favorites and a starred-only search list it on the next turn, keeping the selected row
+    // and its description line.
+    if (viewMode != 0)
+        triggerAsyncRefresh();
+    folderList.repaint();
+    presetList.repaint();
+    showStatus (name + " is now a favorite; the file did not move.");
 }
 
 void QMBankBrowser::moveFolder (const juce::String& folderPath, int destIndex)

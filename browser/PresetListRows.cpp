@@ -110,7 +110,7 @@ void QMBankBrowser::toggleStarAtRow (int row)
     else
         triggerAsyncRefresh();
     folderList.repaint();
-    showStatus (quoted (presetNameFromPath (path)) + (starred ? " starred." : " un-starred."));
+    showStatus (quoted (shownNameOf (path)) + (starred ? " starred." : " un-starred."));
 }
 
 void QMBankBrowser::listBoxItemClicked (int row, const juce::MouseEvent& e)

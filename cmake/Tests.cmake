@@ -63,11 +63,11 @@ v19_add_tests(v19_processor_tests LAYER v19_processor OWN tests/processor
     FOLDERS tests/engine tests/presets tests/platform)
 v19_add_tests(v19_editor_tests LAYER v19_editor OWN tests/editor tests/browser
     FOLDERS tests/processor tests/engine tests/presets tests/platform)
-# The editor's tests that need real keyboard focus skip without a display; here they run once
-# more on an X server of their own.
+# The editor's tests that need real keyboard focus or the real mouse skip without a display;
+# here they run once more on an X server of their own.
 add_test(NAME editor.KeyboardFocusUnderXvfb
     COMMAND "${CMAKE_SOURCE_DIR}/tests/host/with_display.sh" "$<TARGET_FILE:v19_editor_tests>"
-        "--gtest_filter=MenuFocus.*:BrowserKeys.*")
+        "--gtest_filter=MenuFocus.*:BrowserKeys.*:*/BrowserHints.*")
 # Alone: with the whole suite running beside it, a new window can take longer than the tests
 # wait for it to get the keyboard.
 set_tests_properties(editor.KeyboardFocusUnderXvfb PROPERTIES LABELS xvfb TIMEOUT 120 RUN_SERIAL TRUE)

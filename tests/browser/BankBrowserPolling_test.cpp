@@ -2,6 +2,8 @@
 
 #include "presets/BankIndex.h"
 
+#include <pthread.h>
+
 namespace
 {
 const juce::String bankChanged { "The bank changed on disk; the list has been re-read." };
@@ -11,8 +13,6 @@ const juce::String bankChanged { "The bank changed on disk; the list has been re
 TEST_F (BrowserTest, OpeningBuildsTheIndexOnThePollThreadAndHandsItOver)
 {
     EXPECT_FALSE (browser->pollThread.isThreadRunning()); // not started by construction
-    EXPECT_EQ (browser->pollThread.getThreadName(), "V19 preset bank"); // what Linux keeps
-    EXPECT_STREQ (BankPollThread::fullName, "V19 preset bank poll");
 
     browser->setOpen (true);
     const auto pass = finishedPass();
@@ -28,6 +28,25 @@ TEST_F (BrowserTest, OpeningBuildsTheIndexOnThePollThreadAndHandsItOver)
     EXPECT_EQ (browser->unreadCount, 0);
     EXPECT_EQ (browser->pendingRefreshGeneration, -1);
     EXPECT_TRUE (browser->statusText.isEmpty()); // the bank is as the browser listed it
+}
+
+TEST_F (BrowserTest, ThePassRunsUnderTheFullNameAndTheSystemKeepsItsFirst15Characters)
+{
+    juce::String threadName, systemName;
+    browser->pollThread.onPassStarted = [&] (BankPollThread&)
+    {
+        if (auto* running = juce::Thread::getCurrentThread())
+            threadName = running->getThreadName();
+        char name[16] = {};
+        if (pthread_getname_np (pthread_self(), name, sizeof (name)) == 0)
+            systemName = name;
+    };
+
+    browser->setOpen (true);
+    finishedPass(); // the thread has ended: both names were taken
+
+    EXPECT_EQ (threadName, "V19 preset bank poll");
+    EXPECT_EQ (systemName, "V19 preset bank"); // what a debugger or top shows
 }
 
 TEST_F (BrowserTest, AChangeBehindItsBackIsNoticedByTheNextPass)

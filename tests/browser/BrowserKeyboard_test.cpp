@@ -1,87 +1,20 @@
-#include "tests/browser/BankOperationsSupport.h"
+#include "tests/browser/BrowserInWindow.h"
+
+#include "processor/StringIds.h"
 
 // The key tables through a real window's key dispatch, with real keyboard focus: run with
 // tests/run_under_xvfb.sh. Without a display the tests skip.
 
 namespace
 {
-bool haveDisplay()
-{
-    return std::getenv ("DISPLAY") != nullptr && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
-}
-
-bool settlesTo (const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 200 && ! condition(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    return condition();
-}
-
 const juce::KeyPress escape (juce::KeyPress::escapeKey), enter (juce::KeyPress::returnKey), up (juce::KeyPress::upKey),
     down (juce::KeyPress::downKey), left (juce::KeyPress::leftKey), right (juce::KeyPress::rightKey),
     tab (juce::KeyPress::tabKey), shiftTab (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0),
     deleteKey (juce::KeyPress::deleteKey);
 } // namespace
 
-class BrowserKeys : public BankOperationsTest
+class BrowserKeys : public BrowserInWindow
 {
-protected:
-    void SetUp() override
-    {
-        if (! haveDisplay())
-            GTEST_SKIP() << "needs a display (run under tests/run_under_xvfb.sh)";
-
-        BankOperationsTest::SetUp();
-        window.setSize (760, 460);
-        window.addChildComponent (*browser);
-        browser->setBounds (20, 20, 720, 420);
-        window.addToDesktop (0);
-        window.setVisible (true);
-        window.toFront (true);
-        browser->setVisible (false);
-        browser->setOpen (true);
-        ASSERT_TRUE (settlesTo ([this] { return browser->presetList.hasKeyboardFocus (true); }))
-            << "the browser did not get the keyboard";
-    }
-
-    void TearDown() override
-    {
-        if (browser != nullptr)
-        {
-            browser->setOpen (false);
-            window.removeChildComponent (browser.get());
-        }
-        window.removeFromDesktop();
-        BankOperationsTest::TearDown();
-    }
-
-    // A key as the window receives it: to the focused component, then up its parents.
-    void press (const juce::KeyPress& key)
-    {
-        auto* peer = window.getPeer();
-        ASSERT_NE (peer, nullptr);
-        peer->handleKeyPress (key);
-    }
-
-    void installIndex()
-    {
-        auto index = std::make_shared<BankIndex>();
-        ASSERT_TRUE (buildBankIndex (bank.root.getFullPathName(), nullptr, *index, nullptr));
-        const auto fingerprint = index->fingerprint;
-        browser->installIndex (fingerprint, std::move (index), browser->tombstoneGeneration);
-    }
-
-    juce::Component* focused() const { return juce::Component::getCurrentlyFocusedComponent(); }
-    bool focusIn (juce::Component& c) const { return focused() == &c || c.isParentOf (focused()); }
-
-    void typeSearch (const juce::String& text)
-    {
-        browser->searchBox.grabKeyboardFocus();
-        browser->searchBox.setText (text, false);
-        browser->showSearchResults();
-    }
-
-    juce::Component window;
 };
 
 TEST_F (BrowserKeys, EscapeInTheSearchBoxClearsThenCloses)
@@ -133,14 +66,47 @@ TEST_F (BrowserKeys, LeftGoesToTheFoldersRightLoadsTheFirstPresetAndStaysOpen)
     EXPECT_TRUE (browser->isVisible());
 }
 
-TEST_F (BrowserKeys, UpInTheFolderViewMovesTheSelectionAsUsual)
+TEST_F (BrowserKeys, UpAndDownInThePresetListLoadEachPresetTheyMoveTo)
 {
+    const auto withGain = [this] (const juce::String& name, float gain, const juce::String& note)
+    {
+        PresetSnapshot snapshot;
+        snapshot.note = note;
+        snapshot.params = { { ids::gain, gain } };
+        const auto path = bank.path ("Drums/" + name + ".V19Preset");
+        EXPECT_TRUE (PresetFile::write (path, snapshot, nullptr, false)) << path;
+        return path;
+    };
+    const auto loud = withGain ("Loud", 6.0f, "six up");
+    const auto quiet = withGain ("Quiet", -3.0f, "three down");
+    browser->refreshAll();
     browser->showFolder (browser->folderIndexOf (bank.folder ("Drums")));
-    browser->presetList.selectRow (1);
+    ASSERT_EQ (namesOf (browser->shownPresetPaths), juce::StringArray ({ "Kick Punch", "Loud", "Quiet" }));
+    browser->presetList.selectRow (0);
     browser->presetList.grabKeyboardFocus();
-    press (up);
-    EXPECT_EQ (browser->presetList.getSelectedRow(), 0);
-    EXPECT_TRUE (focusIn (browser->presetList));
+
+    const struct
+    {
+        juce::KeyPress key;
+        juce::String path, name;
+        float gain;
+        juce::String description;
+    } moves[] = { { down, loud, "Loud", 6.0f, "six up" },
+                  { down, quiet, "Quiet", -3.0f, "three down" },
+                  { up, loud, "Loud", 6.0f, "six up" } };
+
+    for (const auto& m : moves)
+    {
+        press (m.key);
+        EXPECT_EQ (browser->selectedPresetPath(), m.path) << m.name;
+        EXPECT_EQ (processor->getLoadedPresetPath(), m.path) << m.name;
+        EXPECT_EQ (processor->getLoadedPresetName(), m.name);
+        EXPECT_FLOAT_EQ (processor->parameters.getRawParameterValue (ids::gain)->load(), m.gain) << m.name;
+        EXPECT_EQ (browser->rowHint, m.description) << "the browser's description line";
+        EXPECT_EQ (editorStatus.strings.getLast(), m.description) << "the editor's status line";
+        EXPECT_TRUE (focusIn (browser->presetList));
+        EXPECT_TRUE (browser->isVisible()); // the keys load without closing
+    }
 }
 
 TEST_F (BrowserKeys, DeleteOnAnEmptyListAsksAboutItsFolderAndTheFocusComesBack)

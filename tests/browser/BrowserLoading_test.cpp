@@ -347,6 +347,40 @@ TEST_F (BrowserLoadingTest, NamesDescriptionsAndTagsFromFilesAreShownCleanedAndK
     EXPECT_EQ (bar.getPresetName(), rawName);
 }
 
+TEST_F (BrowserLoadingTest, NamesFromFilesInTheStarAndSkipLinesAreCleaned)
+{
+    // A row's star and a step over the unreadable preset each name the file in the status line.
+    // (A control character would keep a name off the favourites list, so the star's has none.)
+    const struct
+    {
+        const char* name;
+        bool readable;
+        juce::String rawName, expected;
+    } cases[] = { { "star", true, juce::CharPointer_UTF8 ("Odd \xe2\x80\xae" "Name"), "\"Odd Name\" starred." },
+                  { "skip", false, juce::CharPointer_UTF8 ("Odd \xe2\x80\xae" "Name\x07"),
+                    "Skipped \"Odd Name\". Could not read that file." } };
+
+    for (const auto& c : cases)
+    {
+        const auto odd = c.readable ? bank.preset ("Drums/" + c.rawName, "odd")
+                                    : bank.file ("Drums/" + c.rawName + ".V19Preset", "not a preset");
+        browser->refreshAll();
+        showFolderOf (odd);
+        ASSERT_GE (rowOf (odd), 0) << c.name;
+
+        if (c.readable)
+            browser->toggleStarAtRow (rowOf (odd));
+        else
+        {
+            browser->loadRow (rowOf (bank.kick), false); // Kick Punch, the odd one, then Soft/Brush
+            browser->step (+1);
+            EXPECT_EQ (loadedPath(), bank.brush) << c.name;
+        }
+        EXPECT_EQ (status(), c.expected) << c.name;
+        juce::File (odd).deleteFile();
+    }
+}
+
 TEST_F (BrowserLoadingTest, NamesThatDifferOnlyInCaseAreTwoPresetsWhenStepping)
 {
     const auto lower = bank.preset ("Case/kick", "lower case");

@@ -23,6 +23,20 @@ void expectNear (juce::Colour actual, juce::Colour expected)
 
 juce::Image snapshotOf (juce::Component& c) { return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f); }
 
+// Pixels of `area` within two steps of `colour` on every channel.
+int pixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            count += std::abs (c.getRed() - colour.getRed()) <= 2 && std::abs (c.getGreen() - colour.getGreen()) <= 2
+                  && std::abs (c.getBlue() - colour.getBlue()) <= 2;
+        }
+    return count;
+}
+
 
 struct PaletteReset
 {
@@ -40,6 +54,7 @@ protected:
     }
 
     PaletteReset resetPalette;
+    ProductFonts fonts; // before the browser's own fonts are made
 };
 
 TEST_F (BrowserLookTest, TextGrowsWithTheWidgetWithoutTheStockLimits)
@@ -142,6 +157,9 @@ TEST_F (BrowserLookTest, RowsPaintTheSelectionStarsAndDropHighlight)
     EXPECT_EQ (QMBankBrowser::starBox (10), juce::Rectangle<int> (1, 1, 8, 8));
 }
 
+// A PNG of each view, at both widths in both phosphors, for a look by eye; each asserts what a
+// user looks for in it: the selected preset highlighted with its description below, the lit
+// stars of the favourites, and the scroll bar's thumb at the top of a long list.
 TEST_F (BrowserLookTest, SnapshotsOfTheOpenBrowser)
 {
     juce::String message;
@@ -152,12 +170,17 @@ TEST_F (BrowserLookTest, SnapshotsOfTheOpenBrowser)
     bank.preset ("Long List/" + juce::String (juce::CharPointer_UTF8 ("Odd \xe2\x80\xae" "name\x07")), "bidi and a bell");
     bank.preset ("Long List/LOUD CAPITALS", "upper-case name");
 
+    const auto inBrowser = [this] (juce::Component& c, juce::Rectangle<int> area) { return browser->getLocalArea (&c, area); };
+    const auto rowArea = [&] (int row) { return inBrowser (browser->presetList, browser->presetList.getRowPosition (row, true)); };
+
     for (const auto type : { PhosphorThemeType::amber, PhosphorThemeType::green })
     {
         useTheme (type);
+        const auto& p = getCurrentPalette();
         const juce::String theme = type == PhosphorThemeType::amber ? "amber" : "green";
         for (const auto width : { 755, 1100 })
         {
+            SCOPED_TRACE ((theme + " " + juce::String (width)).toStdString());
             browser->setBounds (0, 0, width, juce::roundToInt (width * 368.0 / 755.0));
             browser->applyThemeAndRepaint();
             browser->refreshAll();
@@ -165,17 +188,35 @@ TEST_F (BrowserLookTest, SnapshotsOfTheOpenBrowser)
             browser->selectFolderOf (bank.kick);
             browser->revealPath (bank.kick);
             browser->describeRow (0);
-            writePng (snapshotOf (*browser), "browser-folder-" + theme + "-" + juce::String (width));
+            const auto folder = snapshotOf (*browser);
+            writePng (folder, "browser-folder-" + theme + "-" + juce::String (width));
+            const auto selected = rowArea (0);
+            expectNear (folder.getPixelAt (selected.getRight() - 4, selected.getCentreY()), p[5].overlaidWith (p[53]));
+            EXPECT_EQ (browser->hintLineText(), "drums, punchy" + juce::String (juce::CharPointer_UTF8 ("  \xc2\xb7  ")) + "tight kick");
 
             browser->showFavourites();
             browser->folderList.selectRow (0);
             browser->presetList.selectRow (1);
             browser->describeRow (1);
-            writePng (snapshotOf (*browser), "browser-favorites-" + theme + "-" + juce::String (width));
+            const auto favourites = snapshotOf (*browser);
+            writePng (favourites, "browser-favorites-" + theme + "-" + juce::String (width));
+            ASSERT_EQ (browser->shownPresetPaths.size(), 3);
+            for (int row = 0; row < 3; ++row)
+            {
+                const auto star = QMBankBrowser::starBox (browser->presetList.getRowHeight()) + rowArea (row).getPosition();
+                EXPECT_GE (pixelsNear (favourites, star, p[48]), 3) << "the star of row " << row << " is lit";
+            }
 
             browser->showFolder (browser->folderIndexOf (bank.folder ("Long List")));
             browser->folderList.selectRow (browser->currentFolderIndex + 2);
-            writePng (snapshotOf (*browser), "browser-long-list-" + theme + "-" + juce::String (width));
+            const auto longList = snapshotOf (*browser);
+            writePng (longList, "browser-long-list-" + theme + "-" + juce::String (width));
+            auto& bar = browser->presetList.getVerticalScrollBar();
+            ASSERT_TRUE (bar.isVisible());
+            const auto track = inBrowser (bar, bar.getLocalBounds());
+            const auto thumb = browser->findColour (juce::ScrollBar::thumbColourId);
+            EXPECT_GE (pixelsNear (longList, track.withHeight (track.getHeight() / 8), thumb), 10) << "the thumb is at the top";
+            EXPECT_EQ (pixelsNear (longList, track.withTrimmedTop (track.getHeight() / 2), thumb), 0);
         }
     }
 }

@@ -209,17 +209,47 @@ TEST_F (BrowserOpeningTest, TheHintLineOpensRenameOnlyForTheSelectedRowsDescript
     EXPECT_FALSE (browser->hitTestPresetName (line));
 }
 
-TEST_F (BrowserOpeningTest, AZeroSizedOrLowBrowserLaysOutWithoutNegativeSizes)
+TEST_F (BrowserOpeningTest, TheSearchTextTypedBeforeAResizeTakesTheNewSize)
 {
-    for (const auto& size : { juce::Point<int> (0, 0), juce::Point<int> (720, 30), juce::Point<int> (1500, 120) })
+    // The width the text takes, as the box lays it out.
+    const auto textWidth = [this] (int from, int to)
+    { return browser->searchBox.getTextBounds ({ from, to }).getBounds().getWidth(); };
+
+    browser->setSize (720, 368); // font height 15
+    browser->searchBox.setText ("warm", false);
+    const auto narrow = textWidth (0, 4);
+    ASSERT_GT (narrow, 10);
+
+    browser->setSize (1440, 736); // font height 30, for the text already there too
+    EXPECT_NEAR (textWidth (0, 4), 2 * narrow, 3);
+    browser->searchBox.moveCaretToEnd();
+    browser->searchBox.insertTextAtCaret ("warm");
+    EXPECT_NEAR (textWidth (4, 8), 2 * narrow, 3);
+}
+
+TEST_F (BrowserOpeningTest, AZeroSizedOrLowBrowserGivesUpTheListsFirst)
+{
+    // Width 0: every length is 0, and the rows keep a height of 1.
+    browser->setSize (0, 0);
+    EXPECT_TRUE (browser->presetList.getBounds().isEmpty());
+    EXPECT_EQ (browser->presetList.getRowHeight(), 1);
+    EXPECT_EQ (browser->folderList.getRowHeight(), 1);
+
+    // At u = 1 the rows above and below the lists need 22 + 6 and 24 + 6 + 38 + 6: in 120 px
+    // the search row and the buttons keep their height and the lists get none; in 30 px the
+    // search row takes the 10 px inside the padding and nothing is left for the rest.
+    const struct
     {
-        browser->setSize (size.x, size.y);
-        for (auto* child : browser->getChildren())
-        {
-            EXPECT_GE (child->getWidth(), 0) << size.toString();
-            EXPECT_GE (child->getHeight(), 0) << size.toString();
-        }
-        EXPECT_GE (browser->presetList.getRowHeight(), 1);
+        int height, searchHeight, buttonHeight, listHeight;
+    } lowBrowsers[] = { { 120, 22, 24, 0 }, { 30, 10, 0, 0 } };
+    for (const auto& low : lowBrowsers)
+    {
+        browser->setSize (720, low.height);
+        EXPECT_EQ (browser->searchBox.getHeight(), low.searchHeight) << low.height;
+        EXPECT_EQ (browser->saveButton.getHeight(), low.buttonHeight) << low.height;
+        EXPECT_EQ (browser->presetList.getHeight(), low.listHeight) << low.height;
+        EXPECT_EQ (browser->folderList.getHeight(), low.listHeight) << low.height;
+        EXPECT_EQ (browser->presetList.getRowHeight(), 24) << low.height;
     }
 
     browser->setSize (1500, 120); // wide and low: the save panel keeps 480 x 276, centred
@@ -231,6 +261,6 @@ TEST_F (BrowserOpeningTest, AZeroSizedOrLowBrowserLaysOutWithoutNegativeSizes)
     browser->setSize (720, 368); // tall enough: margins of a sixth and an eighth
     EXPECT_EQ (browser->savePanel.getBounds(), juce::Rectangle<int> (120, 46, 480, 276));
 
-    browser->setSize (720, 5); // lower than the margins: no negative height
-    EXPECT_GE (browser->savePanel.getHeight(), 0);
+    browser->setSize (720, 5); // lower than its margins: the panel shrinks to nothing at the centre
+    EXPECT_EQ (browser->savePanel.getBounds(), juce::Rectangle<int> (360, 2, 0, 0));
 }

@@ -54,6 +54,7 @@ protected:
 
     juce::Image picture() { return window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f); }
 
+    ProductFonts fonts;
     MenuWindow window;
 };
 

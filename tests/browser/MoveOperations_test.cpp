@@ -71,6 +71,13 @@ const MoveCase moveMessagesCases[] = {
         MoveCase { "DropFolderOnFavorites",
                    [] (BankOperationTest& t) { t.browser->handleDrop (QMBankBrowser::folderDragPrefix + t.bank.folder ("Bass"), 0); },
                    "Folders cannot be favorites. Star the presets inside it instead.", false },
+        MoveCase { "DropPresetOnFavorites", [] (BankOperationTest& t) { t.browser->handleDrop (t.bank.brush, 0); },
+                   "\"Brush\" is now a favorite; the file did not move.", true },
+        MoveCase { "DropFavouriteOnFavorites", [] (BankOperationTest& t) { t.browser->handleDrop (t.bank.kick, 0); },
+                   "\"Kick Punch\" is already a favorite. Click its star to remove it.", false },
+        MoveCase { "DropVanishedPresetOnFavorites",
+                   [] (BankOperationTest& t) { t.browser->handleDrop (t.bank.path ("Drums/Gone.V19Preset"), 0); },
+                   "\"Gone\" is gone (deleted or moved outside V19). It was not starred.", false },
         MoveCase { "DropFolderOnAFolderRow",
                    [] (BankOperationTest& t)
                    { t.browser->handleDrop (QMBankBrowser::folderDragPrefix + t.bank.folder ("Bass"), t.folderIndex ("Drums") + 2); },
@@ -235,6 +242,55 @@ TEST_F (Moves, APresetDroppedOnFavoritesIsStarredAndStaysWhereItIs)
     EXPECT_TRUE (Favourites::isStarred (bank.brush));
     EXPECT_TREE_UNCHANGED (before);
 }
+
+// A drop on Favorites while the Favorites view or a starred-only search shows: the view lists
+// the new favourite on the next turn of the message loop, and the row the user had selected
+// stays selected with its description line.
+struct FavouritesDropView
+{
+    std::string name;
+    std::function<void (BankOperationTest&)> show;
+};
+
+void PrintTo (const FavouritesDropView& c, std::ostream* os) { *os << c.name; }
+
+class DropOnFavorites : public BankOperationTest, public testing::WithParamInterface<FavouritesDropView>
+{
+};
+
+TEST_P (DropOnFavorites, ListsTheNewFavouriteAndKeepsTheSelection)
+{
+    star (bank.kick);
+    star (bank.subGlue);
+    installIndexNow();
+    browser->reloadFavourites();
+    GetParam().show (*this);
+    ASSERT_TRUE (browser->revealPath (bank.kick));
+    browser->describeRow (browser->presetList.getSelectedRow());
+    const auto description = browser->rowHint;
+    ASSERT_TRUE (description.contains ("tight kick"));
+    ASSERT_FALSE (browser->shownPresetPaths.contains (bank.brush));
+
+    browser->handleDrop (bank.brush, 0);
+    EXPECT_TRUE (dispatchUntil ([this] { return browser->shownPresetPaths.contains (bank.brush); }, 2000));
+
+    EXPECT_EQ (namesOf (browser->shownPresetPaths), juce::StringArray ({ "Sub Glue", "Kick Punch", "Brush" }));
+    EXPECT_EQ (browser->selectedPresetPath(), bank.kick);
+    EXPECT_EQ (browser->rowHint, description);
+}
+
+const FavouritesDropView dropOnFavoritesViews[] = {
+    { "FavoritesView", [] (BankOperationTest& t) { t.browser->showFavourites(); } },
+    { "StarredSearch",
+      [] (BankOperationTest& t)
+      {
+          t.browser->starButton.setToggleState (true, juce::dontSendNotification);
+          t.browser->starButton.onClick();
+          t.browser->searchBox.setText ("#", false); // every tagged preset, favourites only
+          t.browser->showSearchResults();
+      } } };
+
+INSTANTIATE_TEST_SUITE_P (Moves, DropOnFavorites, testing::ValuesIn (dropOnFavoritesViews), CaseName());
 
 TEST_F (Moves, AMovedPresetIsShownSelectedInItsNewFolderAndTombstoned)
 {

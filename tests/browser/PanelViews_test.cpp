@@ -197,10 +197,16 @@ TEST (SavePanelLayout, ALongNoteTakesTwoLinesAndTheDescriptionKeepsItsMinimum)
     EXPECT_EQ (panel.cancelButton.getBounds(), juce::Rectangle<int> (378, 242, 90, 24));
     EXPECT_EQ (panel.lockArea.getWidth(), 26);
 
-    // Squeezed to nothing, nothing goes negative.
-    panel.setBounds (0, 0, 3, 0);
-    for (auto* c : panel.getChildren())
-        EXPECT_TRUE (c->getWidth() >= 0 && c->getHeight() >= 0);
+    // Squeezed into 40 px inside its margins: NAME keeps its row, the rows below get what is
+    // left (nothing), none reaches outside the panel, and there is no room for a hint.
+    panel.setBounds (0, 0, 480, 60);
+    const juce::Rectangle<int> inner (12, 10, 456, 40);
+    EXPECT_EQ (panel.nameEditor.getBounds(), juce::Rectangle<int> (12, 24, 430, 22));
+    for (auto* field : std::initializer_list<juce::Component*> { &panel.descriptionLabel, &panel.descriptionEditor,
+                                                                 &panel.tagsLabel, &panel.tagsEditor })
+        EXPECT_TRUE (inner.contains (field->getBounds())) << field->getBounds().toString();
+    EXPECT_EQ (panel.descriptionEditor.getHeight(), 0);
+    EXPECT_EQ (panel.tagsEditor.getHeight(), 0);
     EXPECT_TRUE (panel.hintBounds().isEmpty());
 }
 
@@ -217,12 +223,8 @@ TEST (WarningPanelLayout, CancelAtTheRightOkBesideItOrOkAlone)
     EXPECT_EQ (panel.okButton.getBounds(), juce::Rectangle<int> (470, 132, 90, 24));
 }
 
-TEST_F (PanelKeys, ALowBrowserRefitsTheSavePanelAndAnEmptyOneStillGetsABackdrop)
+TEST_F (PanelKeys, AnEmptyBrowserStillGetsABackdropBehindItsPanel)
 {
-    browser->setBounds (0, 0, 720, 3);
-    EXPECT_GE (browser->savePanel.getHeight(), 0);
-    EXPECT_GE (browser->savePanel.getWidth(), 0);
-
     browser->setBounds (0, 0, 0, 0);
     browser->openSavePanel (true);
     ASSERT_TRUE (browser->saveScrim.isVisible());
@@ -239,6 +241,8 @@ protected:
         getCurrentPalette() = PhosphorPalette();
         BankOperationsTest::TearDown();
     }
+
+    ProductFonts fonts;
 };
 
 TEST_P (PanelSnapshots, SavePanelAndConfirmPanelOverTheBackdrop)

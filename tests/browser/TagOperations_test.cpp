@@ -71,8 +71,11 @@ TEST_F (TagsMenu, AFullMenuEndsWithMoreTags)
     installIndexNow();
 
     const auto menu = menuOf (many);
-    EXPECT_EQ (lastMenuTags.size(), QMBankBrowser::maxTagMenuItems);
-    EXPECT_EQ (QMBankBrowser::maxTagMenuItems, 12);
+    int tagItems = 0;
+    for (const auto& line : menu)
+        tagItems += line.startsWith ("[x] ") || line.startsWith ("[ ] ");
+    EXPECT_EQ (tagItems, 12) << "of the 24 tags in the bank";
+    EXPECT_EQ (lastMenuTags.size(), tagItems);
     EXPECT_EQ (menu[menu.size() - 1], "1 More tags... (24 in the bank)"); // 20 here and the small bank's 4
     EXPECT_EQ (menu[1], "[x] 100 t01  (1)");
     EXPECT_EQ (menu[3], "[ ] 102 warm  (2)") << "the most used bank tag comes first";

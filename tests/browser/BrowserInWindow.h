@@ -1,0 +1,79 @@
+#pragma once
+
+#include "tests/browser/BankOperationsSupport.h"
+
+// The open browser in a real window on the desktop, for what needs real keyboard focus or the
+// real mouse: run with tests/run_under_xvfb.sh. Without a display the tests skip.
+
+inline bool haveDisplay()
+{
+    return std::getenv ("DISPLAY") != nullptr && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+
+inline bool settlesTo (const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 200 && ! condition(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    return condition();
+}
+
+class BrowserInWindow : public BankOperationsTest
+{
+protected:
+    void SetUp() override
+    {
+        if (! haveDisplay())
+            GTEST_SKIP() << "needs a display (run under tests/run_under_xvfb.sh)";
+
+        BankOperationsTest::SetUp();
+        window.setSize (760, 460);
+        window.addChildComponent (*browser);
+        browser->setBounds (20, 20, 720, 420);
+        window.addToDesktop (0);
+        window.setVisible (true);
+        window.toFront (true);
+        browser->setVisible (false);
+        browser->setOpen (true);
+        ASSERT_TRUE (settlesTo ([this] { return browser->presetList.hasKeyboardFocus (true); }))
+            << "the browser did not get the keyboard";
+    }
+
+    void TearDown() override
+    {
+        if (browser != nullptr)
+        {
+            browser->setOpen (false);
+            window.removeChildComponent (browser.get());
+        }
+        window.removeFromDesktop();
+        BankOperationsTest::TearDown();
+    }
+
+    // A key as the window receives it: to the focused component, then up its parents.
+    void press (const juce::KeyPress& key)
+    {
+        auto* peer = window.getPeer();
+        ASSERT_NE (peer, nullptr);
+        peer->handleKeyPress (key);
+    }
+
+    void installIndex()
+    {
+        auto index = std::make_shared<BankIndex>();
+        ASSERT_TRUE (buildBankIndex (bank.root.getFullPathName(), nullptr, *index, nullptr));
+        const auto fingerprint = index->fingerprint;
+        browser->installIndex (fingerprint, std::move (index), browser->tombstoneGeneration);
+    }
+
+    juce::Component* focused() const { return juce::Component::getCurrentlyFocusedComponent(); }
+    bool focusIn (juce::Component& c) const { return focused() == &c || c.isParentOf (focused()); }
+
+    void typeSearch (const juce::String& text)
+    {
+        browser->searchBox.grabKeyboardFocus();
+        browser->searchBox.setText (text, false);
+        browser->showSearchResults();
+    }
+
+    juce::Component window;
+};
