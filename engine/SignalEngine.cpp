@@ -1,4 +1,5 @@
 #include "engine/SignalEngine.h"
+#include "processor/ParameterTable.h"
 
 #include <cmath>
 
@@ -50,17 +51,8 @@ SignalEngine::SignalEngine (const ParameterCache& parameterCache, const EngineHo
 
 float SignalEngine::cachedValueOf (int lane) const noexcept
 {
-    switch (lane)
-    {
-        case SmootherBank::gainLane:      return ParameterCache::load (cache.cachedGain);
-        case SmootherBank::trimLane:      return ParameterCache::load (cache.cachedTrim);
-        case SmootherBank::composureLane: return ParameterCache::load (cache.cachedComposure);
-        case SmootherBank::gripLane:      return ParameterCache::load (cache.cachedGrip);
-        case SmootherBank::energyLane:    return ParameterCache::load (cache.cachedEnergy);
-        case SmootherBank::foresightLane: return ParameterCache::load (cache.cachedForesight);
-        case SmootherBank::ceilingLane:   return ParameterCache::load (cache.cachedCeiling);
-        default:                          return 0.0f;
-    }
+    const auto* row = parameterRowOfLane (lane);
+    return row != nullptr ? ParameterCache::load (cache.*row->cacheSlot) : 0.0f;
 }
 
 float SignalEngine::smoothedValue (int lane) const noexcept
