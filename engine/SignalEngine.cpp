@@ -148,7 +148,7 @@ void SignalEngine::processBlockBypassed (juce::AudioBuffer<double>& block, juce:
     scrubNonFinite (block);
     if (const int lag = pollLinkLag(); lag > 0)
     {
-        holdWetForLag (lag);
+        linkLag.holdWet (lag);
         runDryDelay (block, n, block.getNumChannels(), true);
     }
     updateGainReductionParameter (n);
@@ -164,20 +164,12 @@ void SignalEngine::processBlockBypassed (juce::AudioBuffer<float>& block, juce::
     updateGainReductionParameter (n);
 }
 
-void SignalEngine::holdWetForLag (int lag) noexcept
-{
-    // processing resumes with the wet path muted until the lag ring has refilled
-    linkLag.fadeCounter = 0;
-    linkLag.fadeActive = true;
-    linkLag.wetHold = lag;
-}
-
 void SignalEngine::delayBypassedBlock (juce::AudioBuffer<float>& block) noexcept
 {
     const int lag = pollLinkLag();
     if (lag <= 0)
         return;
-    holdWetForLag (lag);
+    linkLag.holdWet (lag);
     const int n = block.getNumSamples();
     const int piece = std::max (1, conversionBuffer.getNumSamples());
     const int channels = std::min (conversionBuffer.getNumChannels(), block.getNumChannels());

@@ -13,10 +13,8 @@ int SignalEngine::pollLinkLag() noexcept
 
     if (lagResetRequest.exchange (false))
     {
-        linkLag.fadeCounter = 0;
-        linkLag.fadeActive = false;
+        linkLag.restart();
         state.skipFade = true;
-        linkLag.wetHold = 0;
         if (r > 0)
             dryDelay.restartFill();
     }
@@ -27,16 +25,7 @@ int SignalEngine::pollLinkLag() noexcept
         return r;
     }
 
-    if (state.appliedLatency == 0)
-    {
-        linkLag.fadeCounter = 0;
-        linkLag.fadeActive = ! state.skipFade;
-    }
-    if (r == 0)
-        linkLag.wetHold = 0;
-    else if (r > state.appliedLatency && linkLag.wetHold > 0)
-        linkLag.wetHold += r - state.appliedLatency;
-
+    linkLag.followLagChange (state.appliedLatency, r, state.skipFade);
     dryDelay.setDelay (oversampler.latencySamples() + r);
     state.appliedLatency = r;
     state.skipFade = false;
@@ -56,10 +45,7 @@ LinkDecision SignalEngine::computeLinkedDecision (int n) noexcept
     if (outcome.resetMeters)
         meter.resetAll();
     if (outcome.restartFade)
-    {
-        sky.fadeStartGr = sky.lastAppliedGr;
-        sky.fadePosition = 0.0f;
-    }
+        sky.restartSourceFade();
     return outcome.decision;
 }
 

@@ -19,8 +19,8 @@ TEST (EnginePreparation, FiguresAt48kHzAnd512Samples)
     rig.prepare (512);
     const auto& e = rig.engine;
     EXPECT_EQ (e.getSkyReference().stepSamples(), 48);
-    EXPECT_EQ (e.getSkyReference().stepLength, 384);
-    EXPECT_NEAR (e.getSkyReference().follower.getWindowCoefficient(), 1.0 - std::exp (-1.0 / 48000.0), 1e-18);
+    EXPECT_EQ (e.getSkyReference().getStepLength(), 384);
+    EXPECT_NEAR (e.getSkyReference().getFollower().getWindowCoefficient(), 1.0 - std::exp (-1.0 / 48000.0), 1e-18);
     EXPECT_DOUBLE_EQ (rig.engine.getInputGainRamp().getRate(), 1.0 / 960.0);
     EXPECT_DOUBLE_EQ (e.getCrossfadeStep(), 1.0 / 1440.0);
     EXPECT_EQ (e.getGainReductionFeed().getPeriod(), 2400);
@@ -44,7 +44,7 @@ TEST (EnginePreparation, FiguresAt44100Hz)
     testkit::bindAll (engine.getSmootherBank(), cache);
     engine.prepare (44100.0, 0, 2);
     EXPECT_EQ (engine.getSkyReference().stepSamples(), 44);
-    EXPECT_EQ (engine.getSkyReference().stepLength, 352);
+    EXPECT_EQ (engine.getSkyReference().getStepLength(), 352);
     EXPECT_EQ (engine.getSmootherBank().getRampLength(), 220);
     EXPECT_EQ (engine.getGainReductionFeed().getPeriod(), 2205);
     EXPECT_EQ (engine.getPreparedBlockSize(), 1) << "a maximum block of 0 counts as 1";
@@ -107,7 +107,7 @@ TEST (EngineReset, ReleaseClearsTheReadoutsAndAPrepareStartsAfresh)
     EXPECT_EQ (meter.getSustainedGainReductionDb(), 0.0f);
     EXPECT_EQ (used.engine.getReadouts().skyGainReductionDb.load(), 0.0f);
     EXPECT_EQ (used.engine.getReadouts().fastGainReductionMaxDb.load(), 0.0f);
-    EXPECT_EQ (used.engine.getSkyReference().own.getOutput(), 0.0f);
+    EXPECT_EQ (used.engine.getSkyReference().getOwnSmoother().getOutput(), 0.0f);
 
     used.prepare (512);
     fresh.prepare (512);

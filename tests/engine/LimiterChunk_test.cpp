@@ -2,6 +2,7 @@
 #include "engine/OfflinePlayHead.h"
 #include "engine/SignalEngine.h"
 #include "tests/engine/support/EngineTestKit.h"
+#include "tests/engine/support/SignalEngineTestAccess.h"
 #include "tests/engine/support/ReferenceTruePeak.h"
 
 #include <gtest/gtest.h>
@@ -46,14 +47,14 @@ TEST (LimiterChunk, AnEmptyChunkOnlyTakesTheMeterReset)
     }
 
     juce::AudioBuffer<double> empty (2, 0);
-    withEmpty.engine.processChunk (empty, withEmpty.midi);
+    SignalEngineTestAccess::processChunk (withEmpty.engine, empty, withEmpty.midi);
     EXPECT_EQ (MeterSnapshot::of (withEmpty.engine.getMeter()), MeterSnapshot::of (plain.engine.getMeter()));
 
-    withEmpty.engine.requestMeterReset();
-    withEmpty.engine.processChunk (empty, withEmpty.midi);
+    SignalEngineTestAccess::requestMeterReset (withEmpty.engine);
+    SignalEngineTestAccess::processChunk (withEmpty.engine, empty, withEmpty.midi);
     EXPECT_EQ (withEmpty.engine.getMeter().getSamplePeakDb(), -140.0f);
     EXPECT_EQ (withEmpty.engine.getMeter().getIntegratedLufs(), -140.0f);
-    plain.engine.requestMeterReset();
+    SignalEngineTestAccess::requestMeterReset (plain.engine);
 
     EXPECT_TRUE (sameBits (withEmpty.run (second, 512), plain.run (second, 512)));
     EXPECT_EQ (MeterSnapshot::of (withEmpty.engine.getMeter()), MeterSnapshot::of (plain.engine.getMeter()));
@@ -69,7 +70,7 @@ TEST (LimiterChunk, SkyStepRunsEveryMillisecondWhateverTheChunks)
         EngineRig rig;
         rig.cache.cachedGain = 12.0f;
         rig.prepare (512);
-        ASSERT_EQ (rig.engine.getSkyReference().stepLength, 384);
+        ASSERT_EQ (rig.engine.getSkyReference().getStepLength(), 384);
 
         const int length = 32 * 90;
         float last = 0.0f;

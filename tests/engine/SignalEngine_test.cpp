@@ -1,5 +1,6 @@
 #include "engine/SignalEngine.h"
 #include "tests/engine/support/EngineTestKit.h"
+#include "tests/engine/support/SignalEngineTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -165,7 +166,7 @@ TEST (SignalEngine, ScrubbingZeroesOnlyNonFiniteSamples)
     auto expected = buffer;
     buffer.setSample (1, 5, std::numeric_limits<double>::quiet_NaN());
     expected.setSample (1, 5, 0.0);
-    SignalEngine::scrubNonFinite (buffer);
+    SignalEngineTestAccess::scrubNonFinite (buffer);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 8; ++i)
             EXPECT_EQ (buffer.getSample (c, i), expected.getSample (c, i));
@@ -175,7 +176,7 @@ TEST (SignalEngine, ScrubbingZeroesOnlyNonFiniteSamples)
     floats.setSample (0, 1, std::numeric_limits<float>::infinity());
     floats.setSample (0, 2, -std::numeric_limits<float>::infinity());
     floats.setSample (0, 3, 0.5f);
-    SignalEngine::scrubNonFinite (floats);
+    SignalEngineTestAccess::scrubNonFinite (floats);
     EXPECT_EQ (floats.getSample (0, 1), 0.0f);
     EXPECT_EQ (floats.getSample (0, 2), 0.0f);
     EXPECT_EQ (floats.getSample (0, 3), 0.5f);
@@ -298,7 +299,7 @@ TEST (SignalEngine, MuteDeclickSilencesThenFadesIn)
     DeclickRig rig;
     for (int i = 0; i < 400; ++i)
         rig.step();
-    rig.engine.startDeclick (true);
+    SignalEngineTestAccess::startDeclick (rig.engine, true);
     std::vector<double> out;
     for (int i = 0; i < 120; ++i)
         out.push_back (rig.step());
@@ -375,7 +376,7 @@ TEST (SignalEngine, BypassCrossfadesAndHoldsTheSnapUntilDry)
 
     rig.cache.cachedGain = 6.0f;
     rig.engine.getSmootherBank().requestSnap();
-    EXPECT_TRUE (rig.engine.isBypassCrossfading());
+    EXPECT_TRUE (SignalEngineTestAccess::isBypassCrossfading (rig.engine));
     rig.runMono (block (2), 480);
     EXPECT_TRUE (rig.engine.getSmootherBank().isSnapPending()) << "targets frozen while fading out";
     EXPECT_FLOAT_EQ (rig.engine.getSmootherBank().getCurrentValue (SmootherBank::gainLane), 0.0f);
