@@ -7,29 +7,22 @@
 
 int SignalEngine::pollLinkLag() noexcept
 {
-    auto& state = keyLink.lagState;
-    const int pending = keyLink.pendingLatency.load (std::memory_order_relaxed);
+    const int pending = keyLink.getPendingLatency();
     const int r = pending < 0 ? 0 : std::min (pending, linkLag.getLength8x() / 8);
 
     if (lagResetRequest.exchange (false))
     {
         linkLag.restart();
-        state.skipFade = true;
+        keyLink.skipNextLagFade();
         if (r > 0)
             dryDelay.restartFill();
     }
 
-    if (r == state.appliedLatency)
+    if (const auto change = keyLink.applyLatency (r, sampleRate); change.changed)
     {
-        state.skipFade = false;
-        return r;
+        linkLag.followLagChange (change.from, r, change.skipFade);
+        dryDelay.setDelay (oversampler.latencySamples() + r);
     }
-
-    linkLag.followLagChange (state.appliedLatency, r, state.skipFade);
-    dryDelay.setDelay (oversampler.latencySamples() + r);
-    state.appliedLatency = r;
-    state.skipFade = false;
-    state.hold = (int) sampleRate; // a second before the lag may move again
     return r;
 }
 

@@ -153,10 +153,10 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     // Key Link's lag and latency first: the engine's delay lines take the latency, and the
     // declick that ends the preparation lasts as long as it.
     auto& link = engine.getKeyLink();
-    link.maxBlock.store (std::max (1, maximumBlockSize));
+    link.setMaxBlock (std::max (1, maximumBlockSize));
     {
         const juce::ScopedLock lock (linkLock);
-        link.fixedLagMode.store (fixedLagHost && isNonRealtime());
+        link.setFixedLagMode (fixedLagHost && isNonRealtime());
     }
     if (keyLinkOn.load())
         linkLag.store (link.maxPeerLag (std::max (linkLag.load(), link.defaultLag()), getSampleRate()));

@@ -42,7 +42,7 @@ struct LinkedEngine
         auto& link = engine.getKeyLink();
         link.attach (bus, slot);
         link.setSwitch (true, rate);
-        link.maxBlock.store (maximumBlock);
+        link.setMaxBlock (maximumBlock);
         const int pending = link.refreshPendingLatency (false, rate);
         host.latency = 3 + pending;
         engine.prepare (rate, maximumBlock, 2);
