@@ -207,7 +207,8 @@ SignalEngine::WetPath SignalEngine::planWetPath (int n, int lag, bool matchOn) n
     return wet;
 }
 
-void SignalEngine::passFullyBypassed (juce::AudioBuffer<double>& chunk, int n, int ins, int lag, const WetPath& wet) noexcept
+void SignalEngine::passFullyBypassed (juce::AudioBuffer<double>& chunk, int n, int ins, int lag,
+                                      const WetPath& wet) noexcept
 {
     // Only the dry delay runs, so the latency stays as when processing.
     updateInputLevels (chunk, n, ins);
@@ -500,7 +501,8 @@ void SignalEngine::applySkyGain (juce::AudioBuffer<double>& x8, const juce::Audi
             if (! decided && s.lag <= 0 && fadePosition >= 1.0f)
             {
                 // The own GR alone, up to the next step, batch or window end.
-                const int run = std::min ({ windowEnd, batchEnd, i + sky.getStepLength() - sky.samplesSinceStep() }) - i;
+                const int untilStep = sky.getStepLength() - sky.samplesSinceStep();
+                const int run = std::min ({ windowEnd, batchEnd, i + untilStep }) - i;
                 applyGathered (i);
                 for (int c = 0; c < channelCount; ++c)
                     shifted[c] = channels[c] + i;

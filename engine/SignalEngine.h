@@ -105,9 +105,6 @@ public:
     // without audio it serves a reset of all meters at once and across a stopped group.
     void checkKeyLinkHeartbeat (bool offline) noexcept;
 
-    // Test seam: called with (chunk start, length) before every chunk.
-    void setChunkObserver (std::function<void (int, int)> observer) { chunkObserver = std::move (observer); }
-
     SmootherBank& getSmootherBank() noexcept { return smoothers; }
     const SmootherBank& getSmootherBank() const noexcept { return smoothers; }
     LoudnessMeter& getMeter() noexcept { return meter; }
@@ -124,22 +121,8 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
     int getHostBlockLength() const noexcept { return hostBlockLength; }
 
-    // What preparation and the running path set up, for readers that check it.
-    const SkyReference& getSkyReference() const noexcept { return sky; }
-    const LinkLagLine& getLinkLagLine() const noexcept { return linkLag; }
-    const LinearGainRamp& getInputGainRamp() const noexcept { return inputGainRamp; }
-    const Declick& getDeclick() const noexcept { return declick; }
-    const DryDelayLine& getDryDelay() const noexcept { return dryDelay; }
-    const InputLevelMeter& getInputLevelMeter() const noexcept { return inputLevels; }
-    int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
-    double getWetFraction() const noexcept { return wetFraction; }
-    double getCrossfadeStep() const noexcept { return crossfadeStep; }
-    bool isFirstBlock() const noexcept { return firstBlock; }
-    // Heartbeat time (ms) at which the next block is expected; the readout stamps use it.
-    double getExpectedTimeMs() const noexcept { return expectedTime; }
-
 private:
-    friend struct SignalEngineTestAccess;  // tests/engine/support: the chunk and its steps by hand
+    friend struct SignalEngineTestAccess;  // tests/engine/support: steps by hand and state to check
 
     // Any thread: the next chunk clears every meter (Key Link's watchdog).
     void requestMeterReset() noexcept { meterResetRequest.exchange (true); }
@@ -304,7 +287,7 @@ private:
     float blockFastGainReductionDb = 0.0f;  // audio thread only; see takeBlockFastGainReductionDb
     std::atomic<bool> resetAllRequest { false };
 
-    std::function<void (int, int)> chunkObserver;
+    std::function<void (int, int)> chunkObserver;  // tests: (chunk start, length) before every chunk
 
     KeyLinkMember keyLink { sky.groupSmoother() };
 };

@@ -70,7 +70,7 @@ TEST (LimiterChunk, SkyStepRunsEveryMillisecondWhateverTheChunks)
         EngineRig rig;
         rig.cache.cachedGain = 12.0f;
         rig.prepare (512);
-        ASSERT_EQ (rig.engine.getSkyReference().getStepLength(), 384);
+        ASSERT_EQ (SignalEngineTestAccess::getSkyReference (rig.engine).getStepLength(), 384);
 
         const int length = 32 * 90;
         float last = 0.0f;
@@ -103,15 +103,15 @@ TEST (LimiterChunk, BypassFadesOverThirtyMillisecondsThenPassesTheDelayedInput)
     rig.prepare (512);
     const auto x = loudNoise (2, 4800);
     rig.run (x, 512);
-    EXPECT_NEAR (rig.engine.getCrossfadeStep(), 1.0 / 1440.0, 1e-15);
+    EXPECT_NEAR (SignalEngineTestAccess::getCrossfadeStep (rig.engine), 1.0 / 1440.0, 1e-15);
 
     rig.cache.cachedBypass = 1.0f;
     const std::vector<double> one { 0.0 };
     for (int i = 0; i < 1439; ++i)
         rig.run ({ one, one }, 1);
-    EXPECT_GT (rig.engine.getWetFraction(), 0.0);
+    EXPECT_GT (SignalEngineTestAccess::getWetFraction (rig.engine), 0.0);
     rig.run ({ one, one }, 1);
-    EXPECT_EQ (rig.engine.getWetFraction(), 0.0);
+    EXPECT_EQ (SignalEngineTestAccess::getWetFraction (rig.engine), 0.0);
 
     const float truePeakBefore = rig.engine.getMeter().getTruePeakMaxDb();
     const auto y = rig.run (x, 512);
@@ -119,7 +119,7 @@ TEST (LimiterChunk, BypassFadesOverThirtyMillisecondsThenPassesTheDelayedInput)
         for (size_t i = 3; i < x[c].size(); ++i)
             ASSERT_EQ (y[c][i], x[c][i - 3]) << i;
     EXPECT_EQ (rig.engine.getMeter().getTruePeakMaxDb(), truePeakBefore) << "the output meters rest while bypassed";
-    EXPECT_EQ (rig.engine.getDryDelay().getDelay(), 3);
+    EXPECT_EQ (SignalEngineTestAccess::getDryDelay (rig.engine).getDelay(), 3);
 }
 
 // A stopped host's near-silence leaves the meters alone (neither measured nor reset); the
