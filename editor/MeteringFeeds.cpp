@@ -90,9 +90,9 @@ void refreshLoudnessPanel (const PluginProcessor& p, LoudnessPanel& panel, Loudn
     if (panel.groupVisible)
     {
         const auto& link = p.getKeyLink();
-        panel.groupLufsIntegrated = link.groupIntegratedLufs.load (std::memory_order_relaxed);
-        panel.groupTruePeakMax = link.groupTruePeakMaxDb.load (std::memory_order_relaxed);
-        panel.groupLoudnessRange = link.groupLoudnessRange.load (std::memory_order_relaxed);
+        panel.groupLufsIntegrated = link.getGroupIntegratedLufs();
+        panel.groupTruePeakMax = link.getGroupTruePeakMaxDb();
+        panel.groupLoudnessRange = link.getGroupLoudnessRange();
     }
 
     const bool referenceAvailable = p.meterRef51Allowed.load();

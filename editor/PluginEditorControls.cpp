@@ -8,7 +8,7 @@ void PluginEditor::refreshControls()
     const bool on = processor.keyLinkOn.load();
     // Linked slots on the bus, this instance's own included; none without a slot.
     const int linkedCount = link.hasSlot() ? link.countLinkedPeers() + (on ? 1 : 0) : 0;
-    utilityRow.setKeyLinkState (on, linkedCount, link.rateMismatch.load(), processor.isPooling() && isAudioFresh());
+    utilityRow.setKeyLinkState (on, linkedCount, link.hasRateMismatch(), processor.isPooling() && isAudioFresh());
 
     controls.foresightKnob.followHostTempo (processor.hostTempo.load());
     controls.gainKnob.setEmphasised (isAudioFresh() && processor.gainReductionHoldActive.load());

@@ -25,8 +25,9 @@
 // how tests step a group in a chosen order.
 //
 // Threads. attach, detach and prepare while no audio runs. Members under "Audio thread" run
-// on the owner's audio thread only and allocate nothing. The atomics are shared with the
-// processor's message thread and timer (switch, lag, latency, watchdog) and with editors.
+// on the owner's audio thread only and allocate nothing. Its atomics are shared with the
+// processor's message thread and timer (switch, lag, latency, watchdog) and with editors, who
+// reach them through the calls under "Any thread".
 class KeyLinkMember
 {
 public:
@@ -118,34 +119,61 @@ public:
     // when every readout should be emptied now (and the meter reset requested).
     bool watchdogTick (bool offline, bool meterActive, std::atomic<bool>& resetAllRequest) noexcept;
 
-    std::atomic<bool> switchOn { false };
-    std::atomic<int> lag { LinkSlot::lagAfterClaim };  // blocks
-    std::atomic<int> pendingLatency { 0 };              // samples; under the processor's link lock
-    std::atomic<bool> fixedLagMode { false };           // under the processor's link lock
-    std::atomic<int> maxBlock { 0 };                    // samples
-    std::atomic<int> heartbeat { 0 };                   // every decision and every bypassed block
-    std::atomic<int> peerCount { 0 };
-    std::atomic<bool> rateMismatch { false };
-    // Editor flags: lit, waiting for peers while stopped, deciding with a group.
-    std::atomic<bool> statusLit { false };
-    std::atomic<bool> statusWaiting { false };
-    std::atomic<bool> statusDeciding { false };
-    // Group readouts.
-    std::atomic<float> groupIntegratedLufs { -140.0f };
-    std::atomic<float> groupLoudnessRange { 0.0f };
-    std::atomic<float> groupTruePeakMaxDb { -140.0f };
+    // The switch and the lag (blocks of 512 samples) as the saved state carries them. The
+    // processor holds both by reference (its keyLinkOn and linkLag): the message thread and
+    // host threads write them, and so does this member's lag computation on the audio thread.
+    std::atomic<bool>& switchFlag() noexcept { return switchOn; }
+    std::atomic<int>& lagBlocks() noexcept { return lag; }
+
+    // The processor's link lock is held: offline renders on some hosts keep a fixed lag.
+    void setFixedLagMode (bool on) noexcept { fixedLagMode.store (on); }
+    bool isFixedLagMode() const noexcept { return fixedLagMode.load(); }
+    // The host's largest block (samples), which prepareToPlay learns before the latency.
+    void setMaxBlock (int samples) noexcept { maxBlock.store (samples); }
+    // The link latency (samples) of the last refreshPendingLatency; the engine's lag poll
+    // applies it (a plain read on the audio thread).
+    int getPendingLatency() const noexcept { return pendingLatency.load (std::memory_order_relaxed); }
+
+    // Readouts for the processor and the editor: linked peers (0 while switched off), a peer
+    // at another sample rate, the editor's flags (lit, waiting for peers while stopped,
+    // deciding with a group) and the group's loudness readouts.
+    int getPeerCount() const noexcept { return peerCount.load(); }
+    bool hasRateMismatch() const noexcept { return rateMismatch.load(); }
+    bool isLit() const noexcept { return statusLit.load(); }
+    bool isWaiting() const noexcept { return statusWaiting.load(); }
+    bool isDeciding() const noexcept { return statusDeciding.load(); }
+    float getGroupIntegratedLufs() const noexcept { return groupIntegratedLufs.load (std::memory_order_relaxed); }
+    float getGroupLoudnessRange() const noexcept { return groupLoudnessRange.load (std::memory_order_relaxed); }
+    float getGroupTruePeakMaxDb() const noexcept { return groupTruePeakMaxDb.load (std::memory_order_relaxed); }
 
     //==============================================================================================
     // Audio thread
 
-    // The lag that the chunk applies, kept by the engine's lag poll.
-    struct LagState
+    // The link latency (samples) that the chunks apply, which the engine's lag poll moves.
+    int getAppliedLatency() const noexcept { return lagState.appliedLatency; }
+    // A lag reset: the next start of a lag needs no fade-in.
+    void skipNextLagFade() noexcept { lagState.skipFade = true; }
+    // The lag poll's step at the start of each chunk: the chunk applies `latency` samples.
+    // When that changes the applied latency, a lag change may not start another for a second
+    // (sampleRate samples); the caller moves its delay lines from `from` with the fade-in
+    // unless `skipFade`.
+    struct LatencyChange
     {
-        int appliedLatency = 0;  // samples
-        int hold = 0;            // samples before a lag change may start another
-        bool skipFade = true;    // the next lag start needs no fade-in
+        bool changed = false;
+        int from = 0;        // samples
+        bool skipFade = false;
     };
-    LagState lagState;
+    LatencyChange applyLatency (int latency, double sampleRate) noexcept
+    {
+        const LatencyChange change { latency != lagState.appliedLatency, lagState.appliedLatency, lagState.skipFade };
+        lagState.skipFade = false;
+        if (change.changed)
+        {
+            lagState.appliedLatency = latency;
+            lagState.hold = (int) sampleRate;
+        }
+        return change;
+    }
 
     // Once per chunk, before the sky steps. resetAllRequest: the reset-all request, taken here.
     Outcome decide (const Chunk&, std::atomic<bool>& resetAllRequest) noexcept;
@@ -202,6 +230,31 @@ private:
     void takeResetAll (const Chunk&, std::atomic<bool>& request, Outcome&) noexcept;
     void restartFadeOnChange (bool active, int count, bool meterActive, Outcome&) noexcept;
     void storeStatusFlags (bool meterActive, bool decided) noexcept;
+
+    // Shared with the processor's threads and the editor (see the accessors above).
+    std::atomic<bool> switchOn { false };
+    std::atomic<int> lag { LinkSlot::lagAfterClaim };  // blocks
+    std::atomic<int> pendingLatency { 0 };              // samples; under the processor's link lock
+    std::atomic<bool> fixedLagMode { false };           // under the processor's link lock
+    std::atomic<int> maxBlock { 0 };                    // samples
+    std::atomic<int> heartbeat { 0 };                   // every decision and every bypassed block
+    std::atomic<int> peerCount { 0 };
+    std::atomic<bool> rateMismatch { false };
+    std::atomic<bool> statusLit { false };
+    std::atomic<bool> statusWaiting { false };
+    std::atomic<bool> statusDeciding { false };
+    std::atomic<float> groupIntegratedLufs { -140.0f };
+    std::atomic<float> groupLoudnessRange { 0.0f };
+    std::atomic<float> groupTruePeakMaxDb { -140.0f };
+
+    // The lag that the chunk applies (audio thread).
+    struct LagState
+    {
+        int appliedLatency = 0;  // samples
+        int hold = 0;            // samples before a lag change may start another
+        bool skipFade = true;    // the next lag start needs no fade-in
+    };
+    LagState lagState;
 
     SkyReferenceSmoother& smoother;
     std::shared_ptr<InstanceLinkBus> bus;

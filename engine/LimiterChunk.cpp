@@ -9,6 +9,7 @@
 #include "engine/TimelineMath.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -47,33 +48,107 @@ struct SignalEngine::SkyChunk
     std::int64_t groupPhase = 0;   // r, 8x samples into step q
 };
 
+// The wet path's plan for one chunk: where the bypass crossfade heads and what holds it.
+struct SignalEngine::WetPath
+{
+    double target = 1.0;         // 0 while bypass is on, else 1
+    float matchWetGain = 1.0f;
+    float matchDryGain = 1.0f;
+    int hold = 0;                // host samples the wet path stays muted while the lag refills
+    bool crossfading = false;    // the dry/wet mix runs
+};
+
+// What the grip stage leaves for the sky loop.
+struct SignalEngine::GripResult
+{
+    float* grOut = nullptr;           // its GR per 8x sample, or null when the buffer is short
+    bool detectorHoldsEnvelope = false;
+};
+
 void SignalEngine::processChunk (juce::AudioBuffer<double>& chunk, juce::MidiBuffer&) noexcept
 {
     // Flush-to-zero and denormals-are-zero for the whole chunk; the control word comes back
     // on every path out.
     const juce::ScopedNoDenormals noDenormals;
 
-    if (meterResetRequest.exchange (false))
-    {
-        meter.resetAll();
-        resetGroupMeter();
-    }
-
-    const bool truePeakRanBefore = outputTruePeakRan;
-    outputTruePeakRan = false;
-
-    scrubNonFinite (chunk);
+    const bool truePeakRanBefore = beginChunk();
+    const int ins = cleanChunk (chunk);
     const int n = chunk.getNumSamples();
-    const int ins = std::min (numChannels, chunk.getNumChannels());
-    if (! chunk.hasBeenCleared())
-        for (int c = ins; c < chunk.getNumChannels(); ++c)
-            chunk.clear (c, 0, n);
     if (n == 0)
     {
         outputTruePeakRan = truePeakRanBefore;
         return;
     }
 
+    const int lag = followHost (chunk, n);
+    const bool matchOn = ParameterCache::load (cache.cachedMatch) > 0.5f;
+    const bool fold = foldDownRequested && layoutCanFold;
+    meterInput (chunk, n, fold);
+
+    const WetPath wet = planWetPath (n, lag, matchOn);
+    if (wet.target == 0.0 && wetFraction <= 0.0)
+    {
+        passFullyBypassed (chunk, n, ins, lag, wet);
+        return;
+    }
+    const bool declickWasActive = declick.active;
+    feedDryPath (chunk, n, ins, wet, declickWasActive);
+
+    const float ceiling = smoothedValue (SmootherBank::ceilingLane);
+    applyInputGain (chunk, n, ins);
+
+    auto& x8 = oversampler.getX8Buffer();
+    const int m = oversampler.processUp (chunk, n);
+    computeDetector (x8, m);
+    const GripResult grip = runGripStage (x8, m, ceiling);
+    if (lag > 0)
+        linkLag.delaySignal (x8, m, lag);
+
+    const float composure = clampedFraction (smoothedValue (SmootherBank::composureLane));
+    const float foresight = clampedFraction (smoothedValue (SmootherBank::foresightLane));
+    sky.setControls (composure, clampedFraction (smoothedValue (SmootherBank::energyLane)));
+    const SkyChunk s = planSkyChunk (n, m, lag, ceiling, foresight, grip);
+    applySkyGain (x8, chunk, s);
+    publishGainReduction (s, composure, grip.grOut);
+
+    ceilingStage.setThreshold (ceiling);
+    ceilingStage.process (x8, m);
+    returnToHostRate (chunk, n);
+    trimAndMeterOutput (chunk, n, ins, lag, fold, wet.hold > 0, truePeakRanBefore);
+
+    matchWetRamp.process (chunk, ins, n, wet.matchWetGain);
+    updateLinkPeers();
+
+    if (wet.crossfading || declickWasActive)
+        mixDryWet (chunk, n, wet.target, wet.hold, declickWasActive);
+
+    meter.stampAudioTime (expectedTime);
+    updateGainReductionParameter (n);
+}
+
+bool SignalEngine::beginChunk() noexcept
+{
+    if (meterResetRequest.exchange (false))
+    {
+        meter.resetAll();
+        resetGroupMeter();
+    }
+    return std::exchange (outputTruePeakRan, false);
+}
+
+int SignalEngine::cleanChunk (juce::AudioBuffer<double>& chunk) noexcept
+{
+    scrubNonFinite (chunk);
+    const int n = chunk.getNumSamples();
+    const int ins = std::min (numChannels, chunk.getNumChannels());
+    if (! chunk.hasBeenCleared())
+        for (int c = ins; c < chunk.getNumChannels(); ++c)
+            chunk.clear (c, 0, n);
+    return ins;
+}
+
+int SignalEngine::followHost (const juce::AudioBuffer<double>& chunk, int n) noexcept
+{
     auto* playHead = host.getPlayHead();
     using Position = juce::Optional<juce::AudioPlayHead::PositionInfo>;
     const auto position = playHead != nullptr ? playHead->getPosition() : Position();
@@ -101,102 +176,104 @@ void SignalEngine::processChunk (juce::AudioBuffer<double>& chunk, juce::MidiBuf
     }
     metersWereActive = active;
     meter.setActive (active);
+    return lag;
+}
 
-    const bool matchOn = ParameterCache::load (cache.cachedMatch) > 0.5f;
-    const bool fold = foldDownRequested && layoutCanFold;
-    meterInput (chunk, n, fold);
-
-    const double wetTarget = ParameterCache::load (cache.cachedBypass) > 0.5f ? 0.0 : 1.0;
-    const float matchWetGain = matchOn ? gainFromDecibels (meter.getMatchWetGainDb()) : 1.0f;
-    const float matchDryGain = matchOn ? gainFromDecibels (meter.getMatchDryGainDb()) : 1.0f;
+SignalEngine::WetPath SignalEngine::planWetPath (int n, int lag, bool matchOn) noexcept
+{
+    WetPath wet;
+    wet.target = ParameterCache::load (cache.cachedBypass) > 0.5f ? 0.0 : 1.0;
+    wet.matchWetGain = matchOn ? gainFromDecibels (meter.getMatchWetGainDb()) : 1.0f;
+    wet.matchDryGain = matchOn ? gainFromDecibels (meter.getMatchDryGainDb()) : 1.0f;
 
     if (firstBlock)
     {
-        wetFraction = wetTarget;
+        wetFraction = wet.target;
         inputGainRamp.snapTo (gainFromDecibels (ParameterCache::load (cache.cachedGain)));
         trimRamp.snapTo (gainFromDecibels (ParameterCache::load (cache.cachedTrim)));
-        matchWetRamp.snapTo (matchWetGain);
-        matchDryRamp.snapTo (matchDryGain);
+        matchWetRamp.snapTo (wet.matchWetGain);
+        matchDryRamp.snapTo (wet.matchDryGain);
         firstBlock = false;
     }
     if (n > preparedBlockSize)
-        wetFraction = wetTarget;
+        wetFraction = wet.target;
 
-    int hold = 0;
-    if (lag > 0 && linkLag.wetHold > 0 && wetTarget > 0.0)
+    if (lag > 0 && linkLag.isHoldingWet() && wet.target > 0.0)
     {
         wetFraction = 0.0;
-        hold = std::min (n, linkLag.wetHold);
-        linkLag.wetHold -= hold;
+        wet.hold = linkLag.takeWetHold (n);
     }
-    const bool holding = hold > 0;
-    const bool crossfading = wetFraction != wetTarget || wetTarget < 1.0;
+    wet.crossfading = wetFraction != wet.target || wet.target < 1.0;
+    return wet;
+}
 
-    if (wetTarget == 0.0 && wetFraction <= 0.0)
-    {
-        // Fully bypassed: only the dry delay runs, so the latency stays as when processing.
-        updateInputLevels (chunk, n, ins);
-        runDryDelay (chunk, n, ins, true);
-        if (lag > 0)
-            holdWetForLag (lag);
-        matchDryRamp.process (chunk, ins, n, matchDryGain);
-        updateGainReductionParameter (n);
-        clearLinkSlot();
-        return;
-    }
+void SignalEngine::passFullyBypassed (juce::AudioBuffer<double>& chunk, int n, int ins, int lag,
+                                      const WetPath& wet) noexcept
+{
+    // Only the dry delay runs, so the latency stays as when processing.
+    updateInputLevels (chunk, n, ins);
+    runDryDelay (chunk, n, ins, true);
+    if (lag > 0)
+        linkLag.holdWet (lag);
+    matchDryRamp.process (chunk, ins, n, wet.matchDryGain);
+    updateGainReductionParameter (n);
+    clearLinkSlot();
+}
 
-    const bool declickWasActive = declick.active;
-    if (crossfading || declickWasActive)
+void SignalEngine::feedDryPath (juce::AudioBuffer<double>& chunk, int n, int ins, const WetPath& wet,
+                                bool declickWasActive) noexcept
+{
+    if (wet.crossfading || declickWasActive)
     {
         delayIntoDryBuffer (chunk, n, ins);
-        matchDryRamp.process (dryBuffer, std::min (dryBuffer.getNumChannels(), ins), n, matchDryGain);
+        matchDryRamp.process (dryBuffer, std::min (dryBuffer.getNumChannels(), ins), n, wet.matchDryGain);
     }
     else
     {
+        // Nothing mixes the dry path in: it is only recorded, ready for when something does.
         runDryDelay (chunk, n, ins, false);
     }
+}
 
-    const float ceiling = smoothedValue (SmootherBank::ceilingLane);
+void SignalEngine::applyInputGain (juce::AudioBuffer<double>& chunk, int n, int ins) noexcept
+{
     if (! applySmoothedGain (chunk, ins, n, SmootherBank::gainLane, inputGainRamp))
         inputGainRamp.process (chunk, ins, n, gainFromDecibels (smoothedValue (SmootherBank::gainLane)));
     updateInputLevels (chunk, n, ins);
+}
 
-    auto& x8 = oversampler.getX8Buffer();
-    const int m = oversampler.processUp (chunk, n);
-    computeDetector (x8, m);
-
-    gripStage.setGrip (smoothedValue (SmootherBank::gripLane) / 100.0f, ceiling);
-    float* grOut = (int) gainReductionBuffer.size() >= m ? gainReductionBuffer.data() : nullptr;
+SignalEngine::GripResult SignalEngine::runGripStage (juce::AudioBuffer<double>& x8, int m, float ceilingDb) noexcept
+{
+    gripStage.setGrip (smoothedValue (SmootherBank::gripLane) / 100.0f, ceilingDb);
+    GripResult grip;
+    grip.grOut = (int) gainReductionBuffer.size() >= m ? gainReductionBuffer.data() : nullptr;
     // The grip stage detects the same channels unless there are more than it takes; then it
     // also runs the slope detector's envelope, in place of the detector values.
-    const bool sameChannels = channelInfo.measuredChannels.size() <= (size_t) SoftKneePeakStage::maxDetectedChannels;
-    DetectorFollower slopeEnvelope { detector.data(), sky.slope.getAttack(), sky.slope.getRelease(),
-                                     sky.slope.getEnvelope() };
-    gripStage.process (x8, m, grOut, sameChannels ? detector.data() : nullptr, sameChannels ? &slopeEnvelope : nullptr);
+    grip.detectorHoldsEnvelope = channelInfo.measuredChannels.size() <= (size_t) SoftKneePeakStage::maxDetectedChannels;
+    DetectorFollower slopeEnvelope = sky.slopeEnvelopeOver (detector.data());
+    gripStage.process (x8, m, grip.grOut, grip.detectorHoldsEnvelope ? detector.data() : nullptr,
+                       grip.detectorHoldsEnvelope ? &slopeEnvelope : nullptr);
+    return grip;
+}
 
-    if (lag > 0)
-        linkLag.delaySignal (x8, m, lag);
-
-    const float composure = clampedFraction (smoothedValue (SmootherBank::composureLane));
-    const float foresight = clampedFraction (smoothedValue (SmootherBank::foresightLane));
-    sky.own.setResponse (composure);
-    sky.wander.setAmount (clampedFraction (smoothedValue (SmootherBank::energyLane)));
-
+SignalEngine::SkyChunk SignalEngine::planSkyChunk (int n, int m, int lag, float ceilingDb, float foresight,
+                                                   const GripResult& grip) noexcept
+{
     SkyChunk s;
     s.n = n;
     s.m = m;
-    s.ceilingDb = ceiling;
+    s.ceilingDb = ceilingDb;
     s.foresight = foresight;
-    s.stepSeconds = sky.stepLength / (8.0 * sampleRate);
+    s.stepSeconds = sky.getStepLength() / (8.0 * sampleRate);
     s.lag = lag;
     s.decision = computeLinkedDecision (n);
-    s.grOut = grOut;
+    s.grOut = grip.grOut;
     s.gripMaxDb = gripStage.getMaxGainReduction();
-    s.detectorHoldsEnvelope = sameChannels;
+    s.detectorHoldsEnvelope = grip.detectorHoldsEnvelope;
 
     // The link-block slope average only means something over a running timeline.
     if (! timelineValid || ! expectedNextValid || timelinePosition != expectedNextPosition)
-        sky.slope.clearAverageA();
+        sky.clearSlopeAverage();
     expectedNextValid = timelineValid;
     expectedNextPosition = timelinePosition + n;
     s.nextBoundary = m;
@@ -214,44 +291,53 @@ void SignalEngine::processChunk (juce::AudioBuffer<double>& chunk, juce::MidiBuf
         groupReadPosition = p + m;
         groupReadValid = true;
         s.useGroup = true;
-        s.groupStep = timeline::floorDiv (p, sky.stepLength);
-        s.groupPhase = p - s.groupStep * sky.stepLength;
+        s.groupStep = timeline::floorDiv (p, sky.getStepLength());
+        s.groupPhase = p - s.groupStep * sky.getStepLength();
     }
     else
     {
         groupReadValid = false;
     }
+    return s;
+}
 
-    applySkyGain (x8, chunk, s);
+// After the sky loop: Key Link's record of the chunk, the sky GR readout, and the fast GR
+// (delayed with the audio while Key Link's lag runs) for the readouts and the GR holds.
+void SignalEngine::publishGainReduction (const SkyChunk& s, float composure, const float* grOut) noexcept
+{
+    const auto& follower = sky.getFollower();
+    const bool gateOpen = follower.getLevelDb() >= SkyLevelFollower::gateThresholdDb;
+    publishLinkBlock (s.n, follower.getLoudness(), gripStage.getMaxGainReduction(), composure, s.ceilingDb, gateOpen,
+                      s.decision);
 
-    const float loudness = sky.follower.getLoudness();
-    const bool gateOpen = sky.follower.getLevelDb() >= SkyLevelFollower::gateThresholdDb;
-    publishLinkBlock (n, loudness, gripStage.getMaxGainReduction(), composure, ceiling, gateOpen, s.decision);
-
-    sky.publishedGr = ! s.decision.decided && lag <= 0 ? sky.nextGr : sky.lastAppliedGr;
-    readouts.skyGainReductionDb.store (-sky.publishedGr, std::memory_order_relaxed);
+    const float skyGr = sky.publish (! s.decision.decided && s.lag <= 0);
+    readouts.skyGainReductionDb.store (-skyGr, std::memory_order_relaxed);
 
     float fastPeak = gripStage.getMaxGainReduction();
-    if (lag > 0)
+    if (s.lag > 0)
     {
-        // the fast GR readout follows the delayed audio
-        fastPeak = linkLag.delayFastGainReduction (grOut, m, gripStage.getMaxGainReduction(), n, lag);
-        linkLag.advance (m, lag);
+        fastPeak = linkLag.delayFastGainReduction (grOut, s.m, gripStage.getMaxGainReduction(), s.n, s.lag);
+        linkLag.advance (s.m, s.lag);
     }
     readouts.raiseFastGainReductionMax (fastPeak);
     blockFastGainReductionDb = std::max (blockFastGainReductionDb, fastPeak);
-    meter.updateGainReductionHold (sky.publishedGr, fastPeak, n);
+    meter.updateGainReductionHold (skyGr, fastPeak, s.n);
     gripStage.clearMaxGainReduction();
+}
 
-    ceilingStage.setThreshold (ceiling);
-    ceilingStage.process (x8, m);
-
+void SignalEngine::returnToHostRate (juce::AudioBuffer<double>& chunk, int n) noexcept
+{
     if (oversampler.isReady())
         oversampler.processDown (chunk, n);
     else
         for (int c = 0; c < std::min (oversampler.getNumChannels(), chunk.getNumChannels()); ++c)
             chunk.clear (c, 0, n);
+}
 
+// The output meters around trim; while the wet path is held muted they measure nothing.
+void SignalEngine::trimAndMeterOutput (juce::AudioBuffer<double>& chunk, int n, int ins, int lag, bool fold,
+                                       bool holding, bool truePeakRanBefore) noexcept
+{
     if (! holding)
     {
         if (! truePeakRanBefore)
@@ -274,15 +360,6 @@ void SignalEngine::processChunk (juce::AudioBuffer<double>& chunk, juce::MidiBuf
             groupPosition = lag == 0 ? timelinePosition : (timelinePosition >= lag ? timelinePosition - lag : -1);
         meterOutput (chunk, n, fold, groupPosition);
     }
-
-    matchWetRamp.process (chunk, ins, n, matchWetGain);
-    updateLinkPeers();
-
-    if (crossfading || declickWasActive)
-        mixDryWet (chunk, n, wetTarget, hold, declickWasActive);
-
-    meter.stampAudioTime (expectedTime);
-    updateGainReductionParameter (n);
 }
 
 void SignalEngine::meterInput (const juce::AudioBuffer<double>& chunk, int n, bool fold) noexcept
@@ -345,7 +422,7 @@ void SignalEngine::applySkyGain (juce::AudioBuffer<double>& x8, const juce::Audi
 
     const double* d = detector.data();
     const float fadeStep = (float) (1.0 / (8.0 * sampleRate * skyFadeSeconds));
-    const float stepLength = (float) sky.stepLength;
+    const float stepLength = (float) sky.getStepLength();
     const bool decided = s.decision.decided;
     // the decided reference runs from its start to its end value across the chunk
     const auto decidedFraction = [m = s.m] (int i) { return m > 1 ? (float) i / (float) (m - 1) : 1.0f; };
@@ -367,8 +444,9 @@ void SignalEngine::applySkyGain (juce::AudioBuffer<double>& x8, const juce::Audi
         groupB = readGroupReference (groupStep);
     }
 
-    float fadePosition = sky.fadePosition;
-    float gr = sky.lastAppliedGr;
+    float fadePosition = sky.getFadePosition();
+    const float fadeStartGr = sky.getFadeStartGainReduction();
+    float gr = sky.getLastAppliedGainReduction();
     const SimdLevel simd = supportedSimdLevel();
 
     // The detector and the step's fast GR run in batches that end at the next link-block
@@ -401,50 +479,43 @@ void SignalEngine::applySkyGain (juce::AudioBuffer<double>& x8, const juce::Audi
                 if (i == nextBoundary)
                 {
                     slopeRing[(size_t) timeline::positiveModulo (linkBlock, (std::int64_t) slopeRing.size())] =
-                        std::min (sky.slope.takeAverageA (s.foresight), SkyStep::maxSlopeTermDb);
+                        std::min (sky.takeSlopeAverage (s.foresight), SkyStep::maxSlopeTermDb);
                     ++linkBlock;
                     nextBoundary += linkBlock8x;
                 }
-                const int toStep = std::max (0, sky.stepLength - sky.stepCounter);
+                const int toStep = std::max (0, sky.getStepLength() - sky.samplesSinceStep());
                 int end = (int) std::min<std::int64_t> ({ (std::int64_t) s.m, nextBoundary, (std::int64_t) i + toStep + 1 });
                 end = std::max (end, i + 1);
-                if (s.detectorHoldsEnvelope)
-                    sky.slope.processEnvelopes (d + i, end - i);
-                else
-                    sky.slope.processBlock (d + i, end - i);
-                const float fast = s.grOut != nullptr ? largestFloat (s.grOut + i, end - i) : s.gripMaxDb;
-                sky.stepMaxFastGr = std::max (sky.stepMaxFastGr, fast);
+                sky.detectSlope (d + i, end - i, s.detectorHoldsEnvelope);
+                sky.noteFastGainReduction (s.grOut != nullptr ? largestFloat (s.grOut + i, end - i) : s.gripMaxDb);
                 batchEnd = end;
             }
 
-            if (sky.stepCounter >= sky.stepLength)
+            if (sky.isStepDue())
             {
-                sky.stepCounter = 0;
                 const int upTo = (i >> 3) + 1;
-                const SkyStep::Input in { gainedInput, followerDone, upTo - followerDone, sky.stepMaxFastGr,
-                                          s.ceilingDb, s.foresight, s.stepSeconds };
+                sky.runStep (gainedInput, followerDone, upTo - followerDone, s.ceilingDb, s.foresight, s.stepSeconds);
                 followerDone = upTo;
-                sky.stepMaxFastGr = 0.0f;
-                sky.previousGr = sky.nextGr;
-                sky.nextGr = SkyStep::run (sky.follower, sky.slope, sky.wander, sky.own, in);
             }
 
             if (! decided && s.lag <= 0 && fadePosition >= 1.0f)
             {
                 // The own GR alone, up to the next step, batch or window end.
-                const int run = std::min ({ windowEnd, batchEnd, i + sky.stepLength - sky.stepCounter }) - i;
+                const int untilStep = sky.getStepLength() - sky.samplesSinceStep();
+                const int run = std::min ({ windowEnd, batchEnd, i + untilStep }) - i;
                 applyGathered (i);
                 for (int c = 0; c < channelCount; ++c)
                     shifted[c] = channels[c] + i;
-                skygain::applyInterpolated (simd, sky.previousGr, sky.nextGr, sky.stepCounter, stepLength, skyGainFloorDb,
-                                            run, shifted, channelCount, gr);
+                skygain::applyInterpolated (simd, sky.getPreviousGainReduction(), sky.getNextGainReduction(),
+                                            sky.samplesSinceStep(), stepLength, skyGainFloorDb, run, shifted,
+                                            channelCount, gr);
                 pendingStart = i + run;
-                sky.stepCounter += run;
+                sky.advanceStep (run);
                 i += run - 1;
                 continue;
             }
 
-            const float own = sky.previousGr + ((float) sky.stepCounter / stepLength) * (sky.nextGr - sky.previousGr);
+            const float own = sky.ownGainReductionNow (stepLength);
             const auto& ref = s.decision;
             gr = decided ? ref.startReference + decidedFraction (i) * (ref.endReference - ref.startReference) : own;
 
@@ -455,7 +526,7 @@ void SignalEngine::applySkyGain (juce::AudioBuffer<double>& x8, const juce::Audi
                 if (s.useGroup)
                 {
                     gr = groupA + ((float) groupPhase / stepLength) * (groupB - groupA);
-                    if (++groupPhase == sky.stepLength)
+                    if (++groupPhase == sky.getStepLength())
                     {
                         groupPhase = 0;
                         ++groupStep;
@@ -468,20 +539,18 @@ void SignalEngine::applySkyGain (juce::AudioBuffer<double>& x8, const juce::Audi
             if (fadePosition < 1.0f)
             {
                 fadePosition = std::min (fadePosition + fadeStep, 1.0f);
-                gr = sky.fadeStartGr + fadePosition * (gr - sky.fadeStartGr);
+                gr = fadeStartGr + fadePosition * (gr - fadeStartGr);
             }
 
             exponent[i - windowStart] = skygain::exponentOf (gr, skyGainFloorDb);
             anyGain = anyGain || gr > skyGainFloorDb;
-            ++sky.stepCounter;
+            sky.advanceStep (1);
         }
 
         applyGathered (windowEnd);
     }
 
-    sky.follower.process (gainedInput, followerDone, s.n - followerDone);
-    sky.fadePosition = fadePosition;
-    sky.lastAppliedGr = gr;
+    sky.finishChunk (gainedInput, followerDone, s.n, fadePosition, gr);
 }
 
 void SignalEngine::updateInputLevels (const juce::AudioBuffer<double>& buffer, int n, int channels) noexcept

@@ -21,6 +21,19 @@ void LinkLagLine::restart() noexcept
     wetHold = 0;
 }
 
+void LinkLagLine::followLagChange (int from, int to, bool skipFade) noexcept
+{
+    if (from == 0)
+    {
+        fadeCounter = 0;
+        fadeActive = ! skipFade;
+    }
+    if (to == 0)
+        wetHold = 0;
+    else if (to > from && wetHold > 0)
+        wetHold += to - from;
+}
+
 int LinkLagLine::zeros8x (int lag, int m) const noexcept
 {
     return (int) std::clamp ((std::int64_t) 8 * lag - fadeCounter, (std::int64_t) 0, (std::int64_t) m);

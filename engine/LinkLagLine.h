@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -22,8 +23,30 @@ public:
 
     // x8Channels: the oversampler's channels; maximumBlock in host samples (at least 1 used).
     void prepare (int x8Channels, int maximumBlock);
-    // Fade counter 0, fade off, wet hold 0 (the rings keep their contents).
+    // Fade counter 0, fade off, wet hold 0 (the rings keep their contents). Also a lag reset.
     void restart() noexcept;
+
+    // The applied lag moves from `from` to `to` host samples: a lag that starts restarts the
+    // fade (armed unless skipFade), a lag that ends drops the wet hold, and a lag that grows
+    // during a wet hold lengthens the hold by as much.
+    void followLagChange (int from, int to, bool skipFade) noexcept;
+
+    // Processing resumes after a full bypass while the lag runs: the wet path stays muted for
+    // lag host samples, until the ring has refilled, and then fades in.
+    void holdWet (int lag) noexcept
+    {
+        fadeCounter = 0;
+        fadeActive = true;
+        wetHold = lag;
+    }
+    bool isHoldingWet() const noexcept { return wetHold > 0; }
+    // The host samples of a chunk of n that the wet hold still mutes, taken from the hold.
+    int takeWetHold (int n) noexcept
+    {
+        const int taken = std::min (n, wetHold);
+        wetHold -= taken;
+        return taken;
+    }
 
     // 8x samples at the chunk's start that the lag still silences, and the end of the fade.
     int zeros8x (int lag, int m) const noexcept;
@@ -57,11 +80,11 @@ public:
     int getCapacity() const noexcept { return capacity; }   // host samples
     int getNumChannels() const noexcept { return ring.getNumChannels(); }
 
+private:
     std::int64_t fadeCounter = 0; // 8x samples since the lag started, capped at length + 512
     bool fadeActive = false;
     int wetHold = 0;              // host samples the wet path stays muted after a full bypass
 
-private:
     juce::AudioBuffer<double> ring;
     std::vector<float> skyRing;
     std::vector<float> fastRing;

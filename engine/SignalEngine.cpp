@@ -1,4 +1,5 @@
 #include "engine/SignalEngine.h"
+#include "processor/ParameterTable.h"
 
 #include <cmath>
 
@@ -50,17 +51,8 @@ SignalEngine::SignalEngine (const ParameterCache& parameterCache, const EngineHo
 
 float SignalEngine::cachedValueOf (int lane) const noexcept
 {
-    switch (lane)
-    {
-        case SmootherBank::gainLane:      return ParameterCache::load (cache.cachedGain);
-        case SmootherBank::trimLane:      return ParameterCache::load (cache.cachedTrim);
-        case SmootherBank::composureLane: return ParameterCache::load (cache.cachedComposure);
-        case SmootherBank::gripLane:      return ParameterCache::load (cache.cachedGrip);
-        case SmootherBank::energyLane:    return ParameterCache::load (cache.cachedEnergy);
-        case SmootherBank::foresightLane: return ParameterCache::load (cache.cachedForesight);
-        case SmootherBank::ceilingLane:   return ParameterCache::load (cache.cachedCeiling);
-        default:                          return 0.0f;
-    }
+    const auto* row = parameterRowOfLane (lane);
+    return row != nullptr ? ParameterCache::load (cache.*row->cacheSlot) : 0.0f;
 }
 
 float SignalEngine::smoothedValue (int lane) const noexcept
@@ -156,7 +148,7 @@ void SignalEngine::processBlockBypassed (juce::AudioBuffer<double>& block, juce:
     scrubNonFinite (block);
     if (const int lag = pollLinkLag(); lag > 0)
     {
-        holdWetForLag (lag);
+        linkLag.holdWet (lag);
         runDryDelay (block, n, block.getNumChannels(), true);
     }
     updateGainReductionParameter (n);
@@ -172,20 +164,12 @@ void SignalEngine::processBlockBypassed (juce::AudioBuffer<float>& block, juce::
     updateGainReductionParameter (n);
 }
 
-void SignalEngine::holdWetForLag (int lag) noexcept
-{
-    // processing resumes with the wet path muted until the lag ring has refilled
-    linkLag.fadeCounter = 0;
-    linkLag.fadeActive = true;
-    linkLag.wetHold = lag;
-}
-
 void SignalEngine::delayBypassedBlock (juce::AudioBuffer<float>& block) noexcept
 {
     const int lag = pollLinkLag();
     if (lag <= 0)
         return;
-    holdWetForLag (lag);
+    linkLag.holdWet (lag);
     const int n = block.getNumSamples();
     const int piece = std::max (1, conversionBuffer.getNumSamples());
     const int channels = std::min (conversionBuffer.getNumChannels(), block.getNumChannels());

@@ -79,13 +79,11 @@ public:
         lagResetRequest.exchange (true);
         resetRequest.exchange (1);
     }
-    // Any thread: the next chunk clears every meter (Key Link's watchdog).
-    void requestMeterReset() noexcept { meterResetRequest.exchange (true); }
     // Any thread: reset all meters (the loudness panel's reset all).
     void requestResetAll() noexcept { resetAllRequest.exchange (true); }
     // Message thread: the sky level follower's time constant (seconds, clamped to 0.3..3); the
     // audio thread takes it at its next chunk.
-    void setSkyTau (float seconds) noexcept { sky.follower.setTau (seconds); }
+    void setSkyTau (float seconds) noexcept { sky.setTau (seconds); }
     // Audio thread, after a host block: the largest fast gain reduction of the block (dB, not
     // negative), then 0 for the next block.
     float takeBlockFastGainReductionDb() noexcept { return std::exchange (blockFastGainReductionDb, 0.0f); }
@@ -103,10 +101,36 @@ public:
     void processBlockBypassed (juce::AudioBuffer<double>& block, juce::MidiBuffer& midi) noexcept;
     void processBlockBypassed (juce::AudioBuffer<float>& block, juce::MidiBuffer& midi) noexcept;
 
+    // Timer thread (the processor's 50 ms timer): Key Link's watchdog. From the fourth tick
+    // without audio it serves a reset of all meters at once and across a stopped group.
+    void checkKeyLinkHeartbeat (bool offline) noexcept;
+
+    SmootherBank& getSmootherBank() noexcept { return smoothers; }
+    const SmootherBank& getSmootherBank() const noexcept { return smoothers; }
+    LoudnessMeter& getMeter() noexcept { return meter; }
+    const LoudnessMeter& getMeter() const noexcept { return meter; }
+    const LimiterReadouts& getReadouts() const noexcept { return readouts; }
+    LimiterReadouts& getReadouts() noexcept { return readouts; }  // a reader that takes the fast peak
+    const GainReductionParameterFeed& getGainReductionFeed() const noexcept { return grParameter; }
+    GainReductionParameterFeed& getGainReductionFeed() noexcept { return grParameter; }
+    // Key Link: the bus and slot (attach before prepare), switch, lag, latency and readouts.
+    KeyLinkMember& getKeyLink() noexcept { return keyLink; }
+    const KeyLinkMember& getKeyLink() const noexcept { return keyLink; }
+    const ChannelInfo& getChannelInfo() const noexcept { return channelInfo; }
+    int getNumChannels() const noexcept { return numChannels; }
+    double getSampleRate() const noexcept { return sampleRate; }
+    int getHostBlockLength() const noexcept { return hostBlockLength; }
+
+private:
+    friend struct SignalEngineTestAccess;  // tests/engine/support: steps by hand and state to check
+
+    // Any thread: the next chunk clears every meter (Key Link's watchdog).
+    void requestMeterReset() noexcept { meterResetRequest.exchange (true); }
+
     // The chunks of one sub-block (at most the prepared block size) starting at
     // subBlockStart within the host block.
     void processWithSmoothing (juce::AudioBuffer<double>& subBlock, int subBlockStart, juce::MidiBuffer& midi) noexcept;
-    // The signal path for one chunk of at most the prepared block size.
+    // The signal path for one chunk of at most the prepared block size (engine/LimiterChunk.cpp).
     void processChunk (juce::AudioBuffer<double>& chunk, juce::MidiBuffer& midi) noexcept;
 
     // True while a snap request waits for the bypass crossfade to reach the dry signal.
@@ -157,53 +181,9 @@ public:
     // The group loudness readouts back to empty.
     void resetGroupMeter() noexcept;
 
-    // Timer thread (the processor's 50 ms timer): Key Link's watchdog. From the fourth tick
-    // without audio it serves a reset of all meters at once and across a stopped group.
-    void checkKeyLinkHeartbeat (bool offline) noexcept;
-
     // The smoothed value of a lane (the cache value before the bank is prepared).
     float smoothedValue (int lane) const noexcept;
 
-    // Test seam: called with (chunk start, length) before every chunk.
-    void setChunkObserver (std::function<void (int, int)> observer) { chunkObserver = std::move (observer); }
-
-    SmootherBank& getSmootherBank() noexcept { return smoothers; }
-    const SmootherBank& getSmootherBank() const noexcept { return smoothers; }
-    Oversampler8x& getOversampler() noexcept { return oversampler; }
-    SoftKneePeakStage& getGripStage() noexcept { return gripStage; }
-    StaticSoftKneeStage& getCeilingStage() noexcept { return ceilingStage; }
-    LinearGainRamp& getInputGainRamp() noexcept { return inputGainRamp; }
-    LinearGainRamp& getTrimRamp() noexcept { return trimRamp; }
-    const Declick& getDeclick() const noexcept { return declick; }
-    const DryDelayLine& getDryDelay() const noexcept { return dryDelay; }
-    LoudnessMeter& getMeter() noexcept { return meter; }
-    const LoudnessMeter& getMeter() const noexcept { return meter; }
-    const LimiterReadouts& getReadouts() const noexcept { return readouts; }
-    LimiterReadouts& getReadouts() noexcept { return readouts; }  // a reader that takes the fast peak
-    const ChannelInfo& getChannelInfo() const noexcept { return channelInfo; }
-    const SkyReference& getSkyReference() const noexcept { return sky; }
-    const LinkLagLine& getLinkLagLine() const noexcept { return linkLag; }
-    const GainReductionParameterFeed& getGainReductionFeed() const noexcept { return grParameter; }
-    GainReductionParameterFeed& getGainReductionFeed() noexcept { return grParameter; }
-    // Key Link: the bus and slot (attach before prepare), switch, lag, latency and readouts.
-    KeyLinkMember& getKeyLink() noexcept { return keyLink; }
-    const KeyLinkMember& getKeyLink() const noexcept { return keyLink; }
-    const InputLevelMeter& getInputLevelMeter() const noexcept { return inputLevels; }
-    const TransportTracker& getTransport() const noexcept { return transport; }
-    int getNumChannels() const noexcept { return numChannels; }
-    bool canFoldDown() const noexcept { return layoutCanFold; }
-
-    double getSampleRate() const noexcept { return sampleRate; }
-    int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
-    int getHostBlockLength() const noexcept { return hostBlockLength; }
-    int getChunkStart() const noexcept { return chunkStart; }
-    double getWetFraction() const noexcept { return wetFraction; }
-    double getCrossfadeStep() const noexcept { return crossfadeStep; }
-    bool isFirstBlock() const noexcept { return firstBlock; }
-    // Heartbeat time (ms) at which the next block is expected; the readout stamps use it.
-    double getExpectedTimeMs() const noexcept { return expectedTime; }
-
-private:
     // Steps shared by both precisions: heartbeat and targets; false when nothing is processed.
     bool beginBlock (int numSamples) noexcept;
     // Between the float block and the conversion buffer, channels x length from offset.
@@ -214,17 +194,36 @@ private:
     // Steps of a host-bypassed block before its audio: Key Link, the meter requests, the
     // heartbeat; false when the block is empty.
     bool beginBypassedBlock (int numSamples) noexcept;
-    void holdWetForLag (int lag) noexcept;
     void noteBypassedBlockForLink() noexcept;
     KeyLinkMember::Chunk linkChunk (int n, const KeyLinkMember::LoudnessBlock* blocks, int count) const noexcept;
 
-    // Parts of processChunk (engine/LimiterChunk.cpp).
-    void meterInput (const juce::AudioBuffer<double>& chunk, int n, bool fold) noexcept;
-    void computeDetector (const juce::AudioBuffer<double>& x8, int m) noexcept;
-    void meterOutput (juce::AudioBuffer<double>& chunk, int n, bool fold, std::int64_t groupPosition) noexcept;
+    // The steps of processChunk, in its order (engine/LimiterChunk.cpp). Each stage object
+    // keeps its own state; these hand it the chunk and what the other stages left.
+    struct WetPath;
+    struct GripResult;
     struct SkyChunk;
+    // Takes the meter-reset request; true when the output true-peak meter ran in the last chunk.
+    bool beginChunk() noexcept;
+    // Scrubs the chunk and silences the channels past the inputs; returns the input channels.
+    int cleanChunk (juce::AudioBuffer<double>& chunk) noexcept;
+    // Transport, Key Link's lag (returned) and the timeline; whether the meters run.
+    int followHost (const juce::AudioBuffer<double>& chunk, int n) noexcept;
+    void meterInput (const juce::AudioBuffer<double>& chunk, int n, bool fold) noexcept;
+    // The bypass crossfade's target, the Match gains, the first block's snaps and the wet hold.
+    WetPath planWetPath (int n, int lag, bool matchOn) noexcept;
+    void passFullyBypassed (juce::AudioBuffer<double>& chunk, int n, int ins, int lag, const WetPath&) noexcept;
+    void feedDryPath (juce::AudioBuffer<double>& chunk, int n, int ins, const WetPath&, bool declickWasActive) noexcept;
+    void applyInputGain (juce::AudioBuffer<double>& chunk, int n, int ins) noexcept;
+    void computeDetector (const juce::AudioBuffer<double>& x8, int m) noexcept;
+    GripResult runGripStage (juce::AudioBuffer<double>& x8, int m, float ceilingDb) noexcept;
+    SkyChunk planSkyChunk (int n, int m, int lag, float ceilingDb, float foresight, const GripResult&) noexcept;
     void applySkyGain (juce::AudioBuffer<double>& x8, const juce::AudioBuffer<double>& gainedInput,
                        const SkyChunk&) noexcept;
+    void publishGainReduction (const SkyChunk&, float composure, const float* grOut) noexcept;
+    void returnToHostRate (juce::AudioBuffer<double>& chunk, int n) noexcept;
+    void trimAndMeterOutput (juce::AudioBuffer<double>& chunk, int n, int ins, int lag, bool fold, bool holding,
+                             bool truePeakRanBefore) noexcept;
+    void meterOutput (juce::AudioBuffer<double>& chunk, int n, bool fold, std::int64_t groupPosition) noexcept;
 
     const ParameterCache& cache;
     const EngineHost& host;
@@ -288,7 +287,7 @@ private:
     float blockFastGainReductionDb = 0.0f;  // audio thread only; see takeBlockFastGainReductionDb
     std::atomic<bool> resetAllRequest { false };
 
-    std::function<void (int, int)> chunkObserver;
+    std::function<void (int, int)> chunkObserver;  // tests: (chunk start, length) before every chunk
 
-    KeyLinkMember keyLink { sky.group };
+    KeyLinkMember keyLink { sky.groupSmoother() };
 };

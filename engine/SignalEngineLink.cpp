@@ -7,40 +7,22 @@
 
 int SignalEngine::pollLinkLag() noexcept
 {
-    auto& state = keyLink.lagState;
-    const int pending = keyLink.pendingLatency.load (std::memory_order_relaxed);
+    const int pending = keyLink.getPendingLatency();
     const int r = pending < 0 ? 0 : std::min (pending, linkLag.getLength8x() / 8);
 
     if (lagResetRequest.exchange (false))
     {
-        linkLag.fadeCounter = 0;
-        linkLag.fadeActive = false;
-        state.skipFade = true;
-        linkLag.wetHold = 0;
+        linkLag.restart();
+        keyLink.skipNextLagFade();
         if (r > 0)
             dryDelay.restartFill();
     }
 
-    if (r == state.appliedLatency)
+    if (const auto change = keyLink.applyLatency (r, sampleRate); change.changed)
     {
-        state.skipFade = false;
-        return r;
+        linkLag.followLagChange (change.from, r, change.skipFade);
+        dryDelay.setDelay (oversampler.latencySamples() + r);
     }
-
-    if (state.appliedLatency == 0)
-    {
-        linkLag.fadeCounter = 0;
-        linkLag.fadeActive = ! state.skipFade;
-    }
-    if (r == 0)
-        linkLag.wetHold = 0;
-    else if (r > state.appliedLatency && linkLag.wetHold > 0)
-        linkLag.wetHold += r - state.appliedLatency;
-
-    dryDelay.setDelay (oversampler.latencySamples() + r);
-    state.appliedLatency = r;
-    state.skipFade = false;
-    state.hold = (int) sampleRate; // a second before the lag may move again
     return r;
 }
 
@@ -56,10 +38,7 @@ LinkDecision SignalEngine::computeLinkedDecision (int n) noexcept
     if (outcome.resetMeters)
         meter.resetAll();
     if (outcome.restartFade)
-    {
-        sky.fadeStartGr = sky.lastAppliedGr;
-        sky.fadePosition = 0.0f;
-    }
+        sky.restartSourceFade();
     return outcome.decision;
 }
 

@@ -70,7 +70,7 @@ void SignalEngine::prepare (double newSampleRate, int maximumBlock, const juce::
     // The dry path waits for the oversampler and for Key Link's lag.
     const int latency = oversampler.latencySamples();
     dryDelay.prepare (std::max (1, numChannels), linkLag.getCapacity() + latency,
-                      keyLink.lagState.appliedLatency + latency);
+                      keyLink.getAppliedLatency() + latency);
 
     for (auto* ramp : { &inputGainRamp, &trimRamp, &matchWetRamp, &matchDryRamp })
         ramp->setRate (1.0 / (0.02 * sampleRate));

@@ -1,4 +1,5 @@
 #include "engine/SkyReference.h"
+#include "engine/SkyStep.h"
 
 #include <cmath>
 
@@ -36,4 +37,14 @@ void SkyReference::resetStep() noexcept
     stepCounter = 0;
     stepMaxFastGr = 0.0f;
     previousGr = nextGr = publishedGr = 0.0f;
+}
+
+void SkyReference::runStep (const juce::AudioBuffer<double>& gainedInput, int firstSample, int numSamples,
+                            float ceilingDb, float foresight, double stepSeconds) noexcept
+{
+    stepCounter = 0;
+    const SkyStep::Input in { gainedInput, firstSample, numSamples, stepMaxFastGr, ceilingDb, foresight, stepSeconds };
+    stepMaxFastGr = 0.0f;
+    previousGr = nextGr;
+    nextGr = SkyStep::run (follower, slope, wander, own, in);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/ParameterTable.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -23,7 +25,18 @@
 class SmootherBank
 {
 public:
-    enum Lane { gainLane = 0, trimLane, composureLane, gripLane, energyLane, foresightLane, ceilingLane, numLanes };
+    // Which parameter each lane smooths is the parameter table's smootherLane column.
+    enum Lane
+    {
+        gainLane = smootherLanes::gain,
+        trimLane = smootherLanes::trim,
+        composureLane = smootherLanes::composure,
+        gripLane = smootherLanes::grip,
+        energyLane = smootherLanes::energy,
+        foresightLane = smootherLanes::foresight,
+        ceilingLane = smootherLanes::ceiling,
+        numLanes = smootherLanes::count
+    };
     static constexpr int maxAdvance = 32;
 
     SmootherBank();

@@ -16,11 +16,11 @@ void PluginProcessor::timerCallback (int timerID)
     bool leftFixedLag = false;
     {
         const juce::ScopedLock lock (linkLock);
-        auto& mode = engine.getKeyLink().fixedLagMode;
+        auto& link = engine.getKeyLink();
         // The fixed lag holds for offline renders only.
-        if (! isNonRealtime() && mode.load())
+        if (! isNonRealtime() && link.isFixedLagMode())
         {
-            mode.store (false);
+            link.setFixedLagMode (false);
             leftFixedLag = true;
         }
     }

@@ -3,6 +3,7 @@
 #include "processor/ChannelLayouts.h"
 #include "engine/FoldDown51.h"
 #include "engine/InstanceLinkBus.h"
+#include "processor/ParameterTable.h"
 #include "processor/ProcessStartup.h"
 #include "processor/StringIds.h"
 
@@ -68,16 +69,8 @@ bool PluginProcessor::isFixedLagHost (WrapperType type, const juce::PluginHostTy
 
 std::atomic<float>* PluginProcessor::plainCacheSlotFor (const juce::String& parameterID) noexcept
 {
-    auto& cache = parameterCache;
-
-    if (parameterID == ids::gain) return &cache.cachedGain;
-    if (parameterID == ids::composure) return &cache.cachedComposure;
-    if (parameterID == ids::grip) return &cache.cachedGrip;
-    if (parameterID == ids::energy) return &cache.cachedEnergy;
-    if (parameterID == ids::foresight) return &cache.cachedForesight;
-    if (parameterID == ids::ceiling) return &cache.cachedCeiling;
-    if (parameterID == ids::trim) return &cache.cachedTrim;
-    if (parameterID == ids::bypass) return &cache.cachedBypass;
+    if (const auto* row = findParameterRow (parameterID); row != nullptr && row->listenerStoresValue)
+        return &(parameterCache.*row->cacheSlot);
     return nullptr;
 }
 
@@ -113,19 +106,14 @@ void PluginProcessor::parameterChanged (const juce::String& parameterID, float n
 // creates a processor that supplies it. A bare processor (tools, tests) has none.
 juce::AudioProcessorEditor* PluginProcessor::createEditor() { return nullptr; }
 
-// Binds the seven smoother lanes to the tree's parameters and the matching cache slots.
+// Binds each smoother lane to its parameter in the tree and that parameter's cache slot.
 void PluginProcessor::bindSmootherBank()
 {
     auto& bank = engine.getSmootherBank();
-    const std::pair<const juce::String*, const std::atomic<float>*> bindings[SmootherBank::numLanes] = {
-        { &ids::gain, &parameterCache.cachedGain },           { &ids::trim, &parameterCache.cachedTrim },
-        { &ids::composure, &parameterCache.cachedComposure }, { &ids::grip, &parameterCache.cachedGrip },
-        { &ids::energy, &parameterCache.cachedEnergy },       { &ids::foresight, &parameterCache.cachedForesight },
-        { &ids::ceiling, &parameterCache.cachedCeiling },
-    };
-    for (int lane = 0; lane < SmootherBank::numLanes; ++lane)
-        if (auto* parameter = parameters.getParameter (*bindings[lane].first))
-            bank.bindLane (lane, parameter->getNormalisableRange(), *bindings[lane].second);
+    for (const auto& row : parameterTable)
+        if (row.smootherLane != smootherLanes::none)
+            if (auto* parameter = parameters.getParameter (row.id))
+                bank.bindLane (row.smootherLane, parameter->getNormalisableRange(), parameterCache.*row.cacheSlot);
 }
 
 bool PluginProcessor::captureMatch()
@@ -165,10 +153,10 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     // Key Link's lag and latency first: the engine's delay lines take the latency, and the
     // declick that ends the preparation lasts as long as it.
     auto& link = engine.getKeyLink();
-    link.maxBlock.store (std::max (1, maximumBlockSize));
+    link.setMaxBlock (std::max (1, maximumBlockSize));
     {
         const juce::ScopedLock lock (linkLock);
-        link.fixedLagMode.store (fixedLagHost && isNonRealtime());
+        link.setFixedLagMode (fixedLagHost && isNonRealtime());
     }
     if (keyLinkOn.load())
         linkLag.store (link.maxPeerLag (std::max (linkLag.load(), link.defaultLag()), getSampleRate()));

@@ -311,9 +311,9 @@ public:
     // Key Link status for the editor: the group readouts are shown (the instance decides with a
     // group, or holds the group's figures while stopped), held (stopped, figures kept), and
     // the instance pools its decision with the group.
-    bool isGroupShown() const noexcept { return getKeyLink().statusLit.load(); }
-    bool isGroupHeld() const noexcept { return getKeyLink().statusWaiting.load(); }
-    bool isPooling() const noexcept { return getKeyLink().statusDeciding.load(); }
+    bool isGroupShown() const noexcept { return getKeyLink().isLit(); }
+    bool isGroupHeld() const noexcept { return getKeyLink().isWaiting(); }
+    bool isPooling() const noexcept { return getKeyLink().isDeciding(); }
 
     // Meter resets from the loudness panel and the input meter. A MeterResetTarget value;
     // MeterResetTarget::all raises the reset-all request that the audio thread serves (the
@@ -393,8 +393,8 @@ private:
 
 public:
     // Key Link values that the saved state carries; the engine's link member owns them.
-    std::atomic<bool>& keyLinkOn { engine.getKeyLink().switchOn };
-    std::atomic<int>& linkLag { engine.getKeyLink().lag };  // blocks of 512 samples
+    std::atomic<bool>& keyLinkOn { engine.getKeyLink().switchFlag() };
+    std::atomic<int>& linkLag { engine.getKeyLink().lagBlocks() };  // blocks of 512 samples
 
 private:
 

@@ -1,11 +1,11 @@
-// The parameter layout of PluginProcessor: IDs, names, ranges, defaults and text functions.
+// The parameter layout of PluginProcessor, built from the parameter table, with the text
+// functions of each unit.
 #include "processor/PluginProcessor.h"
+#include "processor/ParameterTable.h"
 #include "processor/StringIds.h"
 
 namespace
 {
-constexpr float continuousStep = 0.1f;
-constexpr float gainReductionStep = 0.001f;
 constexpr int parameterVersion = 1;
 constexpr int dumpInfoVersion = 2;
 
@@ -15,44 +15,45 @@ bool hostShowsGainReductionMeter (juce::AudioProcessor::WrapperType type)
     return type == P::wrapperType_AAX || type == P::wrapperType_VST3
         || type == P::wrapperType_AudioUnit || type == P::wrapperType_AudioUnitv3;
 }
+
+ValueToText textFor (ParameterUnit unit)
+{
+    switch (unit)
+    {
+        case ParameterUnit::decibels: return decibelsToText;
+        case ParameterUnit::amount:   return valueToIntegerText;
+        case ParameterUnit::onOff:    return boolToText;
+        case ParameterUnit::meter:    break;
+    }
+    return nullptr;
+}
 } // namespace
 
 juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    auto& cache = parameterCache;
 
-    struct FloatRow
+    // The table's order is the host's parameter order.
+    for (const auto& row : parameterTable)
     {
-        const juce::String& id;
-        const char* name;
-        std::atomic<float>* slot;
-        float minimum, maximum;
-        ValueToText toText;
-    };
-
-    // This order is the host's parameter order.
-    const FloatRow rows[] = {
-        { ids::gain, "Gain", &cache.cachedGain, -12.0f, 12.0f, decibelsToText },
-        { ids::composure, "Composure", &cache.cachedComposure, 0.0f, 100.0f, valueToIntegerText },
-        { ids::grip, "Grip", &cache.cachedGrip, 0.0f, 100.0f, valueToIntegerText },
-        { ids::energy, "Energy", &cache.cachedEnergy, 0.0f, 100.0f, valueToIntegerText },
-        { ids::foresight, "Foresight", &cache.cachedForesight, 0.0f, 100.0f, valueToIntegerText },
-        { ids::ceiling, "Ceiling", &cache.cachedCeiling, -24.0f, 0.0f, decibelsToText },
-        { ids::trim, "Trim", &cache.cachedTrim, -12.0f, 6.0f, decibelsToText },
-    };
-
-    for (const auto& row : rows)
-        addFloatParameter (layout, row.id, row.name, row.slot, row.minimum, row.maximum, continuousStep, 1.0f,
-                           row.toText, textToNumber);
-
-    addBoolParameter (layout, ids::bypass, "Bypass", &cache.cachedBypass, boolToText, textToNumber);
-    addBoolParameter (layout, ids::match, "Match", &cache.cachedMatch, boolToText, textToNumber);
-
-    // Only these hosts show a gain-reduction meter; elsewhere the parameter does not exist.
-    if (hostShowsGainReductionMeter (wrapperType))
-        addFloatParameter (layout, ids::gainReduction, "Gain Reduction", &cache.cachedGainReduction, 0.0f, 1.0f,
-                           gainReductionStep, 1.0f, nullptr, nullptr);
+        auto* slot = &(parameterCache.*row.cacheSlot);
+        if (row.unit == ParameterUnit::meter)
+        {
+            // Only these hosts show a gain-reduction meter; elsewhere the parameter does not exist.
+            if (hostShowsGainReductionMeter (wrapperType))
+                addFloatParameter (layout, row.id, row.name, slot, row.minimum, row.maximum, row.step, 1.0f, nullptr,
+                                   nullptr);
+        }
+        else if (row.isSwitch())
+        {
+            addBoolParameter (layout, row.id, row.name, slot, textFor (row.unit), textToNumber);
+        }
+        else
+        {
+            addFloatParameter (layout, row.id, row.name, slot, row.minimum, row.maximum, row.step, 1.0f,
+                               textFor (row.unit), textToNumber);
+        }
+    }
 
     // No cache slot and no listener: it only tells some hosts that the state changed.
     layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID (ids::dumpInfo, dumpInfoVersion),

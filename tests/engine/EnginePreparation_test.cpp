@@ -3,6 +3,7 @@
 #include "engine/OfflinePlayHead.h"
 #include "engine/SignalEngine.h"
 #include "tests/engine/support/EngineTestKit.h"
+#include "tests/engine/support/SignalEngineTestAccess.h"
 #include "tests/engine/support/ReferenceTruePeak.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -18,21 +19,23 @@ TEST (EnginePreparation, FiguresAt48kHzAnd512Samples)
     EngineRig rig;
     rig.prepare (512);
     const auto& e = rig.engine;
-    EXPECT_EQ (e.getSkyReference().stepSamples(), 48);
-    EXPECT_EQ (e.getSkyReference().stepLength, 384);
-    EXPECT_NEAR (e.getSkyReference().follower.getWindowCoefficient(), 1.0 - std::exp (-1.0 / 48000.0), 1e-18);
-    EXPECT_DOUBLE_EQ (rig.engine.getInputGainRamp().getRate(), 1.0 / 960.0);
-    EXPECT_DOUBLE_EQ (e.getCrossfadeStep(), 1.0 / 1440.0);
+    EXPECT_EQ (SignalEngineTestAccess::getSkyReference (e).stepSamples(), 48);
+    EXPECT_EQ (SignalEngineTestAccess::getSkyReference (e).getStepLength(), 384);
+    EXPECT_NEAR (SignalEngineTestAccess::getSkyReference (e).getFollower().getWindowCoefficient(),
+                 1.0 - std::exp (-1.0 / 48000.0), 1e-18);
+    EXPECT_DOUBLE_EQ (SignalEngineTestAccess::getInputGainRamp (rig.engine).getRate(), 1.0 / 960.0);
+    EXPECT_DOUBLE_EQ (SignalEngineTestAccess::getCrossfadeStep (e), 1.0 / 1440.0);
     EXPECT_EQ (e.getGainReductionFeed().getPeriod(), 2400);
-    EXPECT_EQ (e.getLinkLagLine().getLength8x(), 8 * 16896);
-    EXPECT_EQ (e.getLinkLagLine().getCapacity(), 16896);
-    EXPECT_EQ (e.getDryDelay().getDelay(), 3);
-    EXPECT_EQ (e.getDryDelay().getCapacity(), 16896 + 3);
-    EXPECT_NEAR (e.getInputLevelMeter().getCoefficient(), 1.0 - std::exp (-1.0 / (0.3 * 48000.0)), 1e-18);
+    EXPECT_EQ (SignalEngineTestAccess::getLinkLagLine (e).getLength8x(), 8 * 16896);
+    EXPECT_EQ (SignalEngineTestAccess::getLinkLagLine (e).getCapacity(), 16896);
+    EXPECT_EQ (SignalEngineTestAccess::getDryDelay (e).getDelay(), 3);
+    EXPECT_EQ (SignalEngineTestAccess::getDryDelay (e).getCapacity(), 16896 + 3);
+    EXPECT_NEAR (SignalEngineTestAccess::getInputLevelMeter (e).getCoefficient(),
+                 1.0 - std::exp (-1.0 / (0.3 * 48000.0)), 1e-18);
     EXPECT_EQ (e.getSmootherBank().getRampLength(), 240);
-    EXPECT_TRUE (e.isFirstBlock());
-    EXPECT_TRUE (e.getDeclick().active);
-    EXPECT_FALSE (e.getDeclick().mute);
+    EXPECT_TRUE (SignalEngineTestAccess::isFirstBlock (e));
+    EXPECT_TRUE (SignalEngineTestAccess::getDeclick (e).active);
+    EXPECT_FALSE (SignalEngineTestAccess::getDeclick (e).mute);
     EXPECT_EQ (e.getReadouts().inputLevelLeftDb.load(), -140.0f);
 }
 
@@ -43,11 +46,11 @@ TEST (EnginePreparation, FiguresAt44100Hz)
     SignalEngine engine (cache, host);
     testkit::bindAll (engine.getSmootherBank(), cache);
     engine.prepare (44100.0, 0, 2);
-    EXPECT_EQ (engine.getSkyReference().stepSamples(), 44);
-    EXPECT_EQ (engine.getSkyReference().stepLength, 352);
+    EXPECT_EQ (SignalEngineTestAccess::getSkyReference (engine).stepSamples(), 44);
+    EXPECT_EQ (SignalEngineTestAccess::getSkyReference (engine).getStepLength(), 352);
     EXPECT_EQ (engine.getSmootherBank().getRampLength(), 220);
     EXPECT_EQ (engine.getGainReductionFeed().getPeriod(), 2205);
-    EXPECT_EQ (engine.getPreparedBlockSize(), 1) << "a maximum block of 0 counts as 1";
+    EXPECT_EQ (SignalEngineTestAccess::getPreparedBlockSize (engine), 1) << "a maximum block of 0 counts as 1";
 }
 
 // Whatever ran before, a reset leaves nothing behind that shapes the audio: the output from
@@ -85,7 +88,7 @@ TEST (EngineReset, AfterAResetTheOutputIsThatOfAFreshEngine)
         const auto a = used.run (after, 512, [&] (int end) { usedHead.position = start + end; });
         const auto b = fresh.run (after, 512, [&] (int end) { freshHead.position = start + end; });
         EXPECT_TRUE (sameBits (a, b));
-        EXPECT_EQ (used.engine.getDeclick().mute, offline);
+        EXPECT_EQ (SignalEngineTestAccess::getDeclick (used.engine).mute, offline);
     }
 }
 
@@ -107,7 +110,7 @@ TEST (EngineReset, ReleaseClearsTheReadoutsAndAPrepareStartsAfresh)
     EXPECT_EQ (meter.getSustainedGainReductionDb(), 0.0f);
     EXPECT_EQ (used.engine.getReadouts().skyGainReductionDb.load(), 0.0f);
     EXPECT_EQ (used.engine.getReadouts().fastGainReductionMaxDb.load(), 0.0f);
-    EXPECT_EQ (used.engine.getSkyReference().own.getOutput(), 0.0f);
+    EXPECT_EQ (SignalEngineTestAccess::getSkyReference (used.engine).getOwnSmoother().getOutput(), 0.0f);
 
     used.prepare (512);
     fresh.prepare (512);

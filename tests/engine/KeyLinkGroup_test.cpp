@@ -104,11 +104,11 @@ TEST (KeyLinkGroup, ALoneLinkedMemberNeverDecides)
     for (int b = 0; b < 48000 * 3 / block; ++b)
     {
         lone.step (group.inputs[0], block);
-        everDecided = everDecided || lone.link().statusDeciding.load() || lone.link().isGroupStateValid();
+        everDecided = everDecided || lone.link().isDeciding() || lone.link().isGroupStateValid();
     }
     EXPECT_FALSE (everDecided);
     EXPECT_EQ (lone.link().getRing().lastStep(), noLinkPosition);
-    EXPECT_EQ (lone.link().peerCount.load(), 0);
+    EXPECT_EQ (lone.link().getPeerCount(), 0);
     // It still publishes, so a peer that links later finds its records.
     const auto last = timeline::floorDiv (lone.head.position - 1, 512);
     EXPECT_EQ (InstanceLinkBus::blockRecordFor (group.bus->slots[(size_t) lone.slot], last).block.load(), last);
@@ -146,8 +146,8 @@ TEST_P (KeyLinkGroupOrder, EveryMemberRendersTheSameGroupReference)
     std::vector<const SignalEngine*> engines;
     for (auto& m : group.members)
     {
-        EXPECT_TRUE (m->link().statusDeciding.load());
-        EXPECT_EQ (m->link().peerCount.load(), param.members - 1);
+        EXPECT_TRUE (m->link().isDeciding());
+        EXPECT_EQ (m->link().getPeerCount(), param.members - 1);
         engines.push_back (&m->engine);
     }
 
@@ -194,7 +194,7 @@ TEST (KeyLinkGroup, ALateJoinerAdoptsTheGroupState)
 {
     const size_t length = 48000 * 6;
     auto group = runningPair (length);
-    ASSERT_TRUE (group.members[0]->link().statusDeciding.load());
+    ASSERT_TRUE (group.members[0]->link().isDeciding());
 
     const auto joinedAt = group.members[0]->head.position;
     auto& late = group.add (memberSignal (2, length), 48000.0, joinedAt);
@@ -203,7 +203,7 @@ TEST (KeyLinkGroup, ALateJoinerAdoptsTheGroupState)
     for (int b = 0; b < 48000 * 2 / block; ++b)
     {
         group.run (1, { 2, 0, 1 });
-        if (! lateDecided && late.link().statusDeciding.load())
+        if (! lateDecided && late.link().isDeciding())
         {
             lateDecided = true;
             firstDecidedStep = late.link().getRing().firstStep();
@@ -227,7 +227,7 @@ TEST (KeyLinkGroup, WithoutARecordedStateANewcomerStartsFromZero)
     auto group = runningPair (length);
 
     auto& late = group.add (memberSignal (2, length), 48000.0, group.members[0]->head.position);
-    for (int b = 0; b < 48000 / block && ! late.link().statusDeciding.load(); ++b)
+    for (int b = 0; b < 48000 / block && ! late.link().isDeciding(); ++b)
     {
         group.run (1, { 0, 1 });
         // Every record stops offering its state, as the records of joining peers do.
@@ -236,7 +236,7 @@ TEST (KeyLinkGroup, WithoutARecordedStateANewcomerStartsFromZero)
                 InstanceLinkBus::withdrawGroupState (record);
         group.run (1, { 2 });
     }
-    ASSERT_TRUE (late.link().statusDeciding.load());
+    ASSERT_TRUE (late.link().isDeciding());
 
     const auto& ring = late.link().getRing();
     const auto from = ring.firstStep();
@@ -259,10 +259,10 @@ TEST (KeyLinkGroup, AMemberAtAnotherRateIsIgnoredAndFlagged)
     withStranger.run ((int) length / block, { 2, 0, 1 });
     without.run ((int) length / block, { 0, 1 });
 
-    EXPECT_FALSE (stranger.link().statusDeciding.load());
-    EXPECT_TRUE (stranger.link().rateMismatch.load());
-    EXPECT_TRUE (withStranger.members[0]->link().rateMismatch.load());
-    EXPECT_FALSE (without.members[0]->link().rateMismatch.load());
+    EXPECT_FALSE (stranger.link().isDeciding());
+    EXPECT_TRUE (stranger.link().hasRateMismatch());
+    EXPECT_TRUE (withStranger.members[0]->link().hasRateMismatch());
+    EXPECT_FALSE (without.members[0]->link().hasRateMismatch());
 
     expectSameReferences (withStranger.members[1]->engine, without.members[1]->engine);
 }
@@ -288,17 +288,17 @@ TEST (KeyLinkGroup, PreRollAndALocateKeepTheGroupTogether)
     while (group.members[0]->head.position < 8 * 512)
     {
         group.run (1, { 0, 1, 2 });
-        ASSERT_FALSE (group.members[0]->link().statusDeciding.load()) << group.members[0]->head.position;
+        ASSERT_FALSE (group.members[0]->link().isDeciding()) << group.members[0]->head.position;
     }
     group.run (48000 * 2 / block, { 0, 1, 2 });
-    EXPECT_TRUE (group.members[0]->link().statusDeciding.load());
+    EXPECT_TRUE (group.members[0]->link().isDeciding());
 
     const int generationBefore = slot0.generation.load();
     for (auto& m : group.members)
         m->locate (1000000, 1000000 - 48000);
     group.run (48000 * 1 / block, { 2, 1, 0 });
     EXPECT_EQ (slot0.generation.load(), generationBefore + 1);
-    EXPECT_TRUE (group.members[0]->link().statusDeciding.load());
+    EXPECT_TRUE (group.members[0]->link().isDeciding());
 
     EXPECT_GE (group.members[0]->link().getRing().firstStep(), 1000000 / 48); // rendered anew
     for (size_t i = 1; i < group.members.size(); ++i)
@@ -324,8 +324,8 @@ TEST (KeyLinkGroup, AMemberThatJumpsAloneLeavesTheGroup)
     EXPECT_NE (slot.blocks[(size_t) timeline::positiveModulo (oldBlock, 256)].block.load(), oldBlock);
 
     group.run (30, { 0, 1, 2 });
-    EXPECT_TRUE (group.members[0]->link().statusDeciding.load());
-    EXPECT_FALSE (jumper.link().statusDeciding.load()); // alone on its new timeline
+    EXPECT_TRUE (group.members[0]->link().isDeciding());
+    EXPECT_FALSE (jumper.link().isDeciding()); // alone on its new timeline
 }
 
 // Reset all while the group plays marks the next block's record; each member resets its meters
@@ -339,7 +339,7 @@ TEST (KeyLinkGroup, ResetAllWhilePlayingReachesEveryMemberAtTheMarkedBlock)
     group.run (48000 * 3 / block, { 0, 1 });
     auto& other = *group.members[0];
     ASSERT_GT (other.engine.getMeter().getIntegratedLufs(), -100.0f);
-    ASSERT_GT (other.link().groupIntegratedLufs.load(), -100.0f);
+    ASSERT_GT (other.link().getGroupIntegratedLufs(), -100.0f);
 
     group.members[1]->engine.requestResetAll();
     group.run (1, { 0, 1 });
@@ -351,7 +351,7 @@ TEST (KeyLinkGroup, ResetAllWhilePlayingReachesEveryMemberAtTheMarkedBlock)
     group.run (9, { 0, 1 });
     EXPECT_EQ (other.engine.getMeter().getIntegratedLufs(), -140.0f);
     EXPECT_EQ (group.members[1]->engine.getMeter().getIntegratedLufs(), -140.0f);
-    EXPECT_EQ (other.link().groupIntegratedLufs.load(), -140.0f);
+    EXPECT_EQ (other.link().getGroupIntegratedLufs(), -140.0f);
 }
 
 // Deciding, publishing, a reset of all and a locate take no allocation on the audio thread.
@@ -361,7 +361,7 @@ TEST (KeyLinkGroup, LinkedChunksAllocateNothing)
     for (int i = 0; i < 3; ++i)
         group.add (memberSignal (i, 48000 * 3));
     group.run (48000 * 2 / block, { 0, 1, 2 });
-    ASSERT_TRUE (group.members[0]->link().statusDeciding.load());
+    ASSERT_TRUE (group.members[0]->link().isDeciding());
 
     juce::AudioBuffer<double> buffer (2, block);
     long allocations = 0;
@@ -386,5 +386,5 @@ TEST (KeyLinkGroup, LinkedChunksAllocateNothing)
         }
     }
     EXPECT_EQ (allocations, 0);
-    EXPECT_TRUE (group.members[0]->link().statusDeciding.load());
+    EXPECT_TRUE (group.members[0]->link().isDeciding());
 }

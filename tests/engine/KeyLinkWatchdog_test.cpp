@@ -43,7 +43,7 @@ TEST (KeyLinkWatchdog, FromTheFourthQuietTickAResetAllClearsTheReadouts)
     member.engine.checkKeyLinkHeartbeat (false);
     EXPECT_EQ (member.engine.getMeter().getIntegratedLufs(), -140.0f);
     EXPECT_EQ (member.engine.getMeter().getTruePeakMaxDb(), -140.0f);
-    EXPECT_EQ (member.link().groupIntegratedLufs.load(), -140.0f);
+    EXPECT_EQ (member.link().getGroupIntegratedLufs(), -140.0f);
 }
 
 TEST (KeyLinkWatchdog, StaysOutOfTheWayWhileAudioArrivesOrOffline)

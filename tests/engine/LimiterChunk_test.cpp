@@ -2,6 +2,7 @@
 #include "engine/OfflinePlayHead.h"
 #include "engine/SignalEngine.h"
 #include "tests/engine/support/EngineTestKit.h"
+#include "tests/engine/support/SignalEngineTestAccess.h"
 #include "tests/engine/support/ReferenceTruePeak.h"
 
 #include <gtest/gtest.h>
@@ -46,14 +47,14 @@ TEST (LimiterChunk, AnEmptyChunkOnlyTakesTheMeterReset)
     }
 
     juce::AudioBuffer<double> empty (2, 0);
-    withEmpty.engine.processChunk (empty, withEmpty.midi);
+    SignalEngineTestAccess::processChunk (withEmpty.engine, empty, withEmpty.midi);
     EXPECT_EQ (MeterSnapshot::of (withEmpty.engine.getMeter()), MeterSnapshot::of (plain.engine.getMeter()));
 
-    withEmpty.engine.requestMeterReset();
-    withEmpty.engine.processChunk (empty, withEmpty.midi);
+    SignalEngineTestAccess::requestMeterReset (withEmpty.engine);
+    SignalEngineTestAccess::processChunk (withEmpty.engine, empty, withEmpty.midi);
     EXPECT_EQ (withEmpty.engine.getMeter().getSamplePeakDb(), -140.0f);
     EXPECT_EQ (withEmpty.engine.getMeter().getIntegratedLufs(), -140.0f);
-    plain.engine.requestMeterReset();
+    SignalEngineTestAccess::requestMeterReset (plain.engine);
 
     EXPECT_TRUE (sameBits (withEmpty.run (second, 512), plain.run (second, 512)));
     EXPECT_EQ (MeterSnapshot::of (withEmpty.engine.getMeter()), MeterSnapshot::of (plain.engine.getMeter()));
@@ -69,7 +70,7 @@ TEST (LimiterChunk, SkyStepRunsEveryMillisecondWhateverTheChunks)
         EngineRig rig;
         rig.cache.cachedGain = 12.0f;
         rig.prepare (512);
-        ASSERT_EQ (rig.engine.getSkyReference().stepLength, 384);
+        ASSERT_EQ (SignalEngineTestAccess::getSkyReference (rig.engine).getStepLength(), 384);
 
         const int length = 32 * 90;
         float last = 0.0f;
@@ -102,15 +103,15 @@ TEST (LimiterChunk, BypassFadesOverThirtyMillisecondsThenPassesTheDelayedInput)
     rig.prepare (512);
     const auto x = loudNoise (2, 4800);
     rig.run (x, 512);
-    EXPECT_NEAR (rig.engine.getCrossfadeStep(), 1.0 / 1440.0, 1e-15);
+    EXPECT_NEAR (SignalEngineTestAccess::getCrossfadeStep (rig.engine), 1.0 / 1440.0, 1e-15);
 
     rig.cache.cachedBypass = 1.0f;
     const std::vector<double> one { 0.0 };
     for (int i = 0; i < 1439; ++i)
         rig.run ({ one, one }, 1);
-    EXPECT_GT (rig.engine.getWetFraction(), 0.0);
+    EXPECT_GT (SignalEngineTestAccess::getWetFraction (rig.engine), 0.0);
     rig.run ({ one, one }, 1);
-    EXPECT_EQ (rig.engine.getWetFraction(), 0.0);
+    EXPECT_EQ (SignalEngineTestAccess::getWetFraction (rig.engine), 0.0);
 
     const float truePeakBefore = rig.engine.getMeter().getTruePeakMaxDb();
     const auto y = rig.run (x, 512);
@@ -118,7 +119,7 @@ TEST (LimiterChunk, BypassFadesOverThirtyMillisecondsThenPassesTheDelayedInput)
         for (size_t i = 3; i < x[c].size(); ++i)
             ASSERT_EQ (y[c][i], x[c][i - 3]) << i;
     EXPECT_EQ (rig.engine.getMeter().getTruePeakMaxDb(), truePeakBefore) << "the output meters rest while bypassed";
-    EXPECT_EQ (rig.engine.getDryDelay().getDelay(), 3);
+    EXPECT_EQ (SignalEngineTestAccess::getDryDelay (rig.engine).getDelay(), 3);
 }
 
 // A stopped host's near-silence leaves the meters alone (neither measured nor reset); the

@@ -1,5 +1,6 @@
 #include "engine/SignalEngine.h"
 #include "tests/engine/support/EngineTestKit.h"
+#include "tests/engine/support/SignalEngineTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ TEST (SignalEngine, AHostBlockLongerThanPreparedIsCutIntoSubBlocks)
     Rig rig;
     rig.prepare (512);
     std::vector<std::pair<int, int>> chunks;
-    rig.engine.setChunkObserver ([&] (int start, int n) { chunks.emplace_back (start, n); });
+    SignalEngineTestAccess::setChunkObserver (rig.engine, [&] (int start, int n) { chunks.emplace_back (start, n); });
     juce::AudioBuffer<double> block (2, 1000);
     block.clear();
     rig.engine.processBlock (block, rig.midi);
@@ -79,7 +80,7 @@ TEST_P (ChunkGrid, CutsOnTheGrid)
     ASSERT_EQ (rig.engine.getSmootherBank().getGridPhase(), c.phaseBefore % 32);
 
     std::vector<int> chunks;
-    rig.engine.setChunkObserver ([&] (int, int n) { chunks.push_back (n); });
+    SignalEngineTestAccess::setChunkObserver (rig.engine, [&] (int, int n) { chunks.push_back (n); });
     rig.cache.cachedComposure = c.composureTarget;
     juce::AudioBuffer<double> block (2, c.blockLength);
     block.clear();
@@ -165,7 +166,7 @@ TEST (SignalEngine, ScrubbingZeroesOnlyNonFiniteSamples)
     auto expected = buffer;
     buffer.setSample (1, 5, std::numeric_limits<double>::quiet_NaN());
     expected.setSample (1, 5, 0.0);
-    SignalEngine::scrubNonFinite (buffer);
+    SignalEngineTestAccess::scrubNonFinite (buffer);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 8; ++i)
             EXPECT_EQ (buffer.getSample (c, i), expected.getSample (c, i));
@@ -175,7 +176,7 @@ TEST (SignalEngine, ScrubbingZeroesOnlyNonFiniteSamples)
     floats.setSample (0, 1, std::numeric_limits<float>::infinity());
     floats.setSample (0, 2, -std::numeric_limits<float>::infinity());
     floats.setSample (0, 3, 0.5f);
-    SignalEngine::scrubNonFinite (floats);
+    SignalEngineTestAccess::scrubNonFinite (floats);
     EXPECT_EQ (floats.getSample (0, 1), 0.0f);
     EXPECT_EQ (floats.getSample (0, 2), 0.0f);
     EXPECT_EQ (floats.getSample (0, 3), 0.5f);
@@ -273,18 +274,18 @@ struct DeclickRig : Rig
 TEST (SignalEngine, DeclickHandsOverFromTheDryPath)
 {
     DeclickRig rig;
-    EXPECT_TRUE (rig.engine.getDeclick().active);
+    EXPECT_TRUE (SignalEngineTestAccess::getDeclick (rig.engine).active);
     std::vector<double> out;
     for (int i = 0; i < 400; ++i)
     {
         out.push_back (rig.step());
         if (i == 97)
         {
-            EXPECT_TRUE (rig.engine.getDeclick().active);
+            EXPECT_TRUE (SignalEngineTestAccess::getDeclick (rig.engine).active);
         }
         if (i == 98)
         {
-            EXPECT_FALSE (rig.engine.getDeclick().active);
+            EXPECT_FALSE (SignalEngineTestAccess::getDeclick (rig.engine).active);
         }
     }
     EXPECT_EQ (out[0], 0.0);
@@ -298,7 +299,7 @@ TEST (SignalEngine, MuteDeclickSilencesThenFadesIn)
     DeclickRig rig;
     for (int i = 0; i < 400; ++i)
         rig.step();
-    rig.engine.startDeclick (true);
+    SignalEngineTestAccess::startDeclick (rig.engine, true);
     std::vector<double> out;
     for (int i = 0; i < 120; ++i)
         out.push_back (rig.step());
@@ -317,13 +318,14 @@ TEST (SignalEngine, LateRealTimeBlockResetsAndDeclicks)
         rig.host.offline = offline;
         for (int i = 0; i < 200; ++i)
             rig.step();
-        ASSERT_FALSE (rig.engine.getDeclick().active);
+        ASSERT_FALSE (SignalEngineTestAccess::getDeclick (rig.engine).active);
         rig.clock.now += 60.0;
         rig.runMono (std::vector<double> (32, DeclickRig::dc), 32);
-        EXPECT_EQ (rig.engine.getDeclick().active, ! offline) << (offline ? "offline" : "real time");
+        EXPECT_EQ (SignalEngineTestAccess::getDeclick (rig.engine).active, ! offline)
+            << (offline ? "offline" : "real time");
         if (! offline)
         {
-            EXPECT_EQ (rig.engine.getDeclick().position, 32);
+            EXPECT_EQ (SignalEngineTestAccess::getDeclick (rig.engine).position, 32);
         }
     }
 }
@@ -333,15 +335,15 @@ TEST (SignalEngine, EarlyBlocksCarryTheirLeadUpTo250Milliseconds)
     DeclickRig rig;
     rig.step();
     const double blockMs = 1000.0 / fs;
-    const double expected = rig.engine.getExpectedTimeMs();
+    const double expected = SignalEngineTestAccess::getExpectedTimeMs (rig.engine);
     rig.clock.now = expected - 10.0; // 10 ms early
     rig.step();
-    EXPECT_NEAR (rig.engine.getExpectedTimeMs(), rig.clock.now + 10.0, 1e-9) << "10 ms carried";
-    rig.clock.now = rig.engine.getExpectedTimeMs() - 400.0;
+    EXPECT_NEAR (SignalEngineTestAccess::getExpectedTimeMs (rig.engine), rig.clock.now + 10.0, 1e-9) << "10 ms carried";
+    rig.clock.now = SignalEngineTestAccess::getExpectedTimeMs (rig.engine) - 400.0;
     juce::AudioBuffer<double> one (1, 1);
     one.clear();
     rig.engine.processBlock (one, rig.midi);
-    EXPECT_NEAR (rig.engine.getExpectedTimeMs(), rig.clock.now + blockMs + 250.0, 1e-9);
+    EXPECT_NEAR (SignalEngineTestAccess::getExpectedTimeMs (rig.engine), rig.clock.now + blockMs + 250.0, 1e-9);
 }
 
 TEST (SignalEngine, ResetRequestResetsAtTheNextBlock)
@@ -350,10 +352,10 @@ TEST (SignalEngine, ResetRequestResetsAtTheNextBlock)
     for (int i = 0; i < 200; ++i)
         rig.step();
     rig.engine.requestReset();
-    EXPECT_FALSE (rig.engine.getDeclick().active) << "nothing happens off the audio thread";
+    EXPECT_FALSE (SignalEngineTestAccess::getDeclick (rig.engine).active) << "nothing happens off the audio thread";
     rig.step();
-    EXPECT_TRUE (rig.engine.getDeclick().active);
-    EXPECT_EQ (rig.engine.getDryDelay().getFillCount(), 1) << "the dry delay restarted";
+    EXPECT_TRUE (SignalEngineTestAccess::getDeclick (rig.engine).active);
+    EXPECT_EQ (SignalEngineTestAccess::getDryDelay (rig.engine).getFillCount(), 1) << "the dry delay restarted";
 }
 
 // Bypass crossfades to the delayed dry signal over 30 ms; a snap request waits until the
@@ -371,23 +373,23 @@ TEST (SignalEngine, BypassCrossfadesAndHoldsTheSnapUntilDry)
 
     rig.cache.cachedBypass = 1.0f;
     rig.runMono (block (1), 480);
-    EXPECT_NEAR (rig.engine.getWetFraction(), 1.0 - 480.0 / 1440.0, 1e-12);
+    EXPECT_NEAR (SignalEngineTestAccess::getWetFraction (rig.engine), 1.0 - 480.0 / 1440.0, 1e-12);
 
     rig.cache.cachedGain = 6.0f;
     rig.engine.getSmootherBank().requestSnap();
-    EXPECT_TRUE (rig.engine.isBypassCrossfading());
+    EXPECT_TRUE (SignalEngineTestAccess::isBypassCrossfading (rig.engine));
     rig.runMono (block (2), 480);
     EXPECT_TRUE (rig.engine.getSmootherBank().isSnapPending()) << "targets frozen while fading out";
     EXPECT_FLOAT_EQ (rig.engine.getSmootherBank().getCurrentValue (SmootherBank::gainLane), 0.0f);
     int index = 3;
     while (rig.engine.getSmootherBank().isSnapPending() && index < 6)
     {
-        const bool dryAtStart = rig.engine.getWetFraction() <= 0.0;
+        const bool dryAtStart = SignalEngineTestAccess::getWetFraction (rig.engine) <= 0.0;
         rig.runMono (block (index++), 480);
         EXPECT_EQ (rig.engine.getSmootherBank().isSnapPending(), ! dryAtStart) << "the snap waits for a dry output";
     }
     ASSERT_FALSE (rig.engine.getSmootherBank().isSnapPending());
-    EXPECT_EQ (rig.engine.getWetFraction(), 0.0);
+    EXPECT_EQ (SignalEngineTestAccess::getWetFraction (rig.engine), 0.0);
 
     const auto dry = rig.runMono (block (index), 480);
     for (int i = 0; i < 480; ++i)
@@ -405,7 +407,7 @@ TEST (SignalEngine, GainRampContinuesFromTheLanesLastGain)
     rig.prepare (8192, 1);
     rig.cache.cachedGain = 12.0f; // a full-scale move: about 4450 samples
     bool changed = false;
-    rig.engine.setChunkObserver ([&] (int start, int)
+    SignalEngineTestAccess::setChunkObserver (rig.engine, [&] (int start, int)
     {
         if (start >= 4000 && ! changed)
         {
@@ -418,8 +420,8 @@ TEST (SignalEngine, GainRampContinuesFromTheLanesLastGain)
     ASSERT_TRUE (changed);
     ASSERT_FALSE (rig.engine.getSmootherBank().isMoving (SmootherBank::gainLane));
     const double twelve = (double) SmootherBank::gainOf (12.0f);
-    EXPECT_EQ (rig.engine.getInputGainRamp().getCurrent(), twelve);
-    EXPECT_EQ (rig.engine.getInputGainRamp().getTarget(), twelve);
+    EXPECT_EQ (SignalEngineTestAccess::getInputGainRamp (rig.engine).getCurrent(), twelve);
+    EXPECT_EQ (SignalEngineTestAccess::getInputGainRamp (rig.engine).getTarget(), twelve);
     for (int i = 5000; i < 8192; ++i)
         ASSERT_NEAR (out[(size_t) i], 0.01 * twelve, 1e-12) << i;
 }

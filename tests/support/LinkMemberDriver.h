@@ -29,7 +29,7 @@ struct LinkMemberDriver
         smoother.prepare (rate, 1000.0);
         link.attach (bus, bus->claimKeyLinkSlot());
         link.setSwitch (true, rate);
-        link.maxBlock.store (block);
+        link.setMaxBlock (block);
         link.refreshPendingLatency (false, rate);
         link.prepare (block, smoother.stepSamples());
     }

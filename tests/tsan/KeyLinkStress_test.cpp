@@ -147,8 +147,8 @@ TEST (KeyLinkStress, FiveMembersOnRealThreads)
             {
                 if (m.link.watchdogTick (false, false, m.resetAllRequest))
                     m.link.storeEmptyGroupReadouts();
-                sink += m.link.groupIntegratedLufs.load() + (m.link.statusLit.load() ? 1.0f : 0.0f)
-                      + (float) m.link.peerCount.load() + (m.link.rateMismatch.load() ? 1.0f : 0.0f);
+                sink += m.link.getGroupIntegratedLufs() + (m.link.isLit() ? 1.0f : 0.0f)
+                      + (float) m.link.getPeerCount() + (m.link.hasRateMismatch() ? 1.0f : 0.0f);
             }
             if (tick % 50 == 0)
                 group[(size_t) (tick / 50) % members].resetAllRequest.store (true);

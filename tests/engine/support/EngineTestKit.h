@@ -1,12 +1,13 @@
 #pragma once
 
-// Test-only helpers for the engine: the parameter ranges of the plug-in, a host stand-in
-// and a hand-driven clock.
+// Test-only helpers for the engine: the plug-in's parameter ranges and cache slots per lane
+// (from the parameter table), a host stand-in and a hand-driven clock.
 
 #include "engine/EngineHost.h"
 #include "engine/SignalEngine.h"
 #include "engine/SmootherBank.h"
 #include "processor/ParameterCache.h"
+#include "processor/ParameterTable.h"
 #include "tests/engine/support/ReferenceTruePeak.h"
 
 #include <cstring>
@@ -16,27 +17,12 @@ namespace testkit
 {
 inline juce::NormalisableRange<float> rangeOf (int lane)
 {
-    switch (lane)
-    {
-        case SmootherBank::gainLane:    return { -12.0f, 12.0f, 0.1f };
-        case SmootherBank::trimLane:    return { -12.0f, 6.0f, 0.1f };
-        case SmootherBank::ceilingLane: return { -24.0f, 0.0f, 0.1f };
-        default:                        return { 0.0f, 100.0f, 0.1f };
-    }
+    return parameterRowOfLane (lane)->range();
 }
 
 inline std::atomic<float>& slotOf (ParameterCache& cache, int lane)
 {
-    switch (lane)
-    {
-        case SmootherBank::gainLane:      return cache.cachedGain;
-        case SmootherBank::trimLane:      return cache.cachedTrim;
-        case SmootherBank::composureLane: return cache.cachedComposure;
-        case SmootherBank::gripLane:      return cache.cachedGrip;
-        case SmootherBank::energyLane:    return cache.cachedEnergy;
-        case SmootherBank::foresightLane: return cache.cachedForesight;
-        default:                          return cache.cachedCeiling;
-    }
+    return cache.*parameterRowOfLane (lane)->cacheSlot;
 }
 
 inline void bindAll (SmootherBank& bank, ParameterCache& cache)

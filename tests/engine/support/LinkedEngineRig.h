@@ -7,6 +7,7 @@
 #include "engine/OfflinePlayHead.h"
 #include "engine/SignalEngine.h"
 #include "tests/engine/support/EngineTestKit.h"
+#include "tests/engine/support/SignalEngineTestAccess.h"
 
 #include <cstring>
 #include <memory>
@@ -41,7 +42,7 @@ struct LinkedEngine
         auto& link = engine.getKeyLink();
         link.attach (bus, slot);
         link.setSwitch (true, rate);
-        link.maxBlock.store (maximumBlock);
+        link.setMaxBlock (maximumBlock);
         const int pending = link.refreshPendingLatency (false, rate);
         host.latency = 3 + pending;
         engine.prepare (rate, maximumBlock, 2);
@@ -92,7 +93,7 @@ inline std::vector<float> groupReferences (const SignalEngine& engine, std::int6
 {
     std::vector<float> values;
     for (auto k = from; k <= to; ++k)
-        values.push_back (engine.readGroupReference (k));
+        values.push_back (SignalEngineTestAccess::readGroupReference (engine, k));
     return values;
 }
 
