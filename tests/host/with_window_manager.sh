@@ -6,7 +6,9 @@
 # process with "BadAtom (X_ChangeProperty)".
 set -u
 command -v evilwm > /dev/null || { echo "evilwm is not installed (tools/install-deps.sh)" >&2; exit 1; }
-evilwm > /dev/null 2>&1 &
+# "fixed" is built into every X server; evilwm's own default ("variable") comes only with the
+# optional X font packages, and without a font it does not start at all.
+evilwm -fn fixed > /dev/null 2>&1 &
 wm=$!
 # Ready once it announces itself on the root window.
 for _ in $(seq 100); do
