@@ -66,7 +66,7 @@ add_test(NAME host.JalvShowsTheLv2Editor
 set_tests_properties(host.StandaloneWindowShowsTheEditor host.JalvShowsTheLv2Editor PROPERTIES
     LABELS host TIMEOUT 90 SKIP_RETURN_CODE 77)
 # jalv is not built with the sanitizers, and a sanitized plug-in cannot load into it.
-if(V19_SANITIZE)
+if(V19_ADDRESS_SANITIZER)
     set_tests_properties(host.JalvShowsTheLv2Editor PROPERTIES ENVIRONMENT V19_SANITIZED_PLUGIN=1)
 endif()
 add_dependencies(v19_host_tests V19Zelna_Standalone)

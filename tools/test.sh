@@ -47,4 +47,8 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
     configure_and_test build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DV19_SANITIZE=ON -DV19_BUILD_BENCHMARKS=OFF
 
 echo "== thread sanitizer: Key Link and processor life-cycle stress tests =="
+# A folder configured when tests/tsan/ was a CMake project of its own is made afresh.
+if [ -f build-tsan/CMakeCache.txt ] && ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$PWD" build-tsan/CMakeCache.txt; then
+    rm -rf build-tsan
+fi
 configure_and_test build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DV19_SANITIZE=thread
