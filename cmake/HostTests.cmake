@@ -1,11 +1,19 @@
 # Real-host tests: their own executable with JUCE's VST3 and LV2 hosting compiled in. None of the
-# system's code is in it; it loads the bundles this build made, as a host does.
+# system's code is in it; it loads the bundles this build made, as a host does. Its JUCE must
+# not carry the plug-in's configuration, and it hosts: it compiles juce_audio_processors and
+# juce_gui_basics itself (the modules whose code reads those macros, cmake/JuceLibraries.cmake),
+# and takes the other modules' objects from v19_juce_shared.
 # v19_add_host_tests(<name> <source folder> <runner>): the tests (*.cpp) of the folder, each run
 # through `runner` (a script that gives the process a fresh HOME, and a display where needed).
 function(v19_add_host_tests name folder runner)
     file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
     juce_add_console_app(${name})
-    target_sources(${name} PRIVATE ${sources} "${CMAKE_SOURCE_DIR}/tests/test_main.cpp")
+    target_sources(${name} PRIVATE ${sources} "${CMAKE_SOURCE_DIR}/tests/test_main.cpp"
+        $<TARGET_OBJECTS:v19_juce_shared>)
+    v19_juce_module_closure(modules juce_audio_processors)
+    set(own_modules ${modules})
+    list(REMOVE_ITEM own_modules ${V19_JUCE_SHARED_MODULES})
+    v19_compile_juce_modules(${name} MODULES ${own_modules} USING ${modules})
     target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
     target_compile_definitions(${name} PRIVATE
         JUCE_PLUGINHOST_VST3=1
@@ -15,9 +23,6 @@ function(v19_add_host_tests name folder runner)
         V19_LV2_BINARY="$<TARGET_FILE:V19Zelna_LV2>"
         V19_LV2_URI="${V19_LV2_URI}")
     target_link_libraries(${name} PRIVATE
-        juce::juce_audio_processors
-        juce::juce_recommended_config_flags
-        juce::juce_recommended_warning_flags
         GTest::gtest
         ${CMAKE_DL_LIBS})
     # The tests load what the plug-in targets build (the LV2 bundle's turtle files included).
@@ -61,7 +66,10 @@ add_test(NAME host.JalvShowsTheLv2Editor
 set_tests_properties(host.StandaloneWindowShowsTheEditor host.JalvShowsTheLv2Editor PROPERTIES
     LABELS host TIMEOUT 90 SKIP_RETURN_CODE 77)
 # jalv is not built with the sanitizers, and a sanitized plug-in cannot load into it.
-if(V19_SANITIZE)
+if(V19_ADDRESS_SANITIZER)
     set_tests_properties(host.JalvShowsTheLv2Editor PROPERTIES ENVIRONMENT V19_SANITIZED_PLUGIN=1)
 endif()
 add_dependencies(v19_host_tests V19Zelna_Standalone)
+# What `tools/test.sh --quick host` and `--quick xvfb` build.
+v19_label_builds(host v19_host_tests V19Zelna_Standalone V19Zelna_LV2 V19Zelna_VST3)
+v19_label_builds(xvfb v19_editor_tests V19Zelna_Standalone)

@@ -3,8 +3,9 @@
 # source tree through its own include view in the build folder: links to the folders (or
 # single headers) it may include and to the JUCE modules it names, with what those modules
 # depend on. Any other include, say an engine file reaching for a processor header or for
-# juce_audio_processors, fails to compile. JUCE's module code is compiled once, in v19_juce;
-# the others get only its headers (through their view) and its configuration macros.
+# juce_audio_processors, fails to compile. JUCE's module code is compiled once, in the JUCE
+# libraries (cmake/JuceLibraries.cmake); the others get only its headers (through their view,
+# as system headers) and its configuration macros.
 
 get_target_property(V19_JUCE_MODULE_ROOT juce::juce_core INTERFACE_JUCE_MODULE_PATH)
 
@@ -58,20 +59,101 @@ function(v19_use_layers target)
 endfunction()
 
 # A layer: a static library of the sources listed (relative to the calling folder).
-#   v19_add_layer(<name> [FOLDERS ...] [HEADERS ...] [LAYERS ...] [JUCE_MODULES ...] SOURCES ...)
+#   v19_add_layer(<name> [FOLDERS ...] [HEADERS ...] [LAYERS ...] [JUCE_MODULES ...] SOURCES ...
+#                 [VARIANT_SOURCES ...])
+# VARIANT_SOURCES are sources that a variant of the layer (v19_add_layer_variant) compiles
+# again with macros of its own. The layer's other sources are then compiled once, into the
+# objects <name>_once, which the layer and each variant take as they are.
 function(v19_add_layer name)
-    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "FOLDERS;HEADERS;LAYERS;JUCE_MODULES;SOURCES")
-    add_library(${name} STATIC ${ARG_SOURCES})
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "FOLDERS;HEADERS;LAYERS;JUCE_MODULES;SOURCES;VARIANT_SOURCES")
+    set(uses FOLDERS ${ARG_FOLDERS} HEADERS ${ARG_HEADERS} LAYERS ${ARG_LAYERS} JUCE_MODULES ${ARG_JUCE_MODULES})
+    if(NOT ARG_VARIANT_SOURCES)
+        add_library(${name} STATIC ${ARG_SOURCES})
+        _v19_library_properties(${name})
+        v19_use_layers(${name} ${uses})
+        return()
+    endif()
+    add_library(${name}_once OBJECT ${ARG_SOURCES})
+    _v19_library_properties(${name}_once)
+    v19_use_layers(${name}_once ${uses})
+    list(TRANSFORM ARG_VARIANT_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
+    add_library(${name} STATIC ${ARG_VARIANT_SOURCES} $<TARGET_OBJECTS:${name}_once>)
+    _v19_library_properties(${name})
+    v19_use_layers(${name} ${uses})
+    # One view and one precompiled header for the three: they compile the same folders.
     set_target_properties(${name} PROPERTIES
+        V19_VIEW_OF ${name}_once
+        V19_VARIANT_SOURCES "${ARG_VARIANT_SOURCES}")
+endfunction()
+
+# A variant of `layer` (made with VARIANT_SOURCES): the layer's variant sources compiled again
+# with DEFINITIONS (which its users get too), beside the layer's objects that were compiled once.
+#   v19_add_layer_variant(<name> OF <layer> DEFINITIONS ...)
+function(v19_add_layer_variant name)
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "OF" "DEFINITIONS")
+    get_target_property(sources ${ARG_OF} V19_VARIANT_SOURCES)
+    if(NOT sources)
+        message(FATAL_ERROR "${ARG_OF} has no VARIANT_SOURCES for ${name}")
+    endif()
+    add_library(${name} STATIC ${sources} $<TARGET_OBJECTS:${ARG_OF}_once>)
+    _v19_library_properties(${name})
+    set(uses "")
+    foreach(kind IN ITEMS FOLDERS HEADERS LAYERS JUCE_MODULES)
+        get_target_property(values ${ARG_OF} V19_${kind})
+        list(APPEND uses ${kind} ${values})
+    endforeach()
+    v19_use_layers(${name} ${uses})
+    set_target_properties(${name} PROPERTIES V19_VIEW_OF ${ARG_OF}_once)
+    target_compile_definitions(${name} PUBLIC ${ARG_DEFINITIONS})
+    get_target_property(once_sources ${ARG_OF}_once SOURCES)
+    get_target_property(folder ${ARG_OF}_once SOURCE_DIR)
+    v19_check_compiled_once("${once_sources}" "${folder}" "${ARG_DEFINITIONS}" "${ARG_OF}")
+endfunction()
+
+# Fails the configuration if one of `sources` (relative to `folder`), compiled once, depends on
+# one of the macros of `definitions`: names it, or includes (directly or through headers of the
+# source tree) a file that does. Such a source belongs under the VARIANT_SOURCES of `owner`.
+function(v19_check_compiled_once sources folder definitions owner)
+    set(macros "")
+    foreach(definition IN LISTS definitions)
+        string(REGEX REPLACE "=.*" "" macro "${definition}")
+        list(APPEND macros "${macro}")
+    endforeach()
+    list(JOIN macros "|" macro_pattern)
+    foreach(source IN LISTS sources)
+        get_filename_component(source "${source}" ABSOLUTE BASE_DIR "${folder}")
+        set(pending "${source}")
+        set(seen "")
+        while(pending)
+            list(POP_FRONT pending file)
+            if(file IN_LIST seen)
+                continue()
+            endif()
+            list(APPEND seen "${file}")
+            file(STRINGS "${file}" lines REGEX "(${macro_pattern})|^[ \t]*#[ \t]*include[ \t]*\"")
+            foreach(line IN LISTS lines)
+                if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
+                    if(EXISTS "${CMAKE_SOURCE_DIR}/${CMAKE_MATCH_1}")
+                        list(APPEND pending "${CMAKE_SOURCE_DIR}/${CMAKE_MATCH_1}")
+                    endif()
+                elseif(line MATCHES "(${macro_pattern})")
+                    file(RELATIVE_PATH shown "${CMAKE_SOURCE_DIR}" "${source}")
+                    file(RELATIVE_PATH through "${CMAKE_SOURCE_DIR}" "${file}")
+                    message(FATAL_ERROR "${shown} depends on ${CMAKE_MATCH_1} (in ${through}), "
+                        "which its variants define otherwise: list it under VARIANT_SOURCES of ${owner}")
+                endif()
+            endforeach()
+        endwhile()
+    endforeach()
+endfunction()
+
+# Code that goes into the plug-in's shared library: position-independent, symbols hidden.
+function(_v19_library_properties target)
+    set_target_properties(${target} PROPERTIES
         POSITION_INDEPENDENT_CODE ON
         VISIBILITY_INLINES_HIDDEN ON
         C_VISIBILITY_PRESET hidden
         CXX_VISIBILITY_PRESET hidden)
-    v19_use_layers(${name}
-        FOLDERS ${ARG_FOLDERS}
-        HEADERS ${ARG_HEADERS}
-        LAYERS ${ARG_LAYERS}
-        JUCE_MODULES ${ARG_JUCE_MODULES})
 endfunction()
 
 # What `target` may include: its own folders, headers and modules and those of its layers.
@@ -125,10 +207,46 @@ function(_v19_make_view target)
     list(REMOVE_DUPLICATES folders)
     list(REMOVE_DUPLICATES headers)
     list(SORT folders)
+    set_target_properties(${target} PROPERTIES V19_VIEW_MODULES "${modules}")
 
-    set(view "${CMAKE_BINARY_DIR}/include_views/${target}")
-    file(REMOVE_RECURSE "${view}")   # removes the links, never what they point at
-    file(MAKE_DIRECTORY "${view}")
+    # The modules beyond juce_audio_processors and what it needs are in a library of their own.
+    foreach(module IN LISTS modules)
+        if(module IN_LIST V19_JUCE_EXTRA_MODULES)
+            get_target_property(type ${target} TYPE)
+            if(type STREQUAL "EXECUTABLE")
+                target_link_libraries(${target} PRIVATE v19_juce_extra)
+            else()
+                target_link_libraries(${target} PUBLIC v19_juce_extra)
+            endif()
+            break()
+        endif()
+    endforeach()
+
+    # Two folders: the source tree's part, and JUCE's modules, which come in as system headers
+    # (a warning inside a JUCE header is JUCE's, never one of ours that -Werror would fail).
+    # A target compiled from another's folders uses that one's view and precompiled header.
+    get_target_property(view_of ${target} V19_VIEW_OF)
+    if(NOT view_of)
+        set(view_of ${target})
+    endif()
+    set(view "${CMAKE_BINARY_DIR}/include_views/${view_of}")
+    set(juce_view "${CMAKE_BINARY_DIR}/include_views/${view_of}.juce")
+    target_include_directories(${target} PRIVATE "${view}")
+    target_include_directories(${target} SYSTEM PRIVATE "${juce_view}")
+    # The VST3 SDK's interface headers, which juce_audio_processors' extension headers include.
+    if(juce_audio_processors IN_LIST modules)
+        target_include_directories(${target} SYSTEM PRIVATE
+            $<TARGET_PROPERTY:juce_vst3_headers,INTERFACE_INCLUDE_DIRECTORIES>)
+    endif()
+    if(NOT view_of STREQUAL target)
+        target_precompile_headers(${target} REUSE_FROM ${view_of})
+        return()
+    endif()
+
+    foreach(folder IN ITEMS "${view}" "${juce_view}")
+        file(REMOVE_RECURSE "${folder}")   # removes the links, never what they point at
+        file(MAKE_DIRECTORY "${folder}")
+    endforeach()
     # Folders first, so that a header inside a linked folder is not linked again.
     set(linked "")
     foreach(item IN LISTS folders headers)
@@ -142,16 +260,8 @@ function(_v19_make_view target)
         endif()
     endforeach()
     foreach(module IN LISTS modules)
-        _v19_link_into("${view}" "${module}" "${V19_JUCE_MODULE_ROOT}/${module}")
+        _v19_link_into("${juce_view}" "${module}" "${V19_JUCE_MODULE_ROOT}/${module}")
     endforeach()
-
-    target_include_directories(${target} PRIVATE "${view}")
-    # The VST3 SDK's interface headers, which juce_audio_processors' extension headers include.
-    if(juce_audio_processors IN_LIST modules)
-        target_include_directories(${target} PRIVATE
-            $<TARGET_PROPERTY:juce_vst3_headers,INTERFACE_INCLUDE_DIRECTORIES>)
-    endif()
-    set_target_properties(${target} PROPERTIES V19_VIEW_MODULES "${modules}")
 
     # The JUCE headers of the view, parsed once per target into a precompiled header: they are
     # most of each of our compiles. The plug-in's own target is left out (its Standalone entry
@@ -163,31 +273,4 @@ function(_v19_make_view target)
         endforeach()
         target_precompile_headers(${target} PRIVATE ${module_headers})
     endif()
-endfunction()
-
-# JUCE's module code, compiled once with the configuration every compile of ours shares:
-# the JUCE options, the plug-in's own macros (V19_PLUGIN_DEFINITIONS, read from the plug-in
-# target) and each module's availability macro.
-function(v19_add_juce_library modules)
-    add_library(v19_juce STATIC)
-    # The image libraries juce_graphics takes from the system (juce_add_plugin links them too).
-    target_link_libraries(v19_juce
-        PRIVATE ${modules} juce::pkgconfig_JUCE_IMG_LINUX_DEPS
-        PUBLIC
-            juce::juce_recommended_config_flags
-            juce::juce_recommended_warning_flags)
-    target_compile_definitions(v19_juce PUBLIC ${V19_PLUGIN_DEFINITIONS} ${V19_JUCE_DEFINITIONS})
-    list(TRANSFORM modules REPLACE "^juce::" "")
-    v19_juce_module_closure(all_modules ${modules})
-    foreach(module IN LISTS all_modules)
-        get_target_property(module_definitions juce::${module} INTERFACE_COMPILE_DEFINITIONS)
-        if(module_definitions)
-            target_compile_definitions(v19_juce INTERFACE ${module_definitions})
-        endif()
-    endforeach()
-    set_target_properties(v19_juce PROPERTIES
-        POSITION_INDEPENDENT_CODE ON
-        VISIBILITY_INLINES_HIDDEN ON
-        C_VISIBILITY_PRESET hidden
-        CXX_VISIBILITY_PRESET hidden)
 endfunction()

@@ -1,7 +1,8 @@
 # The plug-in: JUCE's shared-code target `V19Zelna` is the top layer (the entry point that
 # pairs the processor with its editor); the VST3, LV2 and Standalone wrappers link it. Below it
 # are the layers of system code (cmake/Layers.cmake), each folder listing its own sources in
-# its CMakeLists.txt, and v19_juce, which compiles JUCE's modules once for all of them.
+# its CMakeLists.txt, and the JUCE libraries (cmake/JuceLibraries.cmake), which compile JUCE's
+# modules once for all of them.
 set(V19_LV2_URI "https://quenmar.audio/plugins/v19-zelna")
 
 juce_add_plugin(V19Zelna
@@ -31,7 +32,7 @@ juce_add_plugin(V19Zelna
 # The plug-in's own macros (names, codes, formats), which every compile shares.
 get_target_property(V19_PLUGIN_DEFINITIONS V19Zelna COMPILE_DEFINITIONS)
 
-# The JUCE options every JUCE build of ours shares (the host tests compile JUCE with them too).
+# The JUCE options every JUCE build of ours shares (the host tests' JUCE has them too).
 set(V19_JUCE_OPTIONS
     JUCE_USE_FLAC=0
     JUCE_USE_OGGVORBIS=0
@@ -46,14 +47,14 @@ set(V19_JUCE_DEFINITIONS
     JUCE_VST3_CAN_REPLACE_VST2=0
     JUCE_STRICT_REFCOUNTEDPOINTER=1)
 
-# Every JUCE module the product uses, compiled once.
+# Every JUCE module the product uses, compiled once (v19_juce, v19_juce_extra).
 set(V19_JUCE_MODULES
     juce::juce_audio_utils
     juce::juce_audio_processors
     juce::juce_audio_formats
     juce::juce_gui_extra
     juce::juce_dsp)
-v19_add_juce_library("${V19_JUCE_MODULES}")
+v19_add_juce_libraries("${V19_JUCE_MODULES}")
 
 # The layers, lowest first (each folder's CMakeLists.txt lists its sources).
 add_subdirectory(platform)
@@ -74,7 +75,7 @@ endif()
 target_sources(V19Zelna PRIVATE plugin/PluginEntry.cpp)
 list(TRANSFORM V19_JUCE_MODULES REPLACE "^juce::" "" OUTPUT_VARIABLE V19_JUCE_MODULE_NAMES)
 v19_use_layers(V19Zelna FOLDERS plugin LAYERS v19_editor JUCE_MODULES ${V19_JUCE_MODULE_NAMES})
-target_include_directories(V19Zelna PRIVATE $<TARGET_PROPERTY:v19_juce,INCLUDE_DIRECTORIES>)
+target_include_directories(V19Zelna SYSTEM PRIVATE $<TARGET_PROPERTY:v19_juce,INCLUDE_DIRECTORIES>)
 set_target_properties(V19Zelna PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 # The Standalone runs JUCE's application with one check before its window: a display.

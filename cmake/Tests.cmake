@@ -21,44 +21,111 @@ target_compile_definitions(v19_test_support PUBLIC
 add_custom_target(v19_tests)
 
 # v19_add_tests(<name> LAYER <layer> OWN <test folders> [FOLDERS <test folders>] [JUCE_MODULES ...]
-#               [PREFIX <prefix>]):
+#               [PREFIX <prefix>] [VARIANT_SOURCES <tests>]):
 # the tests (*.cpp) of the OWN folders, built as <name> against LAYER; the headers of the
 # FOLDERS (the test folders of lower layers) may be included too. PREFIX goes before each
-# test's name (for a second program built from the same tests).
+# test's name. The tests carry the label of the first OWN folder (tests/engine: engine), which
+# `tools/test.sh --quick <label>` runs after building v19_tests_<label>. VARIANT_SOURCES (paths from the root) are tests that a second program
+# (v19_add_test_variant) compiles again; the others are then compiled once, into the objects
+# <name>_once, which both programs take.
 function(v19_add_tests name)
-    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "LAYER;PREFIX" "OWN;FOLDERS;JUCE_MODULES")
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "LAYER;PREFIX" "OWN;FOLDERS;JUCE_MODULES;VARIANT_SOURCES")
+    list(GET ARG_OWN 0 label)
+    get_filename_component(label "${label}" NAME)
     set(sources "")
     foreach(folder IN LISTS ARG_OWN)
         file(GLOB folder_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
         list(APPEND sources ${folder_sources})
     endforeach()
-    add_executable(${name} ${sources})
-    v19_use_layers(${name}
-        FOLDERS tests/support ${ARG_OWN} ${ARG_FOLDERS}
-        LAYERS ${ARG_LAYER}
-        JUCE_MODULES ${ARG_JUCE_MODULES})
-    target_link_libraries(${name} PRIVATE v19_test_support)
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
-    if(EBUR128_FOUND)
-        target_link_libraries(${name} PRIVATE PkgConfig::EBUR128)
-        target_compile_definitions(${name} PRIVATE V19_HAVE_EBUR128=1)
+    set(uses FOLDERS tests/support ${ARG_OWN} ${ARG_FOLDERS} LAYERS ${ARG_LAYER} JUCE_MODULES ${ARG_JUCE_MODULES})
+    if(NOT ARG_VARIANT_SOURCES)
+        add_executable(${name} ${sources})
+        v19_use_layers(${name} ${uses})
+        target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+        _v19_test_program(${name} "${ARG_PREFIX}" ${label})
+        return()
     endif()
+    list(TRANSFORM ARG_VARIANT_SOURCES PREPEND "${CMAKE_SOURCE_DIR}/")
+    list(REMOVE_ITEM sources ${ARG_VARIANT_SOURCES})
+    add_library(${name}_once OBJECT ${sources})
+    v19_use_layers(${name}_once ${uses})
+    target_precompile_headers(${name}_once PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    _v19_test_settings(${name}_once)
+    add_executable(${name} ${ARG_VARIANT_SOURCES} $<TARGET_OBJECTS:${name}_once>)
+    v19_use_layers(${name} ${uses})
+    set_target_properties(${name} PROPERTIES
+        V19_VIEW_OF ${name}_once
+        V19_VARIANT_SOURCES "${ARG_VARIANT_SOURCES}"
+        V19_LABEL ${label})
+    _v19_test_program(${name} "${ARG_PREFIX}" ${label})
+endfunction()
+
+# v19_add_test_variant(<name> OF <tests> LAYER <layer variant> PREFIX <prefix>): the tests of
+# <tests> once more against a variant of its layer (v19_add_layer_variant). Only its variant
+# sources are compiled again; the other tests are the objects it was built from.
+function(v19_add_test_variant name)
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "OF;LAYER;PREFIX" "")
+    get_target_property(sources ${ARG_OF} V19_VARIANT_SOURCES)
+    add_executable(${name} ${sources} $<TARGET_OBJECTS:${ARG_OF}_once>)
+    set(uses LAYERS ${ARG_LAYER})
+    foreach(kind IN ITEMS FOLDERS HEADERS JUCE_MODULES)
+        get_target_property(values ${ARG_OF} V19_${kind})
+        list(APPEND uses ${kind} ${values})
+    endforeach()
+    v19_use_layers(${name} ${uses})
+    set_target_properties(${name} PROPERTIES V19_VIEW_OF ${ARG_OF}_once)
+    get_target_property(label ${ARG_OF} V19_LABEL)
+    _v19_test_program(${name} "${ARG_PREFIX}" ${label})
+    get_target_property(once_sources ${ARG_OF}_once SOURCES)
+    get_target_property(definitions ${ARG_LAYER} INTERFACE_COMPILE_DEFINITIONS)
+    v19_check_compiled_once("${once_sources}" "${CMAKE_SOURCE_DIR}" "${definitions}" ${ARG_OF})
+endfunction()
+
+# What every compile of tests takes: the shared helpers and main, and libebur128 where it is.
+function(_v19_test_settings target)
+    target_link_libraries(${target} PRIVATE v19_test_support)
+    if(EBUR128_FOUND)
+        target_link_libraries(${target} PRIVATE PkgConfig::EBUR128)
+        target_compile_definitions(${target} PRIVATE V19_HAVE_EBUR128=1)
+    endif()
+endfunction()
+
+# A test program: each test in a process of its own with a fresh HOME, found by CTest and
+# labelled `label`; v19_tests and v19_tests_<label> build it.
+function(_v19_test_program name prefix label)
+    _v19_test_settings(${name})
     set_target_properties(${name} PROPERTIES
         CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/tests/run_isolated.sh")
     gtest_discover_tests(${name}
-        TEST_PREFIX "${ARG_PREFIX}"
+        TEST_PREFIX "${prefix}"
         DISCOVERY_TIMEOUT 120
         NO_PRETTY_VALUES  # every case table names its cases; the values themselves are not names
-        PROPERTIES TIMEOUT 600)
+        PROPERTIES TIMEOUT 600 LABELS ${label})
     add_dependencies(v19_tests ${name})
+    v19_label_builds(${label} ${name})
+endfunction()
+
+# v19_label_builds(<label> <targets>): `v19_tests_<label>` builds the targets (what the tests
+# labelled <label> run).
+function(v19_label_builds label)
+    if(NOT TARGET v19_tests_${label})
+        add_custom_target(v19_tests_${label})
+    endif()
+    add_dependencies(v19_tests_${label} ${ARGN})
 endfunction()
 
 v19_add_tests(v19_platform_tests LAYER v19_platform OWN tests/platform)
 v19_add_tests(v19_presets_tests LAYER v19_presets OWN tests/presets FOLDERS tests/platform)
-v19_add_tests(v19_engine_tests LAYER v19_engine OWN tests/engine)
-# The engine's tests once more with the 8-wide kernels compiled for AVX2, where the processor
-# has no AVX-512F (engine/SimdVector.h): every path's arithmetic is tested on every machine.
-v19_add_tests(v19_engine_wide_tests LAYER v19_engine_wide_emulated OWN tests/engine PREFIX "emulated8.")
+# The engine's tests run twice: once more against the engine with its 8-wide kernels compiled
+# for AVX2, where the processor has no AVX-512F (engine/SimdVector.h), so every path's
+# arithmetic is tested on every machine. Only the tests whose own code depends on the vector
+# width (they include engine/SimdVector.h) are compiled twice; the second program takes the
+# other tests' objects as they are.
+v19_add_tests(v19_engine_tests LAYER v19_engine OWN tests/engine
+    VARIANT_SOURCES
+        tests/engine/SkyGainEstimate_test.cpp
+        tests/engine/VectorDecibels_test.cpp)
+v19_add_test_variant(v19_engine_wide_tests OF v19_engine_tests LAYER v19_engine_wide_emulated PREFIX "emulated8.")
 v19_add_tests(v19_processor_tests LAYER v19_processor OWN tests/processor
     FOLDERS tests/engine tests/presets tests/platform)
 v19_add_tests(v19_editor_tests LAYER v19_editor OWN tests/editor tests/browser
@@ -70,7 +137,7 @@ add_test(NAME editor.KeyboardFocusUnderXvfb
         "--gtest_filter=MenuFocus.*:BrowserKeys.*:*/BrowserHints.*")
 # Alone: with the whole suite running beside it, a new window can take longer than the tests
 # wait for it to get the keyboard.
-set_tests_properties(editor.KeyboardFocusUnderXvfb PROPERTIES LABELS xvfb TIMEOUT 120 RUN_SERIAL TRUE)
+set_tests_properties(editor.KeyboardFocusUnderXvfb PROPERTIES LABELS "editor;xvfb" TIMEOUT 120 RUN_SERIAL TRUE)
 # The plug-in as hosts create it, and the bundle the build made.
 v19_add_tests(v19_plugin_tests LAYER V19Zelna OWN tests/plugin tests/build
     FOLDERS tests/editor tests/browser tests/processor tests/engine tests/presets tests/platform)

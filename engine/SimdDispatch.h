@@ -38,7 +38,7 @@ V19_TARGET_AVX512 auto runAvx512 (const Kernel& kernel) noexcept
 // code compiled for AVX2, when this build has them; otherwise Vec2. Callers pass a level
 // already lowered to what the processor runs.
 template <typename Kernel>
-V19_ALWAYS_INLINE auto dispatch (SimdLevel level, const Kernel& kernel) noexcept
+V19_ALWAYS_INLINE auto dispatch ([[maybe_unused]] SimdLevel level, const Kernel& kernel) noexcept
 {
 #if V19_HAS_AVX2_KERNELS
     if (level == SimdLevel::avx512)

@@ -13,6 +13,7 @@ packages=(
     libxcursor-dev libxcomposite-dev libgl-dev libcurl4-gnutls-dev
     libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev
     clang libclang-rt-14-dev ccache
+    clang-format-14  # tools/check-format.sh
     xvfb xauth xdg-utils
     xdotool python3  # the Standalone window test finds, resizes and closes its window
     # The window screenshot tests: a real LV2 host on JACK's dummy driver (the noninteractive

@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: first the normal build, then once more in a
-# build with -fsanitize=address,undefined, then the Key Link stress test and the processor's
-# lifecycle stress test under ThreadSanitizer (each its own small build of what it needs).
+# Builds everything and runs every test: first the normal build, then once more in a build
+# with -fsanitize=address,undefined, then the Key Link and the processor's life-cycle stress
+# tests in a ThreadSanitizer build of what they need (tests/tsan/).
+#
+#   bash tools/test.sh                  everything, as CI runs it
+#   bash tools/test.sh --quick LABEL    the normal build's tests of one layer or label only
+#                                       (platform, presets, engine, processor, editor, plugin,
+#                                       tools, host): builds just their programs and runs them
+# V19_JOBS, when set, is the number of compile and test jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+quick=""
+if [ "${1:-}" = "--quick" ]; then
+    quick=${2:?"usage: tools/test.sh --quick LABEL"}
+fi
 
 bash tools/install-deps.sh
 
@@ -12,6 +23,14 @@ bash tools/install-deps.sh
 jobs=$(nproc)
 memory_jobs=$(( $(awk '/MemTotal/ {print int($2 / 2097152)}' /proc/meminfo) ))
 [ "$memory_jobs" -ge 1 ] && [ "$memory_jobs" -lt "$jobs" ] && jobs=$memory_jobs
+jobs=${V19_JOBS:-$jobs}
+export CMAKE_BUILD_PARALLEL_LEVEL=$jobs CTEST_PARALLEL_LEVEL=$jobs
+
+if [ -n "$quick" ]; then
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+    cmake --build build --parallel "$jobs" --target "v19_tests_$quick"
+    exec ctest --test-dir build --output-on-failure --parallel "$jobs" --no-tests=error -L "^$quick\$"
+fi
 
 configure_and_test () {
     local folder=$1; shift
@@ -27,18 +46,9 @@ echo "== address and undefined-behaviour sanitizer build =="
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     configure_and_test build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DV19_SANITIZE=ON -DV19_BUILD_BENCHMARKS=OFF
 
-echo "== thread sanitizer: Key Link stress test =="
-cmake -S tests/tsan -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build-tsan --parallel "$jobs"
-# Kernels with high mmap randomisation break this sanitizer's fixed memory layout; run the
-# tests without address randomisation where that is allowed.
-tsan_prefix=()
-if setarch "$(uname -m)" -R true 2>/dev/null; then
-    tsan_prefix=(setarch "$(uname -m)" -R)
+echo "== thread sanitizer: Key Link and processor life-cycle stress tests =="
+# A folder configured when tests/tsan/ was a CMake project of its own is made afresh.
+if [ -f build-tsan/CMakeCache.txt ] && ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$PWD" build-tsan/CMakeCache.txt; then
+    rm -rf build-tsan
 fi
-TSAN_OPTIONS=halt_on_error=1 "${tsan_prefix[@]}" build-tsan/v19_tsan_stress
-
-echo "== thread sanitizer: processor lifecycle stress test =="
-cmake -S tests/tsan/processor -B build-tsan-processor -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build-tsan-processor --parallel "$jobs"
-TSAN_OPTIONS=halt_on_error=1 "${tsan_prefix[@]}" build-tsan-processor/v19_tsan_processor
+configure_and_test build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DV19_SANITIZE=thread
