@@ -289,8 +289,10 @@ public:
 
     // The sky reference's level-follower time constant in seconds: a non-finite value counts as
     // the default 1 s (a hand-edited "nan" in the preferences never reaches the audio path),
-    // then clamped to 0.3..3; the audio thread takes it at its next chunk.
+    // then clamped to 0.3..3; the audio thread takes it at its next chunk. getSkyTau: the
+    // setting as it was last set, in that form (1 s until then).
     void setSkyTau (float seconds) noexcept;
+    float getSkyTau() const noexcept { return skyTauSeconds.load (std::memory_order_relaxed); }
 
     // One sample for the gain-reduction strip, both in negative dB: the stabilising (sky)
     // reduction, and it together with the fast reduction since the last take. The fast peak
@@ -386,6 +388,7 @@ private:
 
     std::atomic<int> lfeChannelCount { 0 };  // LFE channels of the layout at the last prepare (host thread)
     std::atomic<double> preparedSampleRate { 0.0 };  // the framework's rate at the last prepare
+    std::atomic<float> skyTauSeconds { 1.0f };       // setSkyTau's setting
 
     ProcessorEngineHost engineHost { *this };
     ParameterGainReductionTarget gainReductionTarget;
