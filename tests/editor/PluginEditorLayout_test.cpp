@@ -1,7 +1,9 @@
+#include "browser/QMBankBrowser.h"
 #include "editor/EditorPrefs.h"
 #include "editor/PluginEditor.h"
 #include "presets/DefaultPreset.h"
 #include "processor/StringIds.h"
+#include "tests/browser/BrowserTestSupport.h"
 #include "tests/editor/EditorSnapshots.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/ScopedWrapperType.h"
@@ -162,6 +164,38 @@ TEST_F (EditorLayoutTest, SetDefaultSizeWritesTheWidthIntoTheDefaultPreset)
     EXPECT_TRUE (editor->setDefaultSize());
     EXPECT_EQ (DefaultPreset::readWindowWidth(), 900);
     EXPECT_TRUE (processor.stateDirty.load());
+}
+
+TEST_F (EditorLayoutTest, SetDefaultSizeWithTheBrowserOpenListsTheDefaultAndTheNextPollReportsNoChange)
+{
+    CapturedPasses passes;  // outlives the editor's poll thread
+    auto editor = makeEditor();
+    auto& browser = *editor->getBrowser();
+    browser.pollThread.setPoster (passes.poster());
+    const auto finishPass = [&]
+    {
+        deliverIndex (passes.next());
+        ASSERT_TRUE (browser.pollThread.waitForThreadToExit (passWaitMs));
+    };
+
+    // No Default yet: "Set Default Size" writes one.
+    ASSERT_TRUE (juce::File (DefaultPreset::path()).deleteFile());
+    browser.setOpen (true);
+    finishPass();
+    ASSERT_FALSE (browser.shownPresetPaths.contains (DefaultPreset::path()));
+
+    editor->setSize (900, 742);
+    ASSERT_TRUE (editor->setDefaultSize());
+    EXPECT_TRUE (browser.shownPresetPaths.contains (DefaultPreset::path())) << "listed at once";
+
+    for (int tick = 0; tick < QMBankBrowser::ticksPerPass; ++tick)
+        browser.timerCallback();
+    finishPass();
+    EXPECT_TRUE (browser.statusText.isEmpty()) << browser.statusText;
+    EXPECT_FALSE (editor->getStatusText().contains ("changed on disk")) << editor->getStatusText();
+    EXPECT_TRUE (browser.shownPresetPaths.contains (DefaultPreset::path()));
+
+    browser.setOpen (false);
 }
 
 TEST_F (EditorLayoutTest, OpeningAnOverlayHidesTheOthersAndClosingItBringsBackExactlyThose)
