@@ -190,7 +190,8 @@ public:
 
     // Sets each preset parameter of the snapshot whose value differs (one begin/end gesture
     // each, in ID order; bypass only when the snapshot has it), then asks the engine to snap
-    // and marks a held match as gone. Message thread, stateLock not held.
+    // and marks a held match as gone: on the message thread Match goes off at once (one
+    // gesture), elsewhere timer 9 switches it off. stateLock not held.
     void applyPresetValues (const PresetSnapshot&);
     // EXTRA "qm_v19_grstrip_maxrange" from the snapshot's value, -4 when it has no valid one.
     void applyGrStripRangeExtra (const PresetSnapshot&);
@@ -279,8 +280,9 @@ public:
     std::atomic<bool> snapRequested { false };
     std::atomic<bool> gainReductionResendRequested { false };
     std::atomic<bool> matchGone { false };
-    // Timer 9's step: when the held match is gone and Match is still on, switch it off (one
-    // gesture) so that the host never shows Match on with nothing held. Message thread.
+    // Timer 9's step (and applyPresetValues' on the message thread): when the held match is
+    // gone and Match is still on, switch it off (one gesture) so that the host never shows
+    // Match on with nothing held. Message thread.
     void turnMatchOffWhenGone();
 
     //==============================================================================================

@@ -4,6 +4,8 @@
 #include "tests/support/CaseName.h"
 #include "tests/support/ScopedWrapperType.h"
 
+#include <thread>
+
 using namespace state_test;
 using Wrapper = juce::AudioProcessor::WrapperType;
 
@@ -158,21 +160,69 @@ INSTANTIATE_TEST_SUITE_P (
                      RangeCase { "minus_infinity", "-inf", -4 }, RangeCase { "unit_after_the_number", "-9 dB", -9 }),
     CaseName());
 
-TEST (MatchOff, TimerNineSwitchesMatchOffWhenAPresetDroppedTheHeldMatch)
+namespace
 {
-    PluginProcessor processor;
+// Match on with a capture held (the flag a held capture leaves), and the events of Match alone.
+void holdMatch (PluginProcessor& processor)
+{
     setValue (processor, ids::match, 1.0f);
     processor.matchGone = false;
+}
 
-    processor.applyPresetValues (processor.makePresetFromCurrentState ({}, {}));
+std::vector<juce::String> matchEvents (const HostLog& log)
+{
+    std::vector<juce::String> events;
+    for (const auto& event : log.events)
+        if (event.contains (ids::match))
+            events.push_back (event);
+    return events;
+}
+
+const std::vector<juce::String> matchOffGesture { "begin " + ids::match, ids::match + "=0", "end " + ids::match };
+} // namespace
+
+TEST (MatchOff, APresetLoadOnTheMessageThreadSwitchesMatchOffAtOnceInOneGesturePreparedOrNot)
+{
+    for (const bool prepared : { false, true })
+    {
+        SCOPED_TRACE (prepared ? "prepared" : "before the first prepare");
+        PluginProcessor processor;
+        if (prepared)
+        {
+            processor.setRateAndBufferSizeDetails (48000.0, 512);
+            processor.prepareToPlay (48000.0, 512);
+        }
+        holdMatch (processor);
+
+        HostLog log (processor);
+        processor.applyPresetWithDefaults (processor.makePresetFromCurrentState ("Warm", {}), "Warm");
+
+        EXPECT_FLOAT_EQ (valueOf (processor, ids::match), 0.0f);
+        EXPECT_FLOAT_EQ (ParameterCache::load (processor.parameterCache.cachedMatch), 0.0f);
+        EXPECT_EQ (matchEvents (log), matchOffGesture);
+        EXPECT_FALSE (processor.matchGone.load());
+
+        processor.timerCallback (PluginProcessor::linkTimerId);
+        EXPECT_EQ (matchEvents (log).size(), 3u) << "nothing left for timer 9";
+    }
+}
+
+TEST (MatchOff, TimerNineSwitchesMatchOffWhenAPresetWasAppliedOffTheMessageThread)
+{
+    PluginProcessor processor;
+    holdMatch (processor);
+    const auto preset = processor.makePresetFromCurrentState ({}, {});
+
+    std::thread hostThread ([&] { processor.applyPresetValues (preset); });
+    hostThread.join();
     ASSERT_TRUE (processor.matchGone.load());
+    ASSERT_FLOAT_EQ (valueOf (processor, ids::match), 1.0f);
 
     HostLog log (processor);
     processor.turnMatchOffWhenGone();
 
     EXPECT_FLOAT_EQ (valueOf (processor, ids::match), 0.0f);
-    EXPECT_FLOAT_EQ (ParameterCache::load (processor.parameterCache.cachedMatch), 0.0f);
-    EXPECT_EQ (log.events, (std::vector<juce::String> { "begin " + ids::match, ids::match + "=0", "end " + ids::match }));
+    EXPECT_EQ (log.events, matchOffGesture);
     EXPECT_FALSE (processor.matchGone.load());
 
     // Nothing more to do on the next tick.
