@@ -122,6 +122,49 @@ TEST (MeterRef51Request, TheSwitchRunsWhileRequestedAndAllowedAndTheRequestSurvi
 
 namespace
 {
+struct StoredRequestCase
+{
+    const char* name;
+    friend void PrintTo (const StoredRequestCase& c, std::ostream* os) { *os << c.name; }
+
+    juce::var stored;
+    bool on;
+};
+
+class MeterRef51Stored : public testing::TestWithParam<StoredRequestCase>
+{
+};
+} // namespace
+
+// What the editor opens with on a layout that allows the reference: only a bool (or the text a
+// saved state keeps for one) switches it on.
+TEST_P (MeterRef51Stored, OnlyABoolTurnsTheReferenceOnWhenTheEditorOpens)
+{
+    PluginProcessor processor;
+    processor.updateMeterRef51Allowed (surround71);
+    processor.setExtra (GetParam().stored, ids::meterRef51, ids::extra);
+
+    PluginEditor editor (processor);
+    EXPECT_EQ (processor.getMeterRef51Request(), GetParam().on);
+    EXPECT_EQ (processor.meterRef51.load(), GetParam().on);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Values, MeterRef51Stored,
+    testing::Values (StoredRequestCase { "bool_true", juce::var (true), true },
+                     StoredRequestCase { "bool_false", juce::var (false), false },
+                     StoredRequestCase { "saved_on", juce::var ("1"), true },
+                     StoredRequestCase { "saved_off", juce::var ("0"), false },
+                     StoredRequestCase { "word_true", juce::var ("true"), false },
+                     StoredRequestCase { "word_yes", juce::var ("yes"), false },
+                     StoredRequestCase { "other_number", juce::var ("2"), false },
+                     StoredRequestCase { "number_with_text", juce::var ("1 on"), false },
+                     StoredRequestCase { "an_int", juce::var (1), false },
+                     StoredRequestCase { "empty", juce::var (juce::String()), false }),
+    CaseName());
+
+namespace
+{
 struct RangeCase
 {
     const char* name;
