@@ -58,7 +58,6 @@ void setIntensityOffset (juce::PropertiesFile& prefs, float offset)
 
 bool save (juce::PropertiesFile& prefs)
 {
-    const juce::ScopedLock lock (prefs.getLock());
-    return prefs.saveIfNeeded();
+    return saveSettingsNow (prefs);
 }
 } // namespace EditorPrefs

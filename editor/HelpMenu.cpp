@@ -1,5 +1,6 @@
 #include "editor/HelpMenu.h"
 
+#include "editor/HelpTexts.h"
 #include "editor/MakerWebsite.h"
 #include "platform/DesktopOpener.h"
 #include "presets/PresetBank.h"
@@ -10,9 +11,17 @@ namespace helpmenu
 {
 namespace
 {
-InlineMenuItem item (int id, const juce::String& text, const juce::String& help, bool ticked = false)
+// The items' entries in the editor's help-text table, in the order of both pages.
+enum MenuHelp
 {
-    return { id, text, true, ticked, help };
+    aboutHelp, manualsHelp, modKeysHelp, tooltipsHelp, wheelHelp, presetFolderHelp, defaultSizeHelp,
+    backHelp, quickGuidesHelp, englishScreenHelp, englishPrintHelp, germanScreenHelp, germanPrintHelp,
+    japaneseScreenHelp, japanesePrintHelp
+};
+
+InlineMenuItem item (int id, const juce::String& text, MenuHelp help, bool ticked = false)
+{
+    return { id, text, true, ticked, helpTexts::helpMenu()[(int) help] };
 }
 
 const juce::String backText { juce::CharPointer_UTF8 ("\xe2\x80\xb9  Back") };
@@ -23,40 +32,28 @@ std::vector<std::vector<InlineMenuItem>> buildPages (bool tooltipsOn, bool wheel
     std::vector<std::vector<InlineMenuItem>> pages (2);
 
     auto& first = pages[0];
-    first.push_back (item (about, "About", "Shows the version of V19 Zelna."));
-    first.push_back (item (InlineMenuItem::linkToPage (1), "Manuals", "Lists the one-page summary and the user guides."));
-    first.push_back (item (modKeys, "Mod Keys", "Shows the key and click moves for the controls."));
+    first.push_back (item (about, "About", aboutHelp));
+    first.push_back (item (InlineMenuItem::linkToPage (1), "Manuals", manualsHelp));
+    first.push_back (item (modKeys, "Mod Keys", modKeysHelp));
     first.push_back (InlineMenuItem::separator());
-    first.push_back (item (tooltips, tooltipsOn ? "Tooltip is ON" : "Tooltip is OFF",
-                           "Shows a help line for the part under the mouse.", tooltipsOn));
-    first.push_back (item (mouseWheel, wheelOn ? "Mouse Wheel is ON" : "Mouse Wheel is OFF",
-                           "Lets the mouse wheel turn the knobs and faders.", wheelOn));
-    first.push_back (item (openPresetFolder, "Open Preset Folder", "Shows your saved files in the file browser."));
-    first.push_back (item (setDefaultSize, "Set Default Size", "New instances open at this size."));
+    first.push_back (item (tooltips, tooltipsOn ? "Tooltip is ON" : "Tooltip is OFF", tooltipsHelp, tooltipsOn));
+    first.push_back (item (mouseWheel, wheelOn ? "Mouse Wheel is ON" : "Mouse Wheel is OFF", wheelHelp, wheelOn));
+    first.push_back (item (openPresetFolder, "Open Preset Folder", presetFolderHelp));
+    first.push_back (item (setDefaultSize, "Set Default Size", defaultSizeHelp));
 
     auto& manuals = pages[1];
-    manuals.push_back (item (InlineMenuItem::linkToPage (0), backText, "Shows the first page again."));
+    manuals.push_back (item (InlineMenuItem::linkToPage (0), backText, backHelp));
     manuals.push_back (InlineMenuItem::header ("Manuals"));
-    manuals.push_back (item (quickGuides, "Quick Guides", "Opens a one-page summary in your web browser."));
+    manuals.push_back (item (quickGuides, "Quick Guides", quickGuidesHelp));
     manuals.push_back (InlineMenuItem::separator());
-    manuals.push_back (item (englishScreenGuide, "EN - Dark", "Opens the English user guide, for the screen."));
-    manuals.push_back (item (englishPrintGuide, "EN - Print", "Opens the English user guide, for paper."));
-    manuals.push_back (item (germanScreenGuide, "DE - Dark", "Opens the German user guide, for the screen."));
-    manuals.push_back (item (germanPrintGuide, "DE - Print", "Opens the German user guide, for paper."));
-    manuals.push_back (item (japaneseScreenGuide, "JA - Dark", "Opens the Japanese user guide, for the screen."));
-    manuals.push_back (item (japanesePrintGuide, "JA - Print", "Opens the Japanese user guide, for paper."));
+    manuals.push_back (item (englishScreenGuide, "EN - Dark", englishScreenHelp));
+    manuals.push_back (item (englishPrintGuide, "EN - Print", englishPrintHelp));
+    manuals.push_back (item (germanScreenGuide, "DE - Dark", germanScreenHelp));
+    manuals.push_back (item (germanPrintGuide, "DE - Print", germanPrintHelp));
+    manuals.push_back (item (japaneseScreenGuide, "JA - Dark", japaneseScreenHelp));
+    manuals.push_back (item (japanesePrintGuide, "JA - Print", japanesePrintHelp));
 
     return pages;
-}
-
-juce::StringArray helpTexts()
-{
-    juce::StringArray texts;
-    for (const auto& page : buildPages (true, true))
-        for (const auto& entry : page)
-            if (entry.helpText.isNotEmpty())
-                texts.add (entry.helpText);
-    return texts;
 }
 
 std::array<juce::File, 6> findUserGuideFiles (const juce::File& documentsFolder)

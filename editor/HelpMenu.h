@@ -33,9 +33,6 @@ constexpr int mouseWheel = 20;
 // page 1 (the manuals); the switch rows read and tick as the switches stand now.
 std::vector<std::vector<InlineMenuItem>> buildPages (bool tooltipsOn, bool wheelOn);
 
-// The hover texts of every item, for fitting the help strip's font.
-juce::StringArray helpTexts();
-
 // The six guides, screen EN, DE, JA then print EN, DE, JA:
 // <documents>/Quenmar/V19 Zelna/User Guides/V19 Zelna User Guide-<lang>[_D].pdf. An empty
 // documents folder gives six empty files.

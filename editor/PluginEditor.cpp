@@ -60,8 +60,9 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
     // brightness slider gets the value as read) and sky tau (the processor clamps it).
     EditorPrefs::open (prefs);
     theme.setType (EditorPrefs::isGreenTheme (*prefs) ? PhosphorThemeType::green : PhosphorThemeType::amber);
-    theme.setIntensityOffset (EditorPrefs::getIntensityOffset (*prefs));
-    // header.setBrightness (EditorPrefs::getIntensityOffset (*prefs)), without notification.
+    const float intensityOffset = EditorPrefs::getIntensityOffset (*prefs);
+    theme.setIntensityOffset (intensityOffset);
+    header.setBrightness (intensityOffset);  // the slider limits it to its own range
     processor.setSkyTau (EditorPrefs::getSkyTau (*prefs));
     lookAndFeel.applyThemeColours();
 

@@ -129,4 +129,6 @@ void PluginEditor::syncWithProcessorState()
     applyGrStripRange();
     header.updateCopyButtonText();
     applyStateWidth();
+    // A width the window did not take leaves the state holding the one it has.
+    storeWindowWidth();
 }

@@ -1,5 +1,6 @@
 // The editor window's size: the opening width, the display's limits, the width kept in the
 // state and in the Default preset, and a width restored by the host right after opening.
+#include "browser/QMBankBrowser.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorWindowSize.h"
 #include "editor/PluginEditor.h"
@@ -81,7 +82,10 @@ bool PluginEditor::setDefaultSize()
         if (loadedPath.isNotEmpty() && loadedPath.equalsIgnoreCase (DefaultPreset::path()))
             processor.setLoadedPreset (loadedPath, processor.getLoadedPresetName());
 
-        // browser: refreshAll when it is open without its save or warning panel.
+        // The open browser lists the rewritten Default now, so that its next poll does not
+        // report the user's own write as a change on disk. A panel keeps the lists as they are.
+        if (browser != nullptr && browser->isVisible() && ! browser->isPanelOpen())
+            browser->refreshAll();
     }
 
     markStateChanged();

@@ -274,11 +274,15 @@ void SkyLevelFollower::adaptTau (float longRateDbPerSecond, float foresight) noe
     updateWindowCoefficient();
 }
 
-void SkyLevelFollower::setTau (float seconds) noexcept
+double SkyLevelFollower::requestedTau (float seconds) noexcept
 {
     // std::clamp passes a NaN through; a non-finite request means the default window.
-    const double requested = std::isfinite (seconds) ? (double) seconds : 1.0;
-    tauRequest.store (clampTau (requested), std::memory_order_release);
+    return clampTau (std::isfinite (seconds) ? (double) seconds : 1.0);
+}
+
+void SkyLevelFollower::setTau (float seconds) noexcept
+{
+    tauRequest.store (requestedTau (seconds), std::memory_order_release);
 }
 
 void SkyLevelFollower::takeTauRequest() noexcept

@@ -54,6 +54,8 @@ public:
     // Message thread: a new tau (non-finite: 1 s; clamped to 0.3..3 s) and tau target, unless it is approximately
     // equal to the tau in force when the audio thread takes it.
     void setTau (float seconds) noexcept;
+    // The tau a setTau request asks for: a non-finite value is the default 1 s, then 0.3..3 s.
+    static double requestedTau (float seconds) noexcept;
     // Audio thread: applies a pending setTau now.
     void takeTauRequest() noexcept;
 

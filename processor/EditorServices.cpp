@@ -1,3 +1,4 @@
+#include "engine/SkyLevelFollower.h"
 #include "processor/PluginProcessor.h"
 
 #include <cmath>
@@ -10,6 +11,7 @@ constexpr double gainEmphasisHoldSeconds = 0.5;
 
 void PluginProcessor::setSkyTau (float seconds) noexcept
 {
+    skyTauSeconds.store ((float) SkyLevelFollower::requestedTau (seconds), std::memory_order_relaxed);
     engine.setSkyTau (seconds);  // the follower takes a non-finite value as its default
 }
 

@@ -57,6 +57,12 @@ std::unique_ptr<juce::PropertiesFile> openGlobalSettings()
     return std::make_unique<juce::PropertiesFile> (getGlobalSettingsFile(), getGlobalSettingsOptions());
 }
 
+bool saveSettingsNow (juce::PropertiesFile& settings)
+{
+    const juce::ScopedLock lock (settings.getLock());
+    return settings.saveIfNeeded();
+}
+
 int readSettingsInteger (const juce::String& text) noexcept
 {
     return platform::readSaturatingInteger (text, 0);
@@ -112,5 +118,5 @@ bool storeGlobalUiSwitch (std::atomic<int>& uiSwitch, const juce::String& key, b
 
     const auto settings = openGlobalSettings();
     settings->setValue (key, value);
-    return settings->saveIfNeeded();
+    return saveSettingsNow (*settings);
 }

@@ -36,6 +36,10 @@ juce::File getGlobalSettingsFile();
 // empty. Drop it as soon as the read or write is done.
 std::unique_ptr<juce::PropertiesFile> openGlobalSettings();
 
+// Writes a settings file now when it has unsaved changes, holding the file's lock. False when
+// the write failed (the values stay in the object).
+bool saveSettingsNow (juce::PropertiesFile&);
+
 // A stored integer as platform::readSaturatingInteger reads it, no digits reading as 0.
 int readSettingsInteger (const juce::String& text) noexcept;
 

@@ -14,8 +14,12 @@ bool PluginProcessor::setMeterRef51 (bool on)
 
 bool PluginProcessor::getMeterRef51Request() const
 {
-    // "1", "true" and "yes" read as on; an absent entry reads as off.
-    return static_cast<bool> (juce::var (getExtra (ids::meterRef51)));
+    // Only a bool counts: the value setMeterRef51 stores, or the "1" or "0" a saved state holds
+    // for it (the state's XML keeps a bool as that text). Any other value, or none, is off.
+    const auto stored = getExtraValueObject (ids::meterRef51, ids::extra);
+    if (stored.isBool())
+        return static_cast<bool> (stored);
+    return stored.isString() && stored.toString() == "1";
 }
 
 void PluginProcessor::applyMeterRef51Request()

@@ -190,7 +190,8 @@ public:
 
     // Sets each preset parameter of the snapshot whose value differs (one begin/end gesture
     // each, in ID order; bypass only when the snapshot has it), then asks the engine to snap
-    // and marks a held match as gone. Message thread, stateLock not held.
+    // and marks a held match as gone: on the message thread Match goes off at once (one
+    // gesture), elsewhere timer 9 switches it off. stateLock not held.
     void applyPresetValues (const PresetSnapshot&);
     // EXTRA "qm_v19_grstrip_maxrange" from the snapshot's value, -4 when it has no valid one.
     void applyGrStripRangeExtra (const PresetSnapshot&);
@@ -279,8 +280,9 @@ public:
     std::atomic<bool> snapRequested { false };
     std::atomic<bool> gainReductionResendRequested { false };
     std::atomic<bool> matchGone { false };
-    // Timer 9's step: when the held match is gone and Match is still on, switch it off (one
-    // gesture) so that the host never shows Match on with nothing held. Message thread.
+    // Timer 9's step (and applyPresetValues' on the message thread): when the held match is
+    // gone and Match is still on, switch it off (one gesture) so that the host never shows
+    // Match on with nothing held. Message thread.
     void turnMatchOffWhenGone();
 
     //==============================================================================================
@@ -289,8 +291,10 @@ public:
 
     // The sky reference's level-follower time constant in seconds: a non-finite value counts as
     // the default 1 s (a hand-edited "nan" in the preferences never reaches the audio path),
-    // then clamped to 0.3..3; the audio thread takes it at its next chunk.
+    // then clamped to 0.3..3; the audio thread takes it at its next chunk. getSkyTau: the
+    // setting as it was last set, in that form (1 s until then).
     void setSkyTau (float seconds) noexcept;
+    float getSkyTau() const noexcept { return skyTauSeconds.load (std::memory_order_relaxed); }
 
     // One sample for the gain-reduction strip, both in negative dB: the stabilising (sky)
     // reduction, and it together with the fast reduction since the last take. The fast peak
@@ -386,6 +390,7 @@ private:
 
     std::atomic<int> lfeChannelCount { 0 };  // LFE channels of the layout at the last prepare (host thread)
     std::atomic<double> preparedSampleRate { 0.0 };  // the framework's rate at the last prepare
+    std::atomic<float> skyTauSeconds { 1.0f };       // setSkyTau's setting
 
     ProcessorEngineHost engineHost { *this };
     ParameterGainReductionTarget gainReductionTarget;

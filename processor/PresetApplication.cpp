@@ -86,6 +86,11 @@ void PluginProcessor::applyPresetValues (const PresetSnapshot& snapshot)
     // on the old settings no longer means anything.
     snapRequested.store (true);
     matchGone.store (true);
+
+    // Match goes off at once on the message thread, else by timer 9 (which runs only once the
+    // host has prepared).
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        turnMatchOffWhenGone();
 }
 
 void PluginProcessor::applyGrStripRangeExtra (const PresetSnapshot& snapshot)

@@ -1,5 +1,6 @@
 #include "editor/widgets/HeaderBar.h"
 
+#include "editor/HelpTexts.h"
 #include "editor/JuceCompat.h"
 #include "processor/ABSlotStore.h"
 
@@ -7,13 +8,10 @@
 
 namespace
 {
-const juce::String titleHelp { juce::CharPointer_UTF8 ("V19 Zelna \xc2\xb7 Zavuzorerur Uzeraze") };
-const juce::String abToggleHelp { "A/B slots. Click to switch. Not saved in presets." };
-const juce::String copyIntoAHelp { "Copies this setting into A." };
-const juce::String copyIntoBHelp { "Copies this setting into B." };
-const juce::String menuHelp { "Help Menu" };
-const juce::String brightnessHelp { juce::CharPointer_UTF8 ("Display brightness \xe2\x80\x94 adjust phosphor temperature") };
-const juce::String layoutHelp { "Channel layout Zelna is currently processing" };
+// The header's entries in the editor's help-text table (the title has its own).
+enum HeaderHelp { abToggleHelp, copyIntoAHelp, copyIntoBHelp, menuHelp, brightnessHelp, layoutHelp };
+juce::String headerHelp (HeaderHelp which) { return helpTexts::headerBar()[(int) which]; }
+
 const juce::String copyAToB { juce::CharPointer_UTF8 ("A\xe2\x86\x92" "B") };
 const juce::String copyBToA { juce::CharPointer_UTF8 ("B\xe2\x86\x92" "A") };
 
@@ -69,7 +67,7 @@ HeaderBar::HeaderBar (PhosphorTheme& t, ABSlotStore& slots, std::function<void (
         if (onMenu)
             onMenu();
     };
-    menuButton.helpText = menuHelp;
+    menuButton.helpText = headerHelp (menuHelp);
     menuButton.onHelpText = [this] (const juce::String& text) { sendHelpText (text); };
     LAFs::addStyledButton (*this, menuButton, menuLookAndFeel);
 
@@ -108,11 +106,6 @@ HeaderBar::~HeaderBar()
     menuButton.setLookAndFeel (nullptr);
     abToggle.setLookAndFeel (nullptr);
     copyButton.setLookAndFeel (nullptr);
-}
-
-juce::StringArray HeaderBar::helpTexts()
-{
-    return { titleHelp, abToggleHelp, copyIntoAHelp, copyIntoBHelp, menuHelp, brightnessHelp, layoutHelp };
 }
 
 bool HeaderBar::slotBIsActive() const noexcept
@@ -169,17 +162,17 @@ void HeaderBar::resized()
 juce::String HeaderBar::helpTextAt (juce::Point<int> p) const
 {
     if (p.x >= 3 && p.x <= titleZoneRight && p.y >= 0 && p.y < getHeight())
-        return titleHelp;
+        return helpTexts::title();
     if (abToggle.getBounds().contains (p))
-        return abToggleHelp;
+        return headerHelp (abToggleHelp);
     if (copyButton.getBounds().contains (p))
-        return slotBIsActive() ? copyIntoAHelp : copyIntoBHelp;
+        return headerHelp (slotBIsActive() ? copyIntoAHelp : copyIntoBHelp);
     if (menuArea().contains (p))
-        return menuHelp;
+        return headerHelp (menuHelp);
     if (brightnessSlider.getBounds().contains (p))
-        return brightnessHelp;
+        return headerHelp (brightnessHelp);
     if (layoutName.isNotEmpty() && juce::Rectangle<int> (layoutHelpX, 0, layoutZoneWidth, getHeight()).contains (p))
-        return layoutHelp;
+        return headerHelp (layoutHelp);
     return {};
 }
 

@@ -72,10 +72,6 @@ public:
     // The help text for a point in header coordinates (what mouseMove sends).
     juce::String helpTextAt (juce::Point<int> position) const;
 
-    // Every fixed hover text of the header, the title line first (the help strip fits its font
-    // over them).
-    static juce::StringArray helpTexts();
-
     // Draws `text` one character at a time with `spacing` extra pixels between characters.
     static void drawSpacedText (juce::Graphics&, const juce::String& text, juce::Rectangle<float> area, float spacing,
                                 juce::Justification);

@@ -71,9 +71,14 @@ TEST_F (ControlSnapshots, AmberAndGreenWithAndWithoutBypassAtFullAndHalfScale)
                                 + (bypassed ? "_bypassed" : "") + (scale < 1.0f ? "_half" : "");
                 writeSnapshotPng (image, name + ".png");
 
-                // The BYPASS button is lit exactly while bypassed.
-                const auto bypassFill = image.getPixelAt (juce::roundToInt (720 * scale), juce::roundToInt (92 * scale));
-                EXPECT_EQ (bypassFill == theme.getColour (0.85f), bypassed) << name;
+                // What each picture is for: its phosphor lit in the theme switch, and the
+                // BYPASS button lit exactly while bypassed.
+                const auto lit = theme.getColour (0.85f);
+                const auto at = [&] (int x, int y) { return image.getPixelAt (juce::roundToInt (x * scale), juce::roundToInt (y * scale)); };
+                const bool green = type == PhosphorThemeType::green;
+                EXPECT_EQ (at (green ? 20 : 65, 96), lit) << name << ": the chosen phosphor";
+                EXPECT_EQ (at (green ? 65 : 20, 96), theme.getBackground()) << name << ": the other phosphor";
+                EXPECT_EQ (at (720, 92) == lit, bypassed) << name << ": BYPASS";
             }
         }
     }

@@ -94,27 +94,53 @@ TEST (FixedTextGlyphs, TheCheckCatchesACharacterNoEmbeddedFaceHas)
     EXPECT_FALSE (face->lacks ('Z'));
 }
 
-// A picture of the fixed texts in both phosphors, for people to look at the fallback glyphs.
-TEST (FixedTextGlyphs, WritesASnapshotOfTheFixedTexts)
+// A picture of the fixed texts in both phosphors, for people to look at the fallback glyphs; in
+// it, each row's last character shows (no row ends in an empty box or is cut off).
+TEST (FixedTextGlyphs, WritesASnapshotOfTheFixedTextsWhereEveryRowEndsInInk)
 {
     PhosphorTheme theme;
-    const int rowHeight = 22, width = 560;
+    const int rowHeight = 22, margin = 6;
     const int rows = (int) std::size (fixedTexts);
-    juce::Image image (juce::Image::ARGB, width, rows * rowHeight + 8, true);
+    const auto textOf = [] (int row) { return juce::String (juce::CharPointer_UTF8 (fixedTexts[row].utf8)); };
+    const auto fontOf = [&theme] (PhosphorThemeType type)
+    {
+        theme.setType (type);
+        return theme.getFont (14.0f);
+    };
+
+    // Each phosphor's column as wide as its widest text.
+    int columnWidth = 0;
+    for (auto type : { PhosphorThemeType::amber, PhosphorThemeType::green })
+        for (int i = 0; i < rows; ++i)
+            columnWidth = std::max (columnWidth, (int) std::ceil (compat::getStringWidthFloat (fontOf (type), textOf (i))) + 2 * margin);
+
+    juce::Image image (juce::Image::ARGB, 2 * columnWidth, rows * rowHeight + 8, true);
     juce::Graphics g (image);
 
     for (auto type : { PhosphorThemeType::amber, PhosphorThemeType::green })
     {
-        theme.setType (type);
-        const int x0 = type == PhosphorThemeType::amber ? 0 : width / 2;
+        const auto font = fontOf (type);
+        const int x0 = type == PhosphorThemeType::amber ? 0 : columnWidth;
         g.setColour (theme.getBackground());
-        g.fillRect (x0, 0, width / 2, image.getHeight());
+        g.fillRect (x0, 0, columnWidth, image.getHeight());
         g.setColour (theme.getColour (0.7f));
-        g.setFont (theme.getFont (14.0f));
+        g.setFont (font);
 
         for (int i = 0; i < rows; ++i)
-            g.drawText (juce::String (juce::CharPointer_UTF8 (fixedTexts[i].utf8)), x0 + 6, 4 + i * rowHeight,
-                        width / 2 - 12, rowHeight, juce::Justification::centredLeft, false);
+        {
+            const auto text = textOf (i);
+            const int y0 = 4 + i * rowHeight;
+            g.drawText (text, x0 + margin, y0, columnWidth - 2 * margin, rowHeight, juce::Justification::centredLeft, false);
+
+            juce::GlyphArrangement glyphs;
+            glyphs.addLineOfText (font, text, (float) (x0 + margin), 0.0f);
+            const auto last = glyphs.getBoundingBox (glyphs.getNumGlyphs() - 1, 1, true);
+            int ink = 0;
+            for (int y = y0; y < y0 + rowHeight; ++y)
+                for (int x = (int) last.getX(); x < (int) std::ceil (last.getRight()); ++x)
+                    ink += image.getPixelAt (x, y) != theme.getBackground() ? 1 : 0;
+            EXPECT_GT (ink, 0) << fixedTexts[i].where << (type == PhosphorThemeType::amber ? ", amber" : ", green");
+        }
     }
 
     writeSnapshotPng (image, "fixed-texts.png");

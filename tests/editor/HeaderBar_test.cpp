@@ -4,6 +4,7 @@
 #include "processor/StringIds.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/SnapshotFile.h"
+#include "tests/support/SyntheticMouse.h"
 
 #include <gtest/gtest.h>
 
@@ -203,8 +204,11 @@ TEST_F (HeaderFixture, TheMenuButtonTellsItsOwnLine)
     auto& button = header.getMenuButton();
     EXPECT_EQ (button.getButtonText(), "Menu");
     EXPECT_FALSE (button.getWantsKeyboardFocus());
-    button.onHelpText ("Help Menu");
-    EXPECT_EQ (helpLines, juce::StringArray { "Help Menu" });
+
+    // The mouse onto the button and off it again: its line, then nothing.
+    button.mouseEnter (mouseEventAt (button, { 5, 5 }));
+    button.mouseExit (mouseEventAt (button, { 5, 5 }));
+    EXPECT_EQ (helpLines, (juce::StringArray { "Help Menu", "" })) << helpLines.joinIntoString (" | ");
 }
 
 // The header with A active and with B active, both phosphors, slots that differ.

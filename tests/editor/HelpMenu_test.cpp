@@ -12,6 +12,7 @@ struct Row
     int id;
     const char* utf8;
     bool ticked;
+    const char* help = "";  // the line the help strip shows over the item; none for separators and headers
 };
 
 void expectPage (const std::vector<InlineMenuItem>& page, std::initializer_list<Row> rows)
@@ -24,7 +25,7 @@ void expectPage (const std::vector<InlineMenuItem>& page, std::initializer_list<
         EXPECT_EQ (item.id, row.id) << i;
         EXPECT_EQ (item.text, juce::String (juce::CharPointer_UTF8 (row.utf8))) << i;
         EXPECT_EQ (item.ticked, row.ticked) << i;
-        EXPECT_EQ (item.helpText.isEmpty(), item.isSeparator || item.isHeader) << i;
+        EXPECT_EQ (item.helpText, juce::String (row.help)) << i;
     }
 }
 } // namespace
@@ -36,14 +37,16 @@ TEST (HelpMenu, FirstPageShowsTheSwitchesAsTheyStand)
         {
             const auto pages = helpmenu::buildPages (tips, wheel);
             ASSERT_EQ (pages.size(), 2u);
-            expectPage (pages[0], { { 1, "About", false },
-                                    { -101, "Manuals", false },
-                                    { 19, "Mod Keys", false },
+            expectPage (pages[0], { { 1, "About", false, "Shows the version of V19 Zelna." },
+                                    { -101, "Manuals", false, "Lists the one-page summary and the user guides." },
+                                    { 19, "Mod Keys", false, "Shows the key and click moves for the controls." },
                                     { 0, "", false },
-                                    { 18, tips ? "Tooltip is ON" : "Tooltip is OFF", tips },
-                                    { 20, wheel ? "Mouse Wheel is ON" : "Mouse Wheel is OFF", wheel },
-                                    { 14, "Open Preset Folder", false },
-                                    { 15, "Set Default Size", false } });
+                                    { 18, tips ? "Tooltip is ON" : "Tooltip is OFF", tips,
+                                      "Shows a help line for the part under the mouse." },
+                                    { 20, wheel ? "Mouse Wheel is ON" : "Mouse Wheel is OFF", wheel,
+                                      "Lets the mouse wheel turn the knobs and faders." },
+                                    { 14, "Open Preset Folder", false, "Shows your saved files in the file browser." },
+                                    { 15, "Set Default Size", false, "New instances open at this size." } });
             EXPECT_TRUE (pages[0][3].isSeparator);
         }
 }
@@ -51,19 +54,18 @@ TEST (HelpMenu, FirstPageShowsTheSwitchesAsTheyStand)
 TEST (HelpMenu, SecondPageListsTheManualsBehindABackRow)
 {
     const auto pages = helpmenu::buildPages (false, true);
-    expectPage (pages[1], { { -100, "\xe2\x80\xb9  Back", false },
+    expectPage (pages[1], { { -100, "\xe2\x80\xb9  Back", false, "Shows the first page again." },
                             { 0, "Manuals", false },
-                            { 4, "Quick Guides", false },
+                            { 4, "Quick Guides", false, "Opens a one-page summary in your web browser." },
                             { 0, "", false },
-                            { 8, "EN - Dark", false },
-                            { 9, "EN - Print", false },
-                            { 10, "DE - Dark", false },
-                            { 11, "DE - Print", false },
-                            { 12, "JA - Dark", false },
-                            { 13, "JA - Print", false } });
+                            { 8, "EN - Dark", false, "Opens the English user guide, for the screen." },
+                            { 9, "EN - Print", false, "Opens the English user guide, for paper." },
+                            { 10, "DE - Dark", false, "Opens the German user guide, for the screen." },
+                            { 11, "DE - Print", false, "Opens the German user guide, for paper." },
+                            { 12, "JA - Dark", false, "Opens the Japanese user guide, for the screen." },
+                            { 13, "JA - Print", false, "Opens the Japanese user guide, for paper." } });
     EXPECT_TRUE (pages[1][1].isHeader);
     EXPECT_FALSE (pages[1][1].enabled);
-    EXPECT_EQ (helpmenu::helpTexts().size(), 15);
 }
 
 TEST (HelpMenu, GuidesLieInTheProductFolderOfTheDocuments)

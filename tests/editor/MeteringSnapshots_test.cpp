@@ -6,7 +6,8 @@
 
 // The editor's metering region on a real processor, written as PNG snapshots for people to
 // look at: idle, limiting hard, and a 7.1.4 layout measuring its 5.1 fold-down. Each in both
-// phosphors, at the design width and at 1.5 times it, with the whole editor beside it.
+// phosphors, at the design width and at 1.5 times it, with the whole editor beside it; each
+// picture checks the strip's reduction area, the thing it is looked at for.
 namespace
 {
 using testing_support::ProcessorRig;
@@ -25,6 +26,37 @@ void PrintTo (const SnapshotCase& c, std::ostream* os) { *os << c.name; }
 class MeteringSnapshots : public testing::TestWithParam<SnapshotCase>
 {
 };
+
+// The strip's reduction fill as the renderer blends it over the background.
+juce::Colour reductionFill (const PhosphorTheme& theme)
+{
+    juce::Image swatch (juce::Image::ARGB, 1, 1, true);
+    juce::Graphics g (swatch);
+    g.fillAll (theme.getBackground());
+    g.setColour (theme.getColour (0.55f).withAlpha ((juce::uint8) 102));
+    g.fillRect (0, 0, 1, 1);
+    return swatch.getPixelAt (0, 0);
+}
+
+// Pixels inside the strip's reduction fill (the pixels above and below them are fill too, which
+// a grid line's smoothed edge never is) in the newest tenth of the plot, in a picture of the
+// metering region at `scale`.
+int reductionFillPixels (const juce::Image& region, const GRStrip& strip, float scale, const PhosphorTheme& theme)
+{
+    const auto fill = reductionFill (theme);
+    const auto plot = strip.getBoundsInParent().toFloat().withTrimmedLeft (GRStrip::graphLeft)
+                          .withTrimmedRight (GRStrip::graphRightMargin).withTrimmedTop (GRStrip::plotTop)
+                          .withTrimmedBottom (GRStrip::plotBottomMargin);
+    const auto newest = plot.withTrimmedLeft (plot.getWidth() * 0.9f) * scale;
+    const auto isFill = [&] (int x, int y) { return region.getPixelAt (x, y) == fill; };
+    int count = 0;
+
+    for (int y = (int) newest.getY() + 1; y < (int) newest.getBottom() - 1; ++y)
+        for (int x = (int) newest.getX(); x < (int) newest.getRight(); ++x)
+            count += isFill (x, y - 1) && isFill (x, y) && isFill (x, y + 1) ? 1 : 0;
+
+    return count;
+}
 
 TEST_P (MeteringSnapshots, DrawTheProcessorsMeters)
 {
@@ -72,12 +104,19 @@ TEST_P (MeteringSnapshots, DrawTheProcessorsMeters)
             editor.setSize (width, juce::roundToInt (width * 643.0 / 780.0));
             const juce::String size = width > 780 ? "_x1.5" : "";
             EXPECT_TRUE (writeSnapshot (snapshotOf (editor), "editor_" + juce::String (param.name) + suffix + size));
-            EXPECT_TRUE (writeSnapshot (region.createComponentSnapshot (region.getLocalBounds(), true, editor.getWidth() / 780.0f),
-                                        "metering_" + juce::String (param.name) + suffix + size));
+            const float scale = (float) editor.getWidth() / 780.0f;
+            const auto picture = region.createComponentSnapshot (region.getLocalBounds(), true, scale);
+            EXPECT_TRUE (writeSnapshot (picture, "metering_" + juce::String (param.name) + suffix + size));
+
+            // What the picture is for: the strip's area of reduction up to NOW while the limiter
+            // works, none while it idles.
+            const int filled = reductionFillPixels (picture, strip, scale, editor.getTheme());
+            if (param.gainDb > 0.0f)
+                EXPECT_GT (filled, 100) << suffix << size;
+            else
+                EXPECT_EQ (filled, 0) << suffix << size;
         }
 
-        editor.setSize (780, 643);
-        EXPECT_EQ (snapshotOf (region).getPixelAt (5, 5), editor.getTheme().getBackground());
     }
 }
 

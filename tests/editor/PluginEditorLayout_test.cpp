@@ -1,8 +1,11 @@
+#include "browser/QMBankBrowser.h"
 #include "editor/EditorPrefs.h"
 #include "editor/PluginEditor.h"
 #include "presets/DefaultPreset.h"
 #include "processor/StringIds.h"
+#include "tests/browser/BrowserTestSupport.h"
 #include "tests/editor/EditorSnapshots.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ScopedWrapperType.h"
 #include "tests/support/SettingsFiles.h"
 
@@ -163,6 +166,38 @@ TEST_F (EditorLayoutTest, SetDefaultSizeWritesTheWidthIntoTheDefaultPreset)
     EXPECT_TRUE (processor.stateDirty.load());
 }
 
+TEST_F (EditorLayoutTest, SetDefaultSizeWithTheBrowserOpenListsTheDefaultAndTheNextPollReportsNoChange)
+{
+    CapturedPasses passes;  // outlives the editor's poll thread
+    auto editor = makeEditor();
+    auto& browser = *editor->getBrowser();
+    browser.pollThread.setPoster (passes.poster());
+    const auto finishPass = [&]
+    {
+        deliverIndex (passes.next());
+        ASSERT_TRUE (browser.pollThread.waitForThreadToExit (passWaitMs));
+    };
+
+    // No Default yet: "Set Default Size" writes one.
+    ASSERT_TRUE (juce::File (DefaultPreset::path()).deleteFile());
+    browser.setOpen (true);
+    finishPass();
+    ASSERT_FALSE (browser.shownPresetPaths.contains (DefaultPreset::path()));
+
+    editor->setSize (900, 742);
+    ASSERT_TRUE (editor->setDefaultSize());
+    EXPECT_TRUE (browser.shownPresetPaths.contains (DefaultPreset::path())) << "listed at once";
+
+    for (int tick = 0; tick < QMBankBrowser::ticksPerPass; ++tick)
+        browser.timerCallback();
+    finishPass();
+    EXPECT_TRUE (browser.statusText.isEmpty()) << browser.statusText;
+    EXPECT_FALSE (editor->getStatusText().contains ("changed on disk")) << editor->getStatusText();
+    EXPECT_TRUE (browser.shownPresetPaths.contains (DefaultPreset::path()));
+
+    browser.setOpen (false);
+}
+
 TEST_F (EditorLayoutTest, OpeningAnOverlayHidesTheOthersAndClosingItBringsBackExactlyThose)
 {
     auto editor = makeEditor();
@@ -188,13 +223,6 @@ class EditorPrefsInEditor : public EditorLayoutTest
 {
 protected:
     void SetUp() override { testfiles::makerFolder().deleteRecursively(); }
-
-    void storePrefs (const juce::String& key, const juce::String& value)
-    {
-        juce::StringPairArray values;
-        values.set (key, value);
-        testfiles::writeSettings (EditorPrefs::getFile(), values);
-    }
 };
 
 TEST_F (EditorPrefsInEditor, NoFileOpensAmberAndWritesNothing)
@@ -208,20 +236,74 @@ TEST_F (EditorPrefsInEditor, NoFileOpensAmberAndWritesNothing)
     EXPECT_FALSE (EditorPrefs::getFile().exists());
 }
 
-TEST_F (EditorPrefsInEditor, StoredValuesAreTakenAndClamped)
+// The stored preferences and the state's strip range, as each widget and the processor take
+// them when the editor is built.
+struct StoredPreferencesCase
 {
-    storePrefs ("theme", "2");
-    EXPECT_EQ (makeEditor()->getTheme().getType(), PhosphorThemeType::amber);
+    std::string name;
+    juce::StringPairArray prefs;
+    juce::String stripRange;  // the state's EXTRA value; empty: none stored
+    PhosphorThemeType type;
+    float themeOffset, sliderValue, skyTauSeconds;
+    int stripRangeDb;
 
-    storePrefs ("theme", "1");
-    EXPECT_EQ (makeEditor()->getTheme().getType(), PhosphorThemeType::green);
+    friend void PrintTo (const StoredPreferencesCase& c, std::ostream* os) { *os << c.name; }
+};
 
-    storePrefs ("intensityOffset", "5");
-    EXPECT_EQ (makeEditor()->getTheme().getIntensityOffset(), 1.0f);
-
-    storePrefs ("intensityOffset", "nan");
-    EXPECT_EQ (makeEditor()->getTheme().getIntensityOffset(), 0.0f);
+juce::StringPairArray prefsOf (std::initializer_list<std::pair<const char*, const char*>> values)
+{
+    juce::StringPairArray pairs;
+    for (const auto& [key, value] : values)
+        pairs.set (key, value);
+    return pairs;
 }
+
+class StoredPreferences : public EditorPrefsInEditor, public testing::WithParamInterface<StoredPreferencesCase>
+{
+};
+
+TEST_P (StoredPreferences, EachWidgetAndTheProcessorTakeThemWhenTheEditorIsBuilt)
+{
+    const auto& c = GetParam();
+    if (c.prefs.size() > 0)
+        testfiles::writeSettings (EditorPrefs::getFile(), c.prefs);
+    if (c.stripRange.isNotEmpty())
+        processor.setExtra (c.stripRange, ids::grStripMaxRange, ids::extra);
+
+    auto editor = makeEditor();
+    const auto& theme = editor->getTheme();
+
+    EXPECT_EQ (theme.getType(), c.type);
+    EXPECT_EQ (theme.getIntensityOffset(), c.themeOffset);
+    EXPECT_NEAR (editor->getHeader().getBrightnessSlider().getValue(), c.sliderValue, 1e-6) << "the header's slider";
+    EXPECT_EQ (processor.getSkyTau(), c.skyTauSeconds);
+    EXPECT_EQ (editor->getMetering().getGRStrip().getRangeDb(), c.stripRangeDb);
+
+    // The phosphor switch lights the stored phosphor's half.
+    auto& row = editor->getUtilityRow();
+    const auto image = row.createComponentSnapshot (row.getLocalBounds());
+    const auto lit = theme.getColour (0.85f);
+    EXPECT_EQ (image.getPixelAt (c.type == PhosphorThemeType::green ? 20 : 65, 8), lit);
+    EXPECT_EQ (image.getPixelAt (c.type == PhosphorThemeType::green ? 65 : 20, 8), theme.getBackground());
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Files, StoredPreferences,
+    testing::Values (
+        StoredPreferencesCase { "NoFile", {}, {}, PhosphorThemeType::amber, 0.0f, 0.0f, 1.0f, -4 },
+        StoredPreferencesCase { "GreenBrightSlowAndWide", prefsOf ({ { "theme", "1" }, { "intensityOffset", "0.4" }, { "skyTau", "2.5" } }),
+                                "-8", PhosphorThemeType::green, 0.4f, 0.4f, 2.5f, -8 },
+        StoredPreferencesCase { "DimAndFast", prefsOf ({ { "intensityOffset", "-0.25" }, { "skyTau", "0.5" } }), "-12",
+                                PhosphorThemeType::amber, -0.25f, -0.25f, 0.5f, -12 },
+        // Out of range: "theme" 2 is amber; the theme and the slider each limit the offset to
+        // their own range; the processor limits sky tau; a positive strip range is ignored.
+        StoredPreferencesCase { "OutOfRange", prefsOf ({ { "theme", "2" }, { "intensityOffset", "5" }, { "skyTau", "10" } }), "3",
+                                PhosphorThemeType::amber, 1.0f, 1.0f, 3.0f, -4 },
+        StoredPreferencesCase { "BelowRange", prefsOf ({ { "intensityOffset", "-7" }, { "skyTau", "0.01" } }), "0",
+                                PhosphorThemeType::amber, -1.0f, -1.0f, 0.3f, -4 },
+        StoredPreferencesCase { "NotNumbers", prefsOf ({ { "theme", "green" }, { "intensityOffset", "nan" }, { "skyTau", "nan" } }),
+                                "wide", PhosphorThemeType::amber, 0.0f, 0.0f, 1.0f, -4 }),
+    CaseName());
 
 TEST_F (EditorPrefsInEditor, ChoosingGreenInTheUtilityRowIsWrittenAtOnce)
 {

@@ -168,6 +168,57 @@ TEST_F (EditorMetering51, LfeAndFoldDownRowsResetTheirPeaksAndTheReferenceToggle
     EXPECT_EQ (meter().getFoldDownTruePeakDb(), -140.0f);
 }
 
+//==================================================================================================
+// One poll on each layout a host may set: the header and the panel show the layout the
+// processor runs, with the rows that layout has.
+
+struct LayoutFeedCase
+{
+    std::string name;
+    juce::AudioChannelSet layout;
+    juce::String layoutName;
+    bool correlationRow, lfeRow, referenceRow;
+};
+
+void PrintTo (const LayoutFeedCase& c, std::ostream* os) { *os << c.name; }
+
+class EditorFeedsOnLayout : public EditorMetering, public testing::WithParamInterface<LayoutFeedCase>
+{
+protected:
+    EditorFeedsOnLayout() : EditorMetering (GetParam().layout) {}
+};
+
+TEST_P (EditorFeedsOnLayout, OnePollShowsTheProcessorsLayoutInTheHeaderAndThePanel)
+{
+    const auto& c = GetParam();
+    makeEditor();
+    play (1024.0 / 48000.0);  // two blocks
+    ASSERT_EQ (rig.processor->getLayoutName(), c.layoutName);
+
+    panel().timerCallback();
+
+    EXPECT_EQ (editor->getHeader().getLayoutName(), c.layoutName);
+    EXPECT_EQ (panel().layoutName, c.layoutName);
+    EXPECT_EQ (panel().rowY (LoudnessPanel::corrRow) >= 0.0f, c.correlationRow) << "the correlation row";
+    EXPECT_EQ (panel().rowY (LoudnessPanel::lfePeakRow) >= 0.0f, c.lfeRow) << "the LFE row";
+    EXPECT_EQ (panel().rowY (LoudnessPanel::refRow) >= 0.0f, c.referenceRow) << "the 5.1 reference row";
+
+    if (c.lfeRow)
+    {
+        EXPECT_GT (meter().getLfePeakDb(), -140.0f);
+        EXPECT_EQ (panel().lfePeak, meter().getLfePeakDb());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    HostLayouts, EditorFeedsOnLayout,
+    testing::Values (LayoutFeedCase { "Mono", juce::AudioChannelSet::mono(), "MONO", false, false, false },
+                     LayoutFeedCase { "Stereo", juce::AudioChannelSet::stereo(), "STEREO", true, false, false },
+                     LayoutFeedCase { "FivePointOne", juce::AudioChannelSet::create5point1(), "5.1", false, true, false },
+                     LayoutFeedCase { "SevenPointOnePointFour", juce::AudioChannelSet::create7point1point4(), "7.1.4", false,
+                                      true, true }),
+    CaseName());
+
 TEST_F (EditorMetering, ResetAllIsRequestedAndTheAudioThreadPerformsIt)
 {
     makeEditor();

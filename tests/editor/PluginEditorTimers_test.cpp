@@ -117,6 +117,27 @@ TEST_F (EditorTimersTest, ARestoredWidthIsTakenOnlyWithin2000msOfOpening)
     EXPECT_EQ (editor->getWidth(), 410);
 }
 
+TEST_F (EditorTimersTest, AHostRestoreTooLateToResizeLeavesTheWindowsOwnWidthInTheState)
+{
+    juce::MemoryBlock blob;
+    processor->getStateInformation (blob);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+    ASSERT_NE (xml, nullptr);
+    xml->setAttribute (ids::windowWidth, 1200);
+    juce::AudioProcessor::copyXmlToBinary (*xml, blob);
+
+    nowMs += 2500;
+    processor->setStateInformation (blob.getData(), (int) blob.getSize());
+    tick (PluginEditor::statusTimerId);
+    ASSERT_EQ (editor->getWidth(), 780) << "restored too late to resize";
+
+    // The next project save stores the size the window has, not the one it refused.
+    processor->getStateInformation (blob);
+    xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getIntAttribute (ids::windowWidth), 780);
+}
+
 TEST_F (EditorTimersTest, AStatusTextExpiresAtTheFirstTickAfterItsDeadline)
 {
     editor->showStatus ("hello", 4000);

@@ -4,6 +4,8 @@
 #include "tests/support/CaseName.h"
 #include "tests/support/ScopedWrapperType.h"
 
+#include <thread>
+
 using namespace state_test;
 using Wrapper = juce::AudioProcessor::WrapperType;
 
@@ -120,6 +122,49 @@ TEST (MeterRef51Request, TheSwitchRunsWhileRequestedAndAllowedAndTheRequestSurvi
 
 namespace
 {
+struct StoredRequestCase
+{
+    const char* name;
+    friend void PrintTo (const StoredRequestCase& c, std::ostream* os) { *os << c.name; }
+
+    juce::var stored;
+    bool on;
+};
+
+class MeterRef51Stored : public testing::TestWithParam<StoredRequestCase>
+{
+};
+} // namespace
+
+// What the editor opens with on a layout that allows the reference: only a bool (or the text a
+// saved state keeps for one) switches it on.
+TEST_P (MeterRef51Stored, OnlyABoolTurnsTheReferenceOnWhenTheEditorOpens)
+{
+    PluginProcessor processor;
+    processor.updateMeterRef51Allowed (surround71);
+    processor.setExtra (GetParam().stored, ids::meterRef51, ids::extra);
+
+    PluginEditor editor (processor);
+    EXPECT_EQ (processor.getMeterRef51Request(), GetParam().on);
+    EXPECT_EQ (processor.meterRef51.load(), GetParam().on);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Values, MeterRef51Stored,
+    testing::Values (StoredRequestCase { "bool_true", juce::var (true), true },
+                     StoredRequestCase { "bool_false", juce::var (false), false },
+                     StoredRequestCase { "saved_on", juce::var ("1"), true },
+                     StoredRequestCase { "saved_off", juce::var ("0"), false },
+                     StoredRequestCase { "word_true", juce::var ("true"), false },
+                     StoredRequestCase { "word_yes", juce::var ("yes"), false },
+                     StoredRequestCase { "other_number", juce::var ("2"), false },
+                     StoredRequestCase { "number_with_text", juce::var ("1 on"), false },
+                     StoredRequestCase { "an_int", juce::var (1), false },
+                     StoredRequestCase { "empty", juce::var (juce::String()), false }),
+    CaseName());
+
+namespace
+{
 struct RangeCase
 {
     const char* name;
@@ -158,21 +203,69 @@ INSTANTIATE_TEST_SUITE_P (
                      RangeCase { "minus_infinity", "-inf", -4 }, RangeCase { "unit_after_the_number", "-9 dB", -9 }),
     CaseName());
 
-TEST (MatchOff, TimerNineSwitchesMatchOffWhenAPresetDroppedTheHeldMatch)
+namespace
 {
-    PluginProcessor processor;
+// Match on with a capture held (the flag a held capture leaves), and the events of Match alone.
+void holdMatch (PluginProcessor& processor)
+{
     setValue (processor, ids::match, 1.0f);
     processor.matchGone = false;
+}
 
-    processor.applyPresetValues (processor.makePresetFromCurrentState ({}, {}));
+std::vector<juce::String> matchEvents (const HostLog& log)
+{
+    std::vector<juce::String> events;
+    for (const auto& event : log.events)
+        if (event.contains (ids::match))
+            events.push_back (event);
+    return events;
+}
+
+const std::vector<juce::String> matchOffGesture { "begin " + ids::match, ids::match + "=0", "end " + ids::match };
+} // namespace
+
+TEST (MatchOff, APresetLoadOnTheMessageThreadSwitchesMatchOffAtOnceInOneGesturePreparedOrNot)
+{
+    for (const bool prepared : { false, true })
+    {
+        SCOPED_TRACE (prepared ? "prepared" : "before the first prepare");
+        PluginProcessor processor;
+        if (prepared)
+        {
+            processor.setRateAndBufferSizeDetails (48000.0, 512);
+            processor.prepareToPlay (48000.0, 512);
+        }
+        holdMatch (processor);
+
+        HostLog log (processor);
+        processor.applyPresetWithDefaults (processor.makePresetFromCurrentState ("Warm", {}), "Warm");
+
+        EXPECT_FLOAT_EQ (valueOf (processor, ids::match), 0.0f);
+        EXPECT_FLOAT_EQ (ParameterCache::load (processor.parameterCache.cachedMatch), 0.0f);
+        EXPECT_EQ (matchEvents (log), matchOffGesture);
+        EXPECT_FALSE (processor.matchGone.load());
+
+        processor.timerCallback (PluginProcessor::linkTimerId);
+        EXPECT_EQ (matchEvents (log).size(), 3u) << "nothing left for timer 9";
+    }
+}
+
+TEST (MatchOff, TimerNineSwitchesMatchOffWhenAPresetWasAppliedOffTheMessageThread)
+{
+    PluginProcessor processor;
+    holdMatch (processor);
+    const auto preset = processor.makePresetFromCurrentState ({}, {});
+
+    std::thread hostThread ([&] { processor.applyPresetValues (preset); });
+    hostThread.join();
     ASSERT_TRUE (processor.matchGone.load());
+    ASSERT_FLOAT_EQ (valueOf (processor, ids::match), 1.0f);
 
     HostLog log (processor);
     processor.turnMatchOffWhenGone();
 
     EXPECT_FLOAT_EQ (valueOf (processor, ids::match), 0.0f);
-    EXPECT_FLOAT_EQ (ParameterCache::load (processor.parameterCache.cachedMatch), 0.0f);
-    EXPECT_EQ (log.events, (std::vector<juce::String> { "begin " + ids::match, ids::match + "=0", "end " + ids::match }));
+    EXPECT_EQ (log.events, matchOffGesture);
     EXPECT_FALSE (processor.matchGone.load());
 
     // Nothing more to do on the next tick.
