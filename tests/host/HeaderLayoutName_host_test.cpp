@@ -38,7 +38,9 @@ juce::File buildFolder()
 // The plug-in's typefaces, as the source tree holds them.
 std::vector<juce::Typeface::Ptr> productTypefaces()
 {
-    const auto sources = buildFolder().getChildFile (__FILE__).getParentDirectory().getParentDirectory().getParentDirectory();
+    // This file's path is relative to the build folder, where it was compiled.
+    const auto thisFile = buildFolder().getChildFile (__FILE__);
+    const auto sources = thisFile.getParentDirectory().getParentDirectory().getParentDirectory();
     std::vector<juce::Typeface::Ptr> faces;
     for (const auto& file : sources.getChildFile ("resources").findChildFiles (juce::File::findFiles, false, "*.ttf"))
     {
@@ -137,7 +139,8 @@ float likeness (const Grey& shown, const Grey& rendered)
                     q.push_back (rendered.get (b.getX() + x + dx, b.getY() + y + dy, 0.0f));
                 }
 
-            const auto mean = [] (const std::vector<float>& v) { return std::accumulate (v.begin(), v.end(), 0.0f) / (float) v.size(); };
+            const auto mean = [] (const std::vector<float>& v)
+            { return std::accumulate (v.begin(), v.end(), 0.0f) / (float) v.size(); };
             const float mp = mean (p), mq = mean (q);
             float pq = 0.0f, pp = 0.0f, qq = 0.0f;
             for (size_t i = 0; i < p.size(); ++i)
@@ -223,7 +226,8 @@ protected:
 
     static juce::Image screenshot (juce::Component& window)
     {
-        const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("v19-window", ".png");
+        const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                              .getNonexistentChildFile ("v19-window", ".png");
         juce::ChildProcess import;
         const auto id = juce::String ((juce::pointer_sized_uint) window.getWindowHandle());
         if (! import.start (juce::StringArray { "import", "-window", id, file.getFullPathName() })
@@ -276,7 +280,8 @@ protected:
         const auto file = folder.getChildFile (name + ".png");
         file.deleteFile();
         juce::FileOutputStream out (file);
-        EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out)) << file.getFullPathName();
+        EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out))
+            << file.getFullPathName();
     }
 
     HostedFormat hosted;
@@ -327,7 +332,8 @@ TEST_F (HeaderLayoutName, TheVst3EditorShowsTheLayoutItsHostGaveIt)
                                                                    juce::Graphics::lowResamplingQuality),
                        "host-vst3-header-" + layouts[i].first);
         const auto reading = read (Grey (editors[i], name));
-        EXPECT_EQ (reading.name, layouts[i].first) << "on " << layouts[i].second.getDescription() << ": " << reading.scores;
+        EXPECT_EQ (reading.name, layouts[i].first)
+            << "on " << layouts[i].second.getDescription() << ": " << reading.scores;
         EXPECT_GT (reading.likeness, 0.8f) << layouts[i].first << ": " << reading.scores;
     }
 }

@@ -11,7 +11,7 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wparentheses", "-Wsign-conversion", "-Wca
 #include <lv2/state/state.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
-#include <cstring>
+#include <cmath>
 
 namespace
 {
@@ -230,8 +230,8 @@ void Lv2TestHost::Instance::run (bool readOutput)
     if (! readOutput || out->atom.type != urids.map (LV2_ATOM__Sequence))
         return;
 
-    for (auto* event = lv2_atom_sequence_begin (&out->body); ! lv2_atom_sequence_is_end (&out->body, out->atom.size, event);
-         event = lv2_atom_sequence_next (event))
+    for (auto* event = lv2_atom_sequence_begin (&out->body);
+         ! lv2_atom_sequence_is_end (&out->body, out->atom.size, event); event = lv2_atom_sequence_next (event))
     {
         if (! lv2_atom_forge_is_object_type (&forge, event->body.type))
             continue;

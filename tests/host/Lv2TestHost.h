@@ -51,8 +51,10 @@ private:
         LV2_URID map (const char* uri);
         const char* unmap (LV2_URID urid);
 
-        LV2_URID_Map mapFeature { this, [] (LV2_URID_Map_Handle h, const char* uri) { return static_cast<UridMap*> (h)->map (uri); } };
-        LV2_URID_Unmap unmapFeature { this, [] (LV2_URID_Unmap_Handle h, LV2_URID urid) { return static_cast<UridMap*> (h)->unmap (urid); } };
+        LV2_URID_Map mapFeature { this, [] (LV2_URID_Map_Handle h, const char* uri)
+                                  { return static_cast<UridMap*> (h)->map (uri); } };
+        LV2_URID_Unmap unmapFeature { this, [] (LV2_URID_Unmap_Handle h, LV2_URID urid)
+                                      { return static_cast<UridMap*> (h)->unmap (urid); } };
 
     private:
         std::mutex lock;

@@ -35,7 +35,8 @@ protected:
         std::vector<juce::String> events;
         if (GetParam().told)
             for (auto* parameter : processor->getParameters())
-                events.push_back (host->idOf (parameter->getParameterIndex()) + "=" + juce::String (parameter->getValue()));
+                events.push_back (host->idOf (parameter->getParameterIndex()) + "="
+                                  + juce::String (parameter->getValue()));
         return events;
     }
 
