@@ -1,5 +1,6 @@
 // Timer 9 (50 ms): Key Link's watchdog, the latency the lag adds, Match switched off when its
-// held measurement is gone, and the host's gain reduction readouts outside the audio thread.
+// held measurement is gone, the host's gain reduction readouts outside the audio thread, and
+// the parameter values an LV2 host is told after construction and restores.
 #include "processor/PluginProcessor.h"
 #include "processor/StringIds.h"
 
@@ -30,6 +31,7 @@ void PluginProcessor::timerCallback (int timerID)
 
     turnMatchOffWhenGone();
     refreshHostGainReduction();
+    tellLv2HostValuesWhenDue();
 }
 
 void PluginProcessor::refreshHostGainReduction() noexcept

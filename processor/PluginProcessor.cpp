@@ -39,6 +39,8 @@ PluginProcessor::PluginProcessor()
 
     keyLinkSlot = linkBus->claimKeyLinkSlot();
     engine.getKeyLink().attach (linkBus, keyLinkSlot);
+
+    requestLv2HostValues();
 }
 
 PluginProcessor::~PluginProcessor()

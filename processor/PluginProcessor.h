@@ -285,6 +285,14 @@ public:
     // Match on with nothing held. Message thread.
     void turnMatchOffWhenGone();
 
+    // Under the LV2 wrapper only, every parameter's current value is notified once more, so that
+    // the host learns the values it has no change notification for: requested by the constructor
+    // and each accepted restore (any thread), served by timer 9 on its second tick after the
+    // request (message thread).
+    void requestLv2HostValues() noexcept;
+    void tellLv2HostValuesWhenDue();
+    std::atomic<int> lv2HostValuesDue { 0 };  // ticks until then; 0: none due
+
     //==============================================================================================
     // Services for the editor (processor/EditorServices.cpp). Message thread unless noted; the
     // readouts behind them are atomics that the audio thread writes.

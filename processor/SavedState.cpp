@@ -264,6 +264,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     stateRestored = true;
     applyMeterRef51Request();
     ++baselineGeneration;
+    requestLv2HostValues();
 }
 
 void PluginProcessor::restoreKeyLink()

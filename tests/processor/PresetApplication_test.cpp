@@ -166,7 +166,20 @@ TEST (PresetApplication, BackToWithoutALoadedPresetShowsInit)
     EXPECT_EQ (processor.getLoadedPresetName(), juce::String ("INIT"));
 }
 
-TEST (StartupDefault, ANewInstanceWritesAMissingDefaultFromItsParameterDefaults)
+namespace
+{
+// Each test starts and ends with no Default in the bank: they write Defaults of their own,
+// which every later processor of a run would apply.
+class StartupDefault : public testing::Test
+{
+protected:
+    void SetUp() override { removeDefault(); }
+    void TearDown() override { removeDefault(); }
+    static void removeDefault() { juce::File (DefaultPreset::path()).deleteRecursively(); }
+};
+} // namespace
+
+TEST_F (StartupDefault, ANewInstanceWritesAMissingDefaultFromItsParameterDefaults)
 {
     const juce::File defaultFile (DefaultPreset::path());
     ASSERT_FALSE (defaultFile.exists());
@@ -185,7 +198,7 @@ TEST (StartupDefault, ANewInstanceWritesAMissingDefaultFromItsParameterDefaults)
     EXPECT_TRUE (written.note.startsWith ("Loaded on every new instance of V19 Zelna."));
 }
 
-TEST (StartupDefault, AFolderInTheDefaultsPlaceLeavesAMessageForTheFirstEditor)
+TEST_F (StartupDefault, AFolderInTheDefaultsPlaceLeavesAMessageForTheFirstEditor)
 {
     ASSERT_TRUE (juce::File (DefaultPreset::path()).createDirectory());
     PluginProcessor processor;
@@ -193,7 +206,7 @@ TEST (StartupDefault, AFolderInTheDefaultsPlaceLeavesAMessageForTheFirstEditor)
     EXPECT_EQ (processor.pendingMessage, juce::String ("The Default is a folder. Remove it."));
 }
 
-TEST (StartupDefault, OutsideAaxTheDefaultIsAppliedOnceKeepingBypassAndFillsBothSlots)
+TEST_F (StartupDefault, OutsideAaxTheDefaultIsAppliedOnceKeepingBypassAndFillsBothSlots)
 {
     writePreset ("Default.V19Preset", { { ids::gain, -2.0f }, { ids::bypass, 1.0f }, { ids::energy, 80.0f } },
                  { { ids::grStripMaxRange, "-8" } });
@@ -222,7 +235,7 @@ TEST (StartupDefault, OutsideAaxTheDefaultIsAppliedOnceKeepingBypassAndFillsBoth
     EXPECT_FLOAT_EQ (valueOf (processor, ids::gain), 5.0f);
 }
 
-TEST (StartupDefault, ADefaultWithoutParameterValuesAppliesNothing)
+TEST_F (StartupDefault, ADefaultWithoutParameterValuesAppliesNothing)
 {
     juce::XmlElement widthOnly (ids::treeType);
     PresetFile::setIntExtra (widthOnly, ids::windowWidth, 900);
