@@ -1,21 +1,10 @@
 #pragma once
 
 #include "tests/browser/BankOperationsSupport.h"
+#include "tests/support/RealDisplay.h"
 
 // The open browser in a real window on the desktop, for what needs real keyboard focus or the
 // real mouse: run with tests/run_under_xvfb.sh. Without a display the tests skip.
-
-inline bool haveDisplay()
-{
-    return std::getenv ("DISPLAY") != nullptr && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
-}
-
-inline bool settlesTo (const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 200 && ! condition(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    return condition();
-}
 
 class BrowserInWindow : public BankOperationsTest
 {
@@ -32,6 +21,17 @@ protected:
         window.addToDesktop (0);
         window.setVisible (true);
         window.toFront (true);
+        // As in a host, where the user has clicked into the editor: the window has the
+        // keyboard before the browser opens. A focus request made while the window manager is
+        // still mapping a new window can be dropped, so it is asked again until it holds.
+        ASSERT_TRUE (settlesTo ([this]
+                                {
+                                    auto* peer = window.getPeer();
+                                    if (peer != nullptr && ! peer->isFocused())
+                                        peer->grabFocus();
+                                    return peer != nullptr && peer->isFocused();
+                                }))
+            << "the window did not get the keyboard";
         browser->setVisible (false);
         browser->setOpen (true);
         ASSERT_TRUE (settlesTo ([this] { return browser->presetList.hasKeyboardFocus (true); }))

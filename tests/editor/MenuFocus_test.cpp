@@ -3,6 +3,7 @@
 #include "editor/widgets/HeaderBar.h"
 #include "editor/widgets/InlineMenu.h"
 #include "processor/PluginProcessor.h"
+#include "tests/support/RealDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -12,22 +13,9 @@
 // display it skips.
 namespace
 {
-bool haveDisplay()
-{
-    return std::getenv ("DISPLAY") != nullptr && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
-}
-
 void pumpMessages (int ms)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-}
-
-// Focus travels through the X server: lets its events arrive for up to two seconds.
-bool settlesTo (const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 200 && ! condition(); ++i)
-        pumpMessages (10);
-    return condition();
 }
 
 // A window with the header and the menu, as the editor holds them.
