@@ -2,19 +2,19 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "editor/HeaderBar.h"
 #include "editor/HoverHelp.h"
 #include "editor/MeteringFeeds.h"
 #include "editor/PhosphorLookAndFeel.h"
 #include "editor/PhosphorPalette.h"
 #include "editor/PhosphorTheme.h"
 #include "editor/TooltipStrip.h"
+#include "editor/UtilityRow.h"
 #include "editor/V19FontLookAndFeel.h"
 #include "editor/ValueLabelTabChain.h"
 #include "editor/WindowSizing.h"
 #include "editor/widgets/ControlsRow.h"
 #include "editor/widgets/MeteringRegion.h"
-#include "editor/widgets/UtilityRow.h"
-#include "editor/widgets/HeaderBar.h"
 #include "editor/widgets/InlineMenu.h"
 #include "editor/widgets/InlineMenuHost.h"
 #include "editor/widgets/ModKeysCard.h"

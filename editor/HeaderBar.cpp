@@ -1,4 +1,4 @@
-#include "editor/widgets/HeaderBar.h"
+#include "editor/HeaderBar.h"
 
 #include "editor/HelpTexts.h"
 #include "editor/JuceCompat.h"

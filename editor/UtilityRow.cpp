@@ -1,4 +1,4 @@
-#include "editor/widgets/UtilityRow.h"
+#include "editor/UtilityRow.h"
 #include "editor/HelpTexts.h"
 #include "processor/StringIds.h"
 
