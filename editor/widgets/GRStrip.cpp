@@ -1,4 +1,5 @@
 #include "editor/widgets/GRStrip.h"
+#include "editor/HelpTexts.h"
 #include "editor/JuceCompat.h"
 #include "editor/Utf8.h"
 
@@ -191,6 +192,8 @@ void GRStrip::mouseMove (const juce::MouseEvent& e)
     hoveredButton = button;
     repaints.repaint (*this);
 }
+
+juce::String GRStrip::getHelpText() { return helpTexts::grStrip(); }
 
 void GRStrip::mouseEnter (const juce::MouseEvent&)
 {

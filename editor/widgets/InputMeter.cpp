@@ -1,4 +1,5 @@
 #include "editor/widgets/InputMeter.h"
+#include "editor/HelpTexts.h"
 #include "editor/Utf8.h"
 
 #include <cmath>
@@ -55,7 +56,7 @@ juce::String InputMeter::formatPeak (float db)
 
 juce::String InputMeter::getHelpText()
 {
-    return utf8 ("Input peak \xe2\x80\x94 sample peak with hold. Click to reset.");
+    return helpTexts::inputMeter();
 }
 
 int InputMeter::barAt (juce::Point<float> p) const noexcept

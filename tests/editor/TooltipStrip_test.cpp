@@ -34,7 +34,7 @@ TEST_F (TooltipStripTest, TheSizingListHoldsEveryHelpTextOfTheEditor)
 
     juce::StringArray owned { InputMeter::getHelpText(), GRStrip::getHelpText(), helpTexts::restingLine(),
                               helpTexts::stripLine(), helpTexts::presetBarLine() };
-    owned.addArray (LoudnessPanel::getAllHelpTexts());
+    owned.addArray (helpTexts::loudnessPanel());
     owned.addArray (helpTexts::headerBar());
     owned.addArray (helpTexts::utilityRow());
     owned.addArray (helpTexts::helpMenu());
