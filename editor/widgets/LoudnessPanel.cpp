@@ -71,10 +71,10 @@ LoudnessPanel::~LoudnessPanel()
 void LoudnessPanel::styleTrimLabel()
 {
     trimLabel.setFont (theme.getFont (14.0f));
-    trimLabel.setColour (juce::Label::textColourId, theme.getColour (0.7f));
+    trimLabel.setColour (juce::Label::textColourId, theme.getColour (glow::primary));
     trimLabel.setColour (juce::Label::backgroundWhenEditingColourId, theme.getBackground().brighter (0.06f));
-    trimLabel.setColour (juce::Label::outlineWhenEditingColourId, theme.getColour (0.3f));
-    trimLabel.setColour (juce::Label::textWhenEditingColourId, theme.getColour (0.85f));
+    trimLabel.setColour (juce::Label::outlineWhenEditingColourId, theme.getColour (glow::secondary));
+    trimLabel.setColour (juce::Label::textWhenEditingColourId, theme.getColour (glow::lit));
 }
 
 void LoudnessPanel::applyTypedTrim()
