@@ -142,19 +142,19 @@ void QMBankBrowser::paint (juce::Graphics& g)
     const Scale s (getWidth());
     const auto u = s.u;
     const auto frame = getLocalBounds().toFloat();
-    g.setColour (browserColour (4));
+    g.setColour (browserColour (paletteEntry::browserPanelFill));
     g.fillRoundedRectangle (frame, 8.0f * u);
-    g.setColour (browserColour (69));
+    g.setColour (browserColour (paletteEntry::outline));
     g.drawRoundedRectangle (frame, 8.0f * u, 1.4f * u);
 
     const auto box = hintLineBox();
-    g.setColour (browserColour (8));
+    g.setColour (browserColour (paletteEntry::recessedFill));
     g.fillRoundedRectangle (box.toFloat(), 4.0f * u);
 
     const auto pad = s (10), inset = s (4);
     const juce::Rectangle<int> textArea (box.getX() + pad, box.getY() + inset, juce::jmax (0, box.getWidth() - 2 * pad),
                                          juce::jmax (0, box.getHeight() - 2 * inset));
-    g.setColour (browserColour (27));
+    g.setColour (browserColour (paletteEntry::titleText));
     g.setFont (juce::Font (15.0f * u));
     g.drawFittedText (hintLineText(), textArea, juce::Justification::centredLeft, 2, 0.0f);
 }
@@ -222,59 +222,59 @@ void QMBankBrowser::applyThemeColours()
 {
     browserLaf.applyPaletteColours();
 
-    searchBox.setColour (juce::TextEditor::backgroundColourId, browserColour (5));
-    searchBox.setColour (juce::TextEditor::textColourId, browserColour (23));
-    searchBox.setColour (juce::TextEditor::highlightedTextColourId, browserColour (23));
-    searchBox.setColour (juce::TextEditor::highlightColourId, browserColour (53));
-    searchBox.setColour (juce::TextEditor::outlineColourId, browserColour (69));
-    searchBox.setColour (juce::TextEditor::focusedOutlineColourId, browserColour (48));
-    searchBox.setColour (juce::CaretComponent::caretColourId, browserColour (50));
-    searchBox.setTextToShowWhenEmpty (searchBox.getTextToShowWhenEmpty(), browserColour (26));
+    searchBox.setColour (juce::TextEditor::backgroundColourId, browserColour (paletteEntry::fieldFill));
+    searchBox.setColour (juce::TextEditor::textColourId, browserColour (paletteEntry::text));
+    searchBox.setColour (juce::TextEditor::highlightedTextColourId, browserColour (paletteEntry::text));
+    searchBox.setColour (juce::TextEditor::highlightColourId, browserColour (paletteEntry::selectionFill));
+    searchBox.setColour (juce::TextEditor::outlineColourId, browserColour (paletteEntry::outline));
+    searchBox.setColour (juce::TextEditor::focusedOutlineColourId, browserColour (paletteEntry::accent));
+    searchBox.setColour (juce::CaretComponent::caretColourId, browserColour (paletteEntry::bright));
+    searchBox.setTextToShowWhenEmpty (searchBox.getTextToShowWhenEmpty(), browserColour (paletteEntry::placeholderText));
 
     for (auto* list : { static_cast<juce::ListBox*> (&folderList), static_cast<juce::ListBox*> (&presetList) })
     {
-        list->setColour (juce::ListBox::backgroundColourId, browserColour (5));
-        list->setColour (juce::ListBox::outlineColourId, browserColour (69));
+        list->setColour (juce::ListBox::backgroundColourId, browserColour (paletteEntry::fieldFill));
+        list->setColour (juce::ListBox::outlineColourId, browserColour (paletteEntry::outline));
     }
 
     for (auto* button : getActionButtons())
     {
-        button->setColour (juce::TextButton::buttonColourId, browserColour (7));
-        button->setColour (juce::TextButton::textColourOffId, browserColour (23));
+        button->setColour (juce::TextButton::buttonColourId, browserColour (paletteEntry::browserButtonFill));
+        button->setColour (juce::TextButton::textColourOffId, browserColour (paletteEntry::text));
     }
     for (auto* button : { &tagsButton, &starButton })
     {
-        button->setColour (juce::TextButton::buttonColourId, browserColour (7));
-        button->setColour (juce::TextButton::textColourOffId, browserColour (23));
-        button->setColour (juce::TextButton::textColourOnId, browserColour (48));
+        button->setColour (juce::TextButton::buttonColourId, browserColour (paletteEntry::browserButtonFill));
+        button->setColour (juce::TextButton::textColourOffId, browserColour (paletteEntry::text));
+        button->setColour (juce::TextButton::textColourOnId, browserColour (paletteEntry::accent));
     }
 
-    countLabel.setColour (juce::Label::textColourId, browserColour (24));
+    countLabel.setColour (juce::Label::textColourId, browserColour (paletteEntry::dimText));
 
     for (auto* title : { &savePanel.nameLabel, &savePanel.descriptionLabel, &savePanel.tagsLabel })
-        title->setColour (juce::Label::textColourId, browserColour (24));
+        title->setColour (juce::Label::textColourId, browserColour (paletteEntry::dimText));
     for (auto* field : { &savePanel.nameEditor, &savePanel.descriptionEditor, &savePanel.tagsEditor })
     {
-        field->setColour (juce::TextEditor::backgroundColourId, browserColour (10));
-        field->setColour (juce::TextEditor::outlineColourId, browserColour (69));
-        field->setColour (juce::TextEditor::focusedOutlineColourId, browserColour (48));
-        field->setColour (juce::CaretComponent::caretColourId, browserColour (50));
+        field->setColour (juce::TextEditor::backgroundColourId, browserColour (paletteEntry::panelEditorFill));
+        field->setColour (juce::TextEditor::outlineColourId, browserColour (paletteEntry::outline));
+        field->setColour (juce::TextEditor::focusedOutlineColourId, browserColour (paletteEntry::accent));
+        field->setColour (juce::CaretComponent::caretColourId, browserColour (paletteEntry::bright));
     }
 
-    const auto okText = contrastingText (browserColour (50), browserColour (23), browserColour (3));
+    const auto okText = contrastingText (browserColour (paletteEntry::bright), browserColour (paletteEntry::text), browserColour (paletteEntry::panelFill));
     for (auto* ok : { &savePanel.okButton, &warningPanel.okButton })
     {
-        ok->setColour (juce::TextButton::buttonColourId, browserColour (50));
+        ok->setColour (juce::TextButton::buttonColourId, browserColour (paletteEntry::bright));
         ok->setColour (juce::TextButton::textColourOffId, okText);
     }
     for (auto* cancel : { &savePanel.cancelButton, &warningPanel.cancelButton })
     {
-        cancel->setColour (juce::TextButton::buttonColourId, browserColour (24));
-        cancel->setColour (juce::TextButton::textColourOffId, browserColour (23));
+        cancel->setColour (juce::TextButton::buttonColourId, browserColour (paletteEntry::dimText));
+        cancel->setColour (juce::TextButton::textColourOffId, browserColour (paletteEntry::text));
     }
 
-    savePanel.normalCounterColour = browserColour (24);
-    savePanel.warningCounterColour = browserColour (48);
+    savePanel.normalCounterColour = browserColour (paletteEntry::dimText);
+    savePanel.warningCounterColour = browserColour (paletteEntry::accent);
     savePanel.updateDescriptionCounter();
     savePanel.updateTagCounter();
 }

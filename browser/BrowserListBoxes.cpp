@@ -42,11 +42,11 @@ void FolderListModel::paintListBoxItem (int row, juce::Graphics& g, int width, i
     const auto margin = juce::roundToInt (0.2f * h);
 
     if (selected)
-        g.fillAll (browserColour (53));
+        g.fillAll (browserColour (paletteEntry::selectionFill));
     if (browser.dropHighlightRow == row)
     {
-        g.fillAll (browserColour (54));
-        g.setColour (browserColour (48));
+        g.fillAll (browserColour (paletteEntry::accentFill));
+        g.setColour (browserColour (paletteEntry::accent));
         g.drawRect (0, 0, width, height, juce::jmax (1, juce::roundToInt (0.1f * h)));
     }
 
@@ -54,19 +54,19 @@ void FolderListModel::paintListBoxItem (int row, juce::Graphics& g, int width, i
     auto x = x0;
     if (row == 0)
     {
-        g.setColour (browserColour (48));
+        g.setColour (browserColour (paletteEntry::accent));
         text = juce::String (juce::CharPointer_UTF8 ("\xe2\x98\x85  Favorites (")) + juce::String (browser.favouriteKeys.size()) + ")";
     }
     else if (row == 1)
     {
         const bool searching = browser.viewMode == 2;
-        g.setColour (browserColour (searching ? 48 : 24));
+        g.setColour (browserColour (searching ? paletteEntry::accent : paletteEntry::dimText));
         text = juce::String (juce::CharPointer_UTF8 ("\xe2\x8c\x95  Search ("))
              + (searching ? juce::String (browser.searchMatchCount) : juce::String ("type above")) + ")";
     }
     else
     {
-        g.setColour (browserColour (selected ? 23 : 24));
+        g.setColour (browserColour (selected ? paletteEntry::text : paletteEntry::dimText));
         text = row == 2 ? juce::String ("All / root")
                         : sanitiseDisplayText (juce::File (browser.folderPaths[row - 2]).getFileName());
         x += browser.folderDepth (row - 2) * indentStep;

@@ -8,26 +8,32 @@ void BrowserLAF::applyPaletteColours()
 {
     struct Entry
     {
-        int colourId, paletteEntry;
+        int colourId, index;
     };
     static constexpr Entry plain[] {
-        { juce::TextButton::buttonColourId, 13 },       { juce::TextButton::buttonOnColourId, 14 },
-        { juce::TextButton::textColourOffId, 28 },      { juce::TextButton::textColourOnId, 28 },
-        { juce::ComboBox::outlineColourId, 69 },        { juce::ToggleButton::textColourId, 23 },
-        { juce::ToggleButton::tickColourId, 50 },       { juce::ToggleButton::tickDisabledColourId, 69 },
-        { juce::TextEditor::backgroundColourId, 5 },    { juce::TextEditor::textColourId, 23 },
-        { juce::TextEditor::outlineColourId, 69 },      { juce::TextEditor::focusedOutlineColourId, 48 },
+        { juce::TextButton::buttonColourId, paletteEntry::buttonFill },
+        { juce::TextButton::buttonOnColourId, paletteEntry::buttonFillOn },
+        { juce::TextButton::textColourOffId, paletteEntry::buttonText },
+        { juce::TextButton::textColourOnId, paletteEntry::buttonText },
+        { juce::ComboBox::outlineColourId, paletteEntry::outline },
+        { juce::ToggleButton::textColourId, paletteEntry::text },
+        { juce::ToggleButton::tickColourId, paletteEntry::bright },
+        { juce::ToggleButton::tickDisabledColourId, paletteEntry::outline },
+        { juce::TextEditor::backgroundColourId, paletteEntry::fieldFill },
+        { juce::TextEditor::textColourId, paletteEntry::text },
+        { juce::TextEditor::outlineColourId, paletteEntry::outline },
+        { juce::TextEditor::focusedOutlineColourId, paletteEntry::accent },
     };
     for (const auto& entry : plain)
-        setColour (entry.colourId, browserColour (entry.paletteEntry));
+        setColour (entry.colourId, browserColour (entry.index));
 
-    setColour (juce::TextEditor::highlightColourId, browserColour (48).withAlpha ((juce::uint8) 0x66));
-    setColour (juce::TextEditor::highlightedTextColourId, browserColour (23));
-    setColour (juce::CaretComponent::caretColourId, browserColour (50));
-    setColour (juce::ScrollBar::thumbColourId, browserColour (69).brighter (0.15f));
-    setColour (juce::ScrollBar::trackColourId, browserColour (5).darker (0.25f));
-    setColour (juce::ListBox::backgroundColourId, browserColour (5));
-    setColour (juce::ListBox::outlineColourId, browserColour (69));
+    setColour (juce::TextEditor::highlightColourId, browserColour (paletteEntry::accent).withAlpha ((juce::uint8) 0x66));
+    setColour (juce::TextEditor::highlightedTextColourId, browserColour (paletteEntry::text));
+    setColour (juce::CaretComponent::caretColourId, browserColour (paletteEntry::bright));
+    setColour (juce::ScrollBar::thumbColourId, browserColour (paletteEntry::outline).brighter (0.15f));
+    setColour (juce::ScrollBar::trackColourId, browserColour (paletteEntry::fieldFill).darker (0.25f));
+    setColour (juce::ListBox::backgroundColourId, browserColour (paletteEntry::fieldFill));
+    setColour (juce::ListBox::outlineColourId, browserColour (paletteEntry::outline));
 }
 
 juce::Font BrowserLAF::getTextButtonFont (juce::TextButton&, int buttonHeight)

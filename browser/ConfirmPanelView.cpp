@@ -33,12 +33,12 @@ void BrowserWarningPanel::paint (juce::Graphics& g)
     const auto u = s.u;
     const auto bounds = getLocalBounds().toFloat();
 
-    g.setColour (browserColour (3));
+    g.setColour (browserColour (paletteEntry::panelFill));
     g.fillRoundedRectangle (bounds, 6.0f * u);
-    g.setColour (browserColour (69));
+    g.setColour (browserColour (paletteEntry::outline));
     g.drawRoundedRectangle (bounds, 6.0f * u, 1.4f * u);
 
-    g.setColour (browserColour (23));
+    g.setColour (browserColour (paletteEntry::text));
     g.setFont (juce::Font (12.0f * u));
     const juce::Rectangle<int> area (s (16), s (12), juce::jmax (0, getWidth() - 2 * s (16)),
                                      juce::jmax (0, getHeight() - 2 * s (12) - s (32)));

@@ -45,12 +45,12 @@ void BrowserPanelScrim::paint (juce::Graphics& g)
         g.drawImage (snapshot, getLocalBounds().toFloat());
     }
 
-    g.setColour (browserColour (15).withAlpha (0.45f));
+    g.setColour (browserColour (paletteEntry::shade).withAlpha (0.45f));
     g.fillAll();
 
     if (panelArea.getWidth() > 0 && panelArea.getHeight() > 0)
     {
         const auto radius = juce::jmax (6, panelArea.getWidth() / 30);
-        juce::DropShadow (browserColour (15).withAlpha (0.85f), radius, {}).drawForRectangle (g, panelArea);
+        juce::DropShadow (browserColour (paletteEntry::shade).withAlpha (0.85f), radius, {}).drawForRectangle (g, panelArea);
     }
 }

@@ -35,10 +35,10 @@ void QMBankBrowser::paintListBoxItem (int row, juce::Graphics& g, int width, int
     const auto star = starBox (height);
 
     if (selected)
-        g.fillAll (browserColour (53));
+        g.fillAll (browserColour (paletteEntry::selectionFill));
 
     const bool starred = isRowStarred (row);
-    g.setColour (browserColour (starred ? 48 : 24));
+    g.setColour (browserColour (starred ? paletteEntry::accent : paletteEntry::dimText));
     g.setFont (juce::Font (0.95f * (float) star.getHeight()));
     g.drawFittedText (starred ? filledStar : hollowStar, star, juce::Justification::centred, 1);
 
@@ -59,13 +59,13 @@ void QMBankBrowser::paintListBoxItem (int row, juce::Graphics& g, int width, int
                                        + juce::roundToInt (0.4f * (float) height),
                                    avail / 2);
         g.setFont (folderFont);
-        g.setColour (browserColour (24));
+        g.setColour (browserColour (paletteEntry::dimText));
         g.drawText (folderText, width - margin - c, 0, c, height, juce::Justification::centredRight, true);
         avail -= c;
     }
 
     g.setFont (juce::Font (0.6f * (float) height));
-    g.setColour (browserColour (23));
+    g.setColour (browserColour (paletteEntry::text));
     g.drawText (sanitiseDisplayText (presetNameFromPath (path)), x, 0, avail, height, juce::Justification::centredLeft,
                 true);
 }

@@ -127,16 +127,16 @@ void QMBankBar::drawZoneButton (juce::Graphics& g, juce::Rectangle<int> box, boo
     const auto u = unit();
     const auto r = box.toFloat().reduced (u);
     const juce::Rectangle<float> body (r.getX(), r.getY(), juce::jmax (0.0f, r.getWidth()), juce::jmax (0.0f, r.getHeight()));
-    g.setColour (browserColour (13));
+    g.setColour (browserColour (paletteEntry::buttonFill));
     g.fillRoundedRectangle (body, 3.0f * u);
-    g.setColour (browserColour (73));
+    g.setColour (browserColour (paletteEntry::presetBarOutline));
     g.drawRoundedRectangle (body, 3.0f * u, u);
 
     const auto c = box.toFloat().getCentre();
     const auto s = pointsLeft ? 1.0f : -1.0f;
     juce::Path arrow;
     arrow.addTriangle (c.x + s * 3.0f * u, c.y - 4.5f * u, c.x + s * 3.0f * u, c.y + 4.5f * u, c.x - s * 3.0f * u, c.y);
-    g.setColour (browserColour (28));
+    g.setColour (browserColour (paletteEntry::buttonText));
     g.fillPath (arrow);
 }
 
@@ -150,19 +150,19 @@ void QMBankBar::paint (juce::Graphics& g)
     if (! nextBox.isEmpty())
         drawZoneButton (g, nextBox, false);
 
-    g.setColour (browserColour (8));
+    g.setColour (browserColour (paletteEntry::recessedFill));
     g.fillRoundedRectangle (nameBox.toFloat(), 3.0f * u);
-    g.setColour (browserColour (69));
+    g.setColour (browserColour (paletteEntry::outline));
     g.drawRoundedRectangle (nameBox.toFloat(), 3.0f * u, u);
 
-    const auto ink = fileMissing ? browserColour (27).withAlpha ((juce::uint8) 199) : browserColour (27);
+    const auto ink = fileMissing ? browserColour (paletteEntry::titleText).withAlpha ((juce::uint8) 199) : browserColour (paletteEntry::titleText);
     g.setColour (ink);
     g.setFont (nameFont());
     g.drawText (nameText(), nameTextArea(), juce::Justification::centred, true);
 
     if (modified)
     {
-        const auto base = browserColour (27);
+        const auto base = browserColour (paletteEntry::titleText);
         float hue, saturation, brightness;
         base.getHSB (hue, saturation, brightness);
         g.setColour (juce::Colour (hue, saturation, juce::jmin (1.0f, brightness * 1.1f), base.getFloatAlpha()));

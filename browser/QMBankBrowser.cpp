@@ -86,7 +86,7 @@ QMBankBrowser::QMBankBrowser (BrowserProcessorLink processorLink, Clock clock)
         addAndMakeVisible (button);
 
     addAndMakeVisible (searchBox);
-    searchBox.setTextToShowWhenEmpty (searchPlaceholder(), browserColour (26));
+    searchBox.setTextToShowWhenEmpty (searchPlaceholder(), browserColour (paletteEntry::placeholderText));
     searchBox.onTextChange = [this] { showSearchResults(); };
 
     addAndMakeVisible (tagsButton);

@@ -109,16 +109,16 @@ void BrowserSavePanel::paint (juce::Graphics& g)
     const auto u = s.u;
     const auto w = (float) getWidth(), h = (float) getHeight();
 
-    g.setColour (browserColour (3));
+    g.setColour (browserColour (paletteEntry::panelFill));
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, 6.0f * u);
 
     const auto inset = 1.25f * u;
-    g.setColour (browserColour (23));
+    g.setColour (browserColour (paletteEntry::text));
     g.drawRoundedRectangle (inset, inset, juce::jmax (0.0f, w - 2.0f * inset), juce::jmax (0.0f, h - 2.0f * inset),
                             6.0f * u, 2.5f * u);
 
     const auto note = noteBounds();
-    g.setColour (browserColour (24));
+    g.setColour (browserColour (paletteEntry::dimText));
     g.setFont (juce::Font (12.0f * u));
     if (note.getHeight() > s (16))
         g.drawFittedText (heading, note, juce::Justification::centredLeft, 2, 1.0f);
@@ -145,7 +145,7 @@ void BrowserSavePanel::paint (juce::Graphics& g)
                                juce::MathConstants<float>::halfPi);
         shackle.lineTo (centreX + 4.0f * u, bodyTop);
 
-        g.setColour (browserColour (24).withMultipliedAlpha (0.9f));
+        g.setColour (browserColour (paletteEntry::dimText).withMultipliedAlpha (0.9f));
         g.strokePath (shackle, juce::PathStrokeType (1.6f * u));
         g.fillRoundedRectangle (body, 1.5f * u);
     }

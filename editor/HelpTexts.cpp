@@ -1,8 +1,5 @@
 #include "editor/HelpTexts.h"
 #include "editor/Utf8.h"
-#include "editor/widgets/GRStrip.h"
-#include "editor/widgets/InputMeter.h"
-#include "editor/widgets/LoudnessPanel.h"
 
 namespace helpTexts
 {
@@ -79,6 +76,70 @@ juce::StringArray knobs()
              "Sky reference smoothing time (prototyping parameter)" };
 }
 
+juce::String inputMeter()
+{
+    return utf8 ("Input peak \xe2\x80\x94 sample peak with hold. Click to reset.");
+}
+
+juce::String grStrip()
+{
+    return "6 seconds of gain reduction history";
+}
+
+juce::String loudnessPanelRow (int row, bool drift)
+{
+    if (row == loudnessPanelMatchRow && drift)
+        return "How far the held match has drifted since press, short-term. Re-press to re-capture.";
+
+    static const juce::StringArray rows {
+        "Sample peak at the engine output",                                                                 // PEAK OUT
+        utf8 ("Stereo correlation \xe2\x80\x94 +1.0 mono, 0 decorrelated, \xe2\x88\x92" "1.0 out of phase"),  // CORR
+        utf8 ("Sustained gain reduction \xe2\x80\x94 addressable with Composure"),                          // GR SLOW
+        utf8 ("Peak-catching gain reduction \xe2\x80\x94 addressable with Grip"),                           // GR FAST
+        "Peak gain reduction since last reset (click to reset)",                                            // GR MAX
+        utf8 ("Final output trim \xe2\x80\x94 use available headroom or pull down for delivery"),           // TRIM
+        "Sample peak after TRIM at the plugin output. Positive values mean the file is above 0 dBFS.",      // TRIM PEAK
+        "Inter-sample peak (true-peak) at the plugin output. Dot flashes if signal exceeds 0 dBFS. Click row to reset.",  // TP MAX
+        utf8 ("Integrated loudness \xe2\x80\x94 the headline number"),                                      // LUFS-I
+        "Input minus output, integrated: negative when Zelna is adding loudness. What MATCH captures if you press now.",  // MATCH
+        utf8 ("Short-term loudness \xe2\x80\x94 3 second window"),                                          // LUFS-S
+        utf8 ("Momentary loudness \xe2\x80\x94 400 ms window"),                                             // LUFS-M
+        utf8 ("Loudness range \xe2\x80\x94 long-term dynamic spread"),                                      // LRA
+        utf8 ("Peak-to-loudness ratio \xe2\x80\x94 a measure of dynamics"),                                 // PLR
+        "Reset all time-integrated readouts (input peaks, LUFS, LRA, TP MAX, GR MAX, TRIM PEAK)",           // the reset button
+        "LFE channel sample peak. LFE bypasses the skyhook and is not stabilised; this is for monitoring only. Click row to reset.",  // LFE PEAK
+        "True-peak max-hold at plugin output, post-TRIM. Click to reset",                                   // TP OUT
+        "Measurement reference for LUFS and TP: current layout or 5.1 folddown for Atmos delivery",         // REF
+        "Integrated loudness of the whole linked group. The program-level delivery number.",                // GROUP LUFS-I
+        "Highest true peak across all linked instances. Use RESET to clear.",                               // GROUP TP MAX
+        "Loudness range of the whole linked group."                                                         // GROUP LRA
+    };
+    jassert (rows.size() == loudnessPanelRowCount);
+
+    return rows[row];  // empty beyond the rows
+}
+
+juce::String loudnessPanelCommit()
+{
+    return "Commit the current loudness match into TRIM. One press applies once.";
+}
+
+juce::StringArray loudnessPanel()
+{
+    juce::StringArray texts;
+
+    for (int row = 0; row < loudnessPanelRowCount; ++row)
+    {
+        texts.add (loudnessPanelRow (row, false));
+
+        if (row == loudnessPanelMatchRow)
+            texts.add (loudnessPanelRow (row, true));
+    }
+
+    texts.add (loudnessPanelCommit());
+    return texts;
+}
+
 juce::String keyLinkPooling (int otherInstances)
 {
     return "Key Link: detectors linked with " + juce::String (otherInstances)
@@ -99,9 +160,9 @@ juce::StringArray sizingList()
     texts.addArray (utilityRow());
     texts.addArray ({ restingLine(), stripLine(), presetBarLine() });
     texts.addArray (helpMenu());
-    texts.addArray (LoudnessPanel::getAllHelpTexts());
-    texts.add (InputMeter::getHelpText());
-    texts.add (GRStrip::getHelpText());
+    texts.addArray (loudnessPanel());
+    texts.add (inputMeter());
+    texts.add (grStrip());
     texts.addArray (knobs());
 
     for (int count : { 1, 99 })

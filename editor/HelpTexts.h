@@ -2,9 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
-// The editor's fixed help texts that no one widget of the metering region owns, and the list
-// over which the help strip fits its font. The metering widgets keep their own texts
-// (InputMeter, GRStrip, LoudnessPanel) and the list takes them from there.
+// Every fixed help text of the editor, each held here once: the shell and the widgets take
+// theirs from here (never the other way round), and the help strip fits its font over the
+// whole list.
 namespace helpTexts
 {
 juce::String title();          // the header's title zone
@@ -16,6 +16,17 @@ juce::StringArray headerBar();   // besides the title: A/B, both copy texts, men
 juce::StringArray utilityRow();  // phosphor switch, the fixed Key Link texts, MATCH, BYPASS
 juce::StringArray helpMenu();    // the items of both pages of the help menu
 juce::StringArray knobs();       // the six knobs and the sky-reference smoothing line
+
+juce::String inputMeter();  // the input meter's bars
+juce::String grStrip();     // the gain-reduction strip
+
+// The loudness panel's rows, numbered as the panel numbers them (PEAK OUT first, the group
+// rows last); MATCH (row 9) has a second text for its drift mode. Empty for any other row.
+constexpr int loudnessPanelRowCount = 21;
+constexpr int loudnessPanelMatchRow = 9;
+juce::String loudnessPanelRow (int row, bool drift);
+juce::String loudnessPanelCommit();  // the "→ TRIM" box
+juce::StringArray loudnessPanel();   // every row, the drift text after MATCH's, then the box: 23
 
 // The two Key Link texts that carry a count of other instances.
 juce::String keyLinkPooling (int otherInstances);

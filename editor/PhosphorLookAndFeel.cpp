@@ -11,7 +11,7 @@ PhosphorLookAndFeel::PhosphorLookAndFeel (PhosphorTheme& t) : theme (&t)
 void PhosphorLookAndFeel::applyThemeColours()
 {
     const auto b = theme->getBackground();
-    const auto text = theme->getColour (0.7f);
+    const auto text = theme->getColour (glow::primary);
 
     setColour (juce::ResizableWindow::backgroundColourId, b);
     setColour (juce::DocumentWindow::textColourId, text);
@@ -19,10 +19,10 @@ void PhosphorLookAndFeel::applyThemeColours()
     setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
     setColour (juce::TextButton::buttonColourId, b);
     setColour (juce::TextButton::textColourOffId, text);
-    setColour (juce::TextButton::textColourOnId, theme->getColour (0.85f));
+    setColour (juce::TextButton::textColourOnId, theme->getColour (glow::lit));
     setColour (juce::Slider::textBoxTextColourId, text);
     setColour (juce::Slider::textBoxBackgroundColourId, b);
-    setColour (juce::Slider::textBoxOutlineColourId, theme->getColour (0.3f));
+    setColour (juce::Slider::textBoxOutlineColourId, theme->getColour (glow::secondary));
 
     setDefaultSansSerifTypeface (theme->getTypeface());
 }
@@ -50,7 +50,7 @@ void PhosphorLookAndFeel::drawLineSlider (juce::Graphics& g, const PhosphorTheme
     const float centre = (left + right) * 0.5f;
     const float p = sliderPos;
 
-    g.setColour (theme.getColour (0.3f));
+    g.setColour (theme.getColour (glow::secondary));
     g.drawLine (left, cy, right, cy, 1.0f);
 
     // The segment starts at the centre, so the slider reads as bipolar.
@@ -58,14 +58,14 @@ void PhosphorLookAndFeel::drawLineSlider (juce::Graphics& g, const PhosphorTheme
 
     if (hi - lo > 0.5f)
     {
-        g.setColour (theme.getColour (0.7f));
+        g.setColour (theme.getColour (glow::primary));
         g.drawLine (lo, cy, hi, cy, 1.5f);
     }
 
-    g.setColour (theme.getColour (0.4f));
+    g.setColour (theme.getColour (glow::tick));
     g.drawLine (centre, cy - 2.5f, centre, cy + 2.5f, 1.0f);
 
-    g.setColour (theme.getColour (0.85f));
+    g.setColour (theme.getColour (glow::lit));
     const float h = (float) height - 2.0f;
     g.fillRect (juce::Rectangle<float> (p - 0.75f, cy - h * 0.5f, 1.5f, h));
     const float h2 = juce::jmin (h, 8.0f);
@@ -94,22 +94,22 @@ void PhosphorLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
 
     juce::Path ring;
     ring.addEllipse (k.centreX - r, k.centreY - r, r * 2.0f, r * 2.0f);
-    g.setColour (theme->getColour (0.18f));
+    g.setColour (theme->getColour (glow::frame));
     g.strokePath (ring, juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 
     const juce::PathStrokeType arcStroke (3.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
 
     juce::Path track;
     track.addCentredArc (k.centreX, k.centreY, r, r, 0.0f, startAngle, endAngle, true);
-    g.setColour (theme->getColour (0.3f));
+    g.setColour (theme->getColour (glow::secondary));
     g.strokePath (track, arcStroke);
 
     juce::Path value;
     value.addCentredArc (k.centreX, k.centreY, r, r, 0.0f, startAngle, k.angle, true);
-    g.setColour (theme->getColour (0.7f));
+    g.setColour (theme->getColour (glow::primary));
     g.strokePath (value, arcStroke);
 
-    g.setColour (theme->getColour (0.85f));
+    g.setColour (theme->getColour (glow::lit));
     g.drawLine (k.centreX, k.centreY, k.centreX + std::sin (k.angle) * r, k.centreY - std::cos (k.angle) * r, 2.0f);
     g.fillEllipse (k.centreX - k.dotRadius, k.centreY - k.dotRadius, k.dotRadius * 2.0f, k.dotRadius * 2.0f);
 }

@@ -47,45 +47,45 @@ PhosphorPalette PhosphorPalette::fromTheme (const PhosphorTheme& theme)
 {
     PhosphorPalette p;
     const auto b = theme.getBackground();
-    const auto frame = theme.getColour (0.18f), secondary = theme.getColour (0.3f), accent = theme.getColour (0.55f);
-    const auto text = theme.getColour (0.7f), lit = theme.getColour (0.85f);
+    const auto frame = theme.getColour (glow::frame), secondary = theme.getColour (glow::secondary), accent = theme.getColour (glow::accent);
+    const auto text = theme.getColour (glow::primary), lit = theme.getColour (glow::lit);
     auto mix = [&] (float proportion) { return b.interpolatedWith (text, proportion); };
 
-    p[0] = b;
+    p[paletteEntry::background] = b;
     p[1] = mix (0.10f);
     p[2] = mix (0.05f);
-    p[3] = mix (0.08f);
-    p[4] = mix (0.06f);
-    p[5] = mix (0.03f);
-    p[7] = mix (0.14f);
-    p[8] = b;
+    p[paletteEntry::panelFill] = mix (0.08f);
+    p[paletteEntry::browserPanelFill] = mix (0.06f);
+    p[paletteEntry::fieldFill] = mix (0.03f);
+    p[paletteEntry::browserButtonFill] = mix (0.14f);
+    p[paletteEntry::recessedFill] = b;
     p[11] = mix (0.08f);
     p[12] = mix (0.04f);
-    p[13] = mix (0.14f);
-    p[14] = mix (0.22f);
-    p[15] = juce::Colours::black;
-    p[24] = secondary;
-    p[23] = text;
-    p[27] = text;
-    p[28] = text;
+    p[paletteEntry::buttonFill] = mix (0.14f);
+    p[paletteEntry::buttonFillOn] = mix (0.22f);
+    p[paletteEntry::shade] = juce::Colours::black;
+    p[paletteEntry::dimText] = secondary;
+    p[paletteEntry::text] = text;
+    p[paletteEntry::titleText] = text;
+    p[paletteEntry::buttonText] = text;
     p[29] = b;
     p[30] = secondary.interpolatedWith (b, 0.4f);
-    p[48] = accent;
-    p[50] = lit;
+    p[paletteEntry::accent] = accent;
+    p[paletteEntry::bright] = lit;
     p[58] = mix (0.25f);
-    p[69] = frame;
-    p[73] = frame;
+    p[paletteEntry::outline] = frame;
+    p[paletteEntry::presetBarOutline] = frame;
     p[74] = mix (0.12f);
 
     p.deriveVariants (text, lit);
-    p[51] = text;
+    p[paletteEntry::link] = text;
 
-    const auto c1 = onBackdrop (p[15]);
+    const auto c1 = onBackdrop (p[paletteEntry::shade]);
     p[34] = ensureContrast (p[34], c1);
     const auto c2 = c1.overlaidWith (p[19]);
     p[37] = ensureContrast (p[37], c2);
 
-    p[51] = contrastSafeColour (theme);
+    p[paletteEntry::link] = contrastSafeColour (theme);
     return p;
 }
 
@@ -94,7 +94,7 @@ void PhosphorPalette::deriveVariants (juce::Colour a, juce::Colour b)
     auto& e = entries;
     auto alphaOf = [] (juce::Colour c, int alpha) { return c.withAlpha ((juce::uint8) alpha); };
 
-    e[10] = alphaOf (a, 15);
+    e[paletteEntry::panelEditorFill] = alphaOf (a, 15);
     e[16] = alphaOf (b, 20);
     e[17] = alphaOf (b, 28);
     e[18] = alphaOf (b, 43);
@@ -107,11 +107,11 @@ void PhosphorPalette::deriveVariants (juce::Colour a, juce::Colour b)
     e[31] = a;
     e[34] = e[37] = e[35] = e[36] = b;
 
-    e[25] = alphaOf (e[24], 140);
-    e[26] = alphaOf (e[24], 204);
+    e[paletteEntry::disabledText] = alphaOf (e[paletteEntry::dimText], 140);
+    e[paletteEntry::placeholderText] = alphaOf (e[paletteEntry::dimText], 204);
 
-    e[51] = e[50];
-    e[45] = e[0];
+    e[paletteEntry::link] = e[paletteEntry::bright];
+    e[45] = e[paletteEntry::background];
 
     e[75] = alphaOf (b, 64);
     e[76] = alphaOf (b, 140);
@@ -119,23 +119,40 @@ void PhosphorPalette::deriveVariants (juce::Colour a, juce::Colour b)
     e[78] = alphaOf (b, 41);
     e[79] = alphaOf (a, 115);
 
-    e[70] = alphaOf (e[69], 115);
+    e[paletteEntry::softOutline] = alphaOf (e[paletteEntry::outline], 115);
 
-    e[53] = alphaOf (e[48], 56);
-    e[54] = alphaOf (e[48], 76);
-    e[56] = alphaOf (e[48], 56);
-    e[57] = alphaOf (e[48], 102);
-    e[55] = e[5].brighter (0.03f);
+    e[paletteEntry::selectionFill] = alphaOf (e[paletteEntry::accent], 56);
+    e[paletteEntry::accentFill] = alphaOf (e[paletteEntry::accent], 76);
+    e[paletteEntry::menuHighlight] = alphaOf (e[paletteEntry::accent], 56);
+    e[57] = alphaOf (e[paletteEntry::accent], 102);
+    e[55] = e[paletteEntry::fieldFill].brighter (0.03f);
     e[62] = alphaOf (b, 76);
-    e[71] = e[69].brighter (0.15f);
-    e[6] = e[3];
-    e[72] = e[5].darker (0.25f);
+    e[71] = e[paletteEntry::outline].brighter (0.15f);
+    e[paletteEntry::menuFill] = e[paletteEntry::panelFill];
+    e[72] = e[paletteEntry::fieldFill].darker (0.25f);
 
     e[9] = alphaOf (juce::Colours::black, 158);
     e[59] = alphaOf (juce::Colours::black, 51);
-    e[60] = alphaOf (e[15], 51);
-    e[61] = alphaOf (e[15], 140);
+    e[60] = alphaOf (e[paletteEntry::shade], 51);
+    e[61] = alphaOf (e[paletteEntry::shade], 140);
     e[63] = alphaOf (e[52], 89);
+}
+
+const PhosphorTints& phosphorTints (const PhosphorTheme& theme)
+{
+    static const PhosphorTints green { juce::Colour (0x4C3AB03A), juce::Colour (0xD93AB03A), juce::Colour (0xBF2A9A2A),
+                                       juce::Colour (0x4C4CC04C), juce::Colour (0xCCA8F0A8), juce::Colour (0xFFA8F0A8),
+                                       juce::Colour (0xE6A8F0A8), juce::Colour (0xFF2A9A2A), juce::Colour (0xFF8FE08F) };
+    static const PhosphorTints amber { juce::Colour (0x4CC49020), juce::Colour (0xD9C49020), juce::Colour (0xBFA87618),
+                                       juce::Colour (0x4CD4951C), juce::Colour (0xCCFFD181), juce::Colour (0xFFFFD181),
+                                       juce::Colour (0xE6FFD181), juce::Colour (0xFFA87618), juce::Colour (0xFFEFC88D) };
+
+    return theme.getType() == PhosphorThemeType::green ? green : amber;
+}
+
+juce::Colour overlayDim()
+{
+    return juce::Colour (0xFF232323).withMultipliedAlpha (0.2f);
 }
 
 PhosphorPalette& getCurrentPalette()
@@ -177,5 +194,5 @@ juce::Colour ensureContrast (juce::Colour fg, juce::Colour bg)
 
 juce::Colour contrastSafeColour (const PhosphorTheme& theme)
 {
-    return ensureContrast (theme.getColour (0.7f), onBackdrop (theme.getBackground()));
+    return ensureContrast (theme.getColour (glow::primary), onBackdrop (theme.getBackground()));
 }

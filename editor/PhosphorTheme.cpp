@@ -49,7 +49,7 @@ juce::Font PhosphorTheme::getFont (float height) const
 
 juce::Colour PhosphorTheme::getColour (float level) const noexcept
 {
-    if (juce::approximatelyEqual (level, highlightLevel))
+    if (juce::approximatelyEqual (level, glow::highlight))
         return juce::Colour (type == PhosphorThemeType::green ? greenColours.highlight : amberColours.highlight);
 
     // Amber's offset range is compressed and shifted down: -1 gives -1, 0 gives -0.2, +1 gives +0.6.

@@ -11,6 +11,18 @@ enum class PhosphorThemeType
     green = 1   // P1
 };
 
+// The glow levels the editor paints its ink at, named by their conventional use.
+namespace glow
+{
+constexpr float frame = 0.18f;      // frames, outlines, rules, dividers, inactive borders
+constexpr float secondary = 0.3f;   // secondary text, slider tracks, unlit captions
+constexpr float tick = 0.4f;        // ticks, centre marks, inner rings
+constexpr float accent = 0.55f;     // the palette's selection and focus colours
+constexpr float primary = 0.7f;     // primary text, value arcs and segments, hovered text
+constexpr float lit = 0.85f;        // lit fills, thumbs, pointers, pressed or toggled buttons
+constexpr float highlight = 0.95f;  // emphasised text: the phosphor's highlight colour itself
+} // namespace glow
+
 // The editor's one colour and font model: ink by glow level (0 = faintest, 1 = brightest;
 // 0.95 is the highlight) and fonts by nominal height, in the chosen phosphor and intensity.
 // Each editor owns one; its widgets keep a reference, listen, and repaint on a change.
@@ -46,8 +58,6 @@ public:
     // Listeners are called in the order they were added, synchronously.
     void addListener (Listener* listener) { listeners.add (listener); }
     void removeListener (Listener* listener) { listeners.remove (listener); }
-
-    static constexpr float highlightLevel = 0.95f;
 
 private:
     void applyTypeColours();

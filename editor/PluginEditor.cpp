@@ -147,8 +147,8 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
 
     startTimer (statusTimerId, 100);
 
-    rememberOwnSize();
-    openedAtMs = now();
+    windowSize.rememberOwnSize (getLocalBounds());
+    windowSize.markOpened (now());
 
     startTimer (hostTimerId, 500);
 
@@ -387,15 +387,8 @@ void PluginEditor::repaintOnBypassChange()
 void PluginEditor::commitWidthAndNotifyHost()
 {
     // A width counts once it has stayed put for one tick, so a drag is reported once.
-    const int width = getWidth();
-
-    if (width == lastWidth && width != committedWidth)
-    {
-        committedWidth = width;
+    if (windowSize.commitWidth (getWidth()))
         markStateChanged();
-    }
-
-    lastWidth = width;
 
     if (! processor.stateDirty.exchange (false))
         return;

@@ -2,19 +2,19 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "editor/HeaderBar.h"
 #include "editor/HoverHelp.h"
 #include "editor/MeteringFeeds.h"
 #include "editor/PhosphorLookAndFeel.h"
 #include "editor/PhosphorPalette.h"
 #include "editor/PhosphorTheme.h"
 #include "editor/TooltipStrip.h"
+#include "editor/UtilityRow.h"
 #include "editor/V19FontLookAndFeel.h"
 #include "editor/ValueLabelTabChain.h"
 #include "editor/WindowSizing.h"
 #include "editor/widgets/ControlsRow.h"
 #include "editor/widgets/MeteringRegion.h"
-#include "editor/widgets/UtilityRow.h"
-#include "editor/widgets/HeaderBar.h"
 #include "editor/widgets/InlineMenu.h"
 #include "editor/widgets/InlineMenuHost.h"
 #include "editor/widgets/ModKeysCard.h"
@@ -33,10 +33,8 @@ class QMBankBrowser;
 // talks to the processor: widgets get std::function feeds from here and never hold the
 // processor. It owns the theme, the look-and-feels and every child, builds them in a fixed
 // order, and keeps itself in step with the processor by polling (timers below); the
-// processor never calls it. Message thread only.
-//
-// Widgets still to come have their place marked in the member list and in the constructor,
-// in the order in which they are built.
+// processor never calls it. Its own operations, by which the widgets' feeds reach it, are
+// private: what it does, it does through its children and timers. Message thread only.
 class PluginEditor : public juce::AudioProcessorEditor,
                      public InlineMenuHost,
                      private juce::MultiTimer,
@@ -54,53 +52,74 @@ public:
     void resized() override;                            // lays every child out on the design canvas
     void moved() override;                              // re-fits to a display with another user area
 
+    // The help strip's own line and its click (events whose component is the editor).
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+
+    // InlineMenuHost, the browser's menus: `position` in this editor's coordinates.
+    void showInlineMenu (juce::Point<int> position, std::vector<InlineMenuItem> items,
+                         std::function<void (int)> onResult) override;
+
     // Timer ids and periods.
     static constexpr int overlayTimerId = 0;  // overlay fallback, 100 ms
     static constexpr int statusTimerId = 2;   // state-change sync and status expiry, 100 ms
     static constexpr int hostTimerId = 3;     // display, width commit and host notification, 500 ms
     static constexpr int bypassTimerId = 4;   // repaint when bypass changes, 50 ms
 
-    static constexpr int designWidth = 780;   // the design canvas; every child is laid out on it
+    static constexpr int designWidth = WindowSizing::designWidth;  // every child is laid out on it
     static constexpr int pendingMessageMs = 8000;
-    static constexpr double staleAudioMs = 250.0;  // readouts this old count as silence
+    static constexpr double staleAudioMs = meteringFeeds::staleAfterMs;  // readouts this old count as silence
 
-    // Timer ticks; public so that tests can run them directly.
+    // The one way tests reach inside: they run the timers and the feeds' operations directly
+    // and read the children (tests/editor/PluginEditorTestAccess.h).
+    struct TestAccess;
+
+private:
     void timerCallback (int timerID) override;
+    void componentVisibilityChanged (juce::Component&) override;
 
     //==============================================================================================
     // Status texts in the help line; a status holds back hover help until its deadline.
     void showStatus (const juce::String& text, int durationMs);
     bool isTransientMessageActive() const;
-    juce::String getStatusText() const { return helpStrip.getHelpText(); }
+    void expireStatus();
 
     //==============================================================================================
-    // The preset browser and the preset bar (PluginEditorBrowser.cpp).
-    QMBankBrowser* getBrowser() noexcept { return browser.get(); }
-    QMBankBar* getBankBar() noexcept { return bankBar.get(); }
-    juce::MouseListener& getBarHoverHelp() noexcept { return barHoverHelp; }
+    // The preset browser and the preset bar (PluginEditorBrowser.cpp): building them with their
+    // feeds, the A/B reference and the modified mark, the A/B copy, and timer 2's step when the
+    // processor's state changed.
+    void createBrowserAndBankBar();
     // The browser's onPresetLoaded feed: the bar's name, the A/B reference, the mark cleared.
     void onBrowserPresetLoaded (const juce::String& name);
     // The browser's fitsStatusLine feed: whether `text` fits the status line.
     bool statusTextFits (const juce::String& text) const;
     // The A/B reference from the live parameters, and the preset bar's modified mark against it.
     void captureAbValues();
+    void seedAbValues();
     void syncAbState();
+    void updateModifiedMark();
     // The active slot over the other, with the preset bar's name and the reference.
     void copyAbSlot();
+    void syncWithProcessorState();
 
-    static constexpr int stateWidthWindowMs = 2000; // a restored width counts this long after opening
-    static constexpr int minimumStateWidth = 410;
+    //==============================================================================================
+    // A/B switching (PluginEditorAB.cpp): reports in the help line for 4 s.
+    void switchAbSlot (int target);
+    juce::String presetBarName() const;
+    // The gain-reduction strip takes the range stored with the state when it is a negative
+    // whole number of dB; anything else leaves the strip as it is.
+    void applyGrStripRange();
 
     //==============================================================================================
     // Theme. applyTheme recomputes this editor's palette and makes it the current one.
-    PhosphorTheme& getTheme() noexcept { return theme; }
-    const PhosphorPalette& getPalette() const noexcept { return palette; }
     void applyTheme();
     void activatePalette();  // copies this editor's palette into the current palette
+    void registerPaletteScope();
 
     //==============================================================================================
     // What the editor does when a widget's feed calls it. The widgets join these in the
-    // constructor; each is also callable on its own (tests do).
+    // constructor; each is also callable on its own.
 
     // The header's brightness slider and the utility row's theme switch.
     void onBrightnessChanged (float offset);
@@ -123,15 +142,23 @@ public:
 
     // The loudness panel's 50 ms poll: every readout, the commit offer, the Match-off request.
     void refreshLoudnessPanel (LoudnessPanel&);
+    // The controls' share of that poll: the KEY LINK box, FORESIGHT's tempo marker from the
+    // host tempo and GAIN's emphasis.
+    void refreshControls();
+
+    // Utility row: Key Link on or off.
+    void onKeyLinkClicked();
+
+    bool isMatchOn() const;
+    bool isBypassed() const;        // the cached bypass value is above 0.5
+    bool isAudioFresh() const;      // the last audio block is less than 250 ms old
+
+    // Metering region and help strip (editor/PluginEditorMetering.cpp, PluginEditorHelp.cpp).
+    void wireMeteringFeeds();
+    void wireHoverHelp();
+    double hiResNow() const { return meterClock(); }
 
     //==============================================================================================
-    // Metering region and help strip (editor/PluginEditorMetering.cpp, PluginEditorHelp.cpp).
-    MeteringRegion& getMetering() noexcept { return metering; }
-    TooltipStrip& getHelpStrip() noexcept { return helpStrip; }
-
-    // The high-resolution millisecond clock of the meters' staleness and the widgets' flashes.
-    void setMeterClock (HiResClock clock) { meterClock = std::move (clock); }
-
     // Hover help: a widget's text for the part under the mouse, "" when it leaves. A status
     // text holds it back; with help lines off the strip stays empty.
     void showHoverHelp (const juce::String&);
@@ -142,14 +169,8 @@ public:
     // The version window, the gesture card, the browser or the in-window menu is showing: hover
     // help then shows the resting line.
     bool isHelpOverlayOpen() const;
-
-    // The help strip's own line and its click (events whose component is the editor).
-    void mouseMove (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
-    void mouseDown (const juce::MouseEvent&) override;
-
-    // Utility row: Key Link on or off.
-    void onKeyLinkClicked();
+    void keepHelpStripResting();
+    juce::Rectangle<float> helpStripAreaInEditor() const;
 
     //==============================================================================================
     // Overlays (the version window, the gesture card): while one is open a blurred snapshot of
@@ -161,9 +182,10 @@ public:
     void setOverlayMode (bool restore);
 
     //==============================================================================================
-    // Window size. The window is the design canvas scaled as a whole, so its width is its
-    // one free size; it is kept in the state's "qm_v19_wwidth" and, by "Set Default Size", in
-    // the Default preset.
+    // Window size (PluginEditorWindow.cpp). The window is the design canvas scaled as a whole,
+    // so its width is its one free size; it is kept in the state's "qm_v19_wwidth" and, by
+    // "Set Default Size", in the Default preset. What the editor remembers of it between ticks
+    // is `windowSize`.
     int loadDefaultWidth();
     juce::Rectangle<int> computeBoundsForWidth (int width);
     void fitToDisplay();
@@ -183,32 +205,19 @@ public:
     int hasFractionalScale() const;  // 1 when the display scale is fractional: a pixel of tolerance
     // The help strip's top in canvas units, 1..designHeight.
     int contentHeightAboveStrip() const;
-    float getScale() const noexcept { return scale; }
-
-    // The controls' share of the loudness panel's 50 ms poll: the KEY LINK box, FORESIGHT's
-    // tempo marker from the host tempo and GAIN's emphasis.
-    void refreshControls();
-
-    ControlsRow& getControls() noexcept { return controls; }
-    UtilityRow& getUtilityRow() noexcept { return utilityRow; }
-    ValueLabelTabChain& getTabChain() noexcept { return tabChain; }
-
-    bool isMatchOn() const;
-    bool isBypassed() const;        // the cached bypass value is above 0.5
-    bool isAudioFresh() const;      // the last audio block is less than 250 ms old
+    int helpStripCanvasHeight() const;
 
     //==============================================================================================
-    // A/B switching (PluginEditorAB.cpp): reports in the help line for 4 s.
-    void switchAbSlot (int target);
-    // The gain-reduction strip takes the range stored with the state when it is a negative
-    // whole number of dB; anything else leaves the strip as it is.
-    void applyGrStripRange();
-    const ParameterValues& getAbValues() const noexcept { return abValues; }
+    // Timer upkeep beside the state synchronisation.
+    void markStateChanged() { processor.stateDirty = true; }
+    void repaintOnBypassChange();
+    void commitWidthAndNotifyHost();
+    void toggleDumpInfoParameter();
 
     //==============================================================================================
     // The help menu, the user guides, the overlays it opens and the in-window menu service
-    // (PluginEditorHelp.cpp). Anchor points are in the anchor's coordinates; the menu is laid
-    // out in design units above the help line.
+    // (PluginEditorHelpMenu.cpp). Anchor points are in the anchor's coordinates; the menu is
+    // laid out in design units above the help line.
     void showHelpPages();
     void runHelpItem (int id);
     void findUserGuides();
@@ -219,43 +228,6 @@ public:
                               std::vector<std::vector<InlineMenuItem>> pages, std::function<void (int)> onSelect);
     void showInlineMenu (juce::Component* anchor, juce::Point<int> anchorPoint, std::vector<InlineMenuItem> items,
                          std::function<void (int)> onSelect);
-    // InlineMenuHost: `position` in this editor's coordinates.
-    void showInlineMenu (juce::Point<int> position, std::vector<InlineMenuItem> items,
-                         std::function<void (int)> onResult) override;
-
-    HeaderBar& getHeader() noexcept { return header; }
-    InlineMenu& getMenu() noexcept { return menu; }
-    VersionWindowGui& getVersionWindow() noexcept { return versionWindow; }
-    ModKeysCard& getGestureCard() noexcept { return gestureCard; }
-    const std::array<juce::String, 6>& getUserGuidePaths() const noexcept { return userGuidePaths; }
-
-private:
-    juce::String presetBarName() const;
-
-    void componentVisibilityChanged (juce::Component&) override;
-
-    // The preset browser and bar (PluginEditorBrowser.cpp): building them with their feeds, the
-    // modified mark, and timer 2's step when the processor's state changed.
-    void createBrowserAndBankBar();
-    void updateModifiedMark();
-    void syncWithProcessorState();
-
-    void registerPaletteScope();
-    void markStateChanged() { processor.stateDirty = true; }
-    void seedAbValues();
-    void expireStatus();
-    void repaintOnBypassChange();
-    void commitWidthAndNotifyHost();
-    void toggleDumpInfoParameter();
-    int helpStripCanvasHeight() const;
-    void rememberOwnSize();
-
-    // Metering region and help strip.
-    void wireMeteringFeeds();
-    void wireHoverHelp();
-    void keepHelpStripResting();
-    juce::Rectangle<float> helpStripAreaInEditor() const;
-    double hiResNow() const { return meterClock(); }
 
     //==============================================================================================
     // Members in construction order; destruction runs the other way, so every widget dies
@@ -322,20 +294,7 @@ private:
     hoverHelp::StripClickGuard stripClicks;  // lastStripClickMs
     bool overStrip = false;
 
-    WindowSizing::UserArea displayAreaMemo;  // the user area at the last fitToDisplay
-    // hostNudgeDone: VST3 host size reconciliation.
-    struct ParentMismatch
-    {
-        bool seen = false;
-        int nudges = 0;
-        juce::Rectangle<int> editorSize, parentArea;
-    } parentMismatch;
-    juce::Rectangle<int> sizeMemo;           // (0, 0, w, h): the size the editor last gave itself
-    int sizeSettleTicks = 0;
-    juce::uint32 openedAtMs = 0;
-
-    int committedWidth = 0;            // the width last reported to the host
-    int lastWidth = 0;                 // the width at the previous 500 ms tick
+    WindowSizing::Memory windowSize;  // what it remembers of its window's size between ticks
 
     juce::Image overlayBackdrop;  // the blurred snapshot behind an open overlay
 

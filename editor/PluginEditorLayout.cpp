@@ -8,8 +8,6 @@
 
 namespace
 {
-constexpr juce::uint32 overlayDimColour = 0xFF232323;
-constexpr float overlayDimOpacity = 0.2f;
 constexpr juce::uint8 bypassVeilAlpha = 0x9E;
 constexpr int backdropBlurSize = 7;
 constexpr float backdropBlurRadius = 3.0f;
@@ -61,7 +59,7 @@ void PluginEditor::paint (juce::Graphics& g)
     if (isOverlayOpen() && overlayBackdrop.isValid())
     {
         g.drawImage (overlayBackdrop, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
-        g.setColour (juce::Colour (overlayDimColour).withMultipliedAlpha (overlayDimOpacity));
+        g.setColour (overlayDim());
         g.fillAll();
         return;
     }

@@ -8,11 +8,6 @@
 
 #include <cmath>
 
-namespace
-{
-constexpr juce::uint32 restoredWidthWindowMs = 2000;  // only a restore right after opening resizes
-} // namespace
-
 int PluginEditor::loadDefaultWidth() { return EditorWindowSize::loadDefaultWidth (processor); }
 
 juce::Rectangle<int> PluginEditor::computeBoundsForWidth (int width)
@@ -20,53 +15,35 @@ juce::Rectangle<int> PluginEditor::computeBoundsForWidth (int width)
     return EditorWindowSize::computeBoundsForWidth (*this, width, designHeight);
 }
 
-void PluginEditor::fitToDisplay() { displayAreaMemo = EditorWindowSize::fitToDisplay (*this); }
+void PluginEditor::fitToDisplay() { windowSize.fittedTo (EditorWindowSize::fitToDisplay (*this)); }
 
 void PluginEditor::moved()
 {
-    if (EditorWindowSize::displayChanged (*this, displayAreaMemo))
+    if (EditorWindowSize::displayChanged (*this, windowSize.fittedArea()))
         fitToDisplay();
 }
 
 void PluginEditor::storeWindowWidth() { EditorWindowSize::storeWindowWidth (processor, getWidth()); }
 
-bool PluginEditor::sizeMatchesMemo (juce::Rectangle<int> size) const
-{
-    const double memoHeight = sizeMemo.getHeight() < 2 ? 1.0 : (double) sizeMemo.getHeight();
-    const double ratio = (double) sizeMemo.getWidth() / memoHeight;
-    return std::abs (size.getWidth() - sizeMemo.getWidth()) <= (int) std::ceil (ratio) + 1
-        && std::abs (size.getHeight() - sizeMemo.getHeight()) <= (int) std::ceil (1.0 / ratio) + 1;
-}
-
-void PluginEditor::rememberOwnSize()
-{
-    sizeMemo = getLocalBounds();
-    sizeSettleTicks = 2;
-    lastWidth = committedWidth = getWidth();
-}
+bool PluginEditor::sizeMatchesMemo (juce::Rectangle<int> size) const { return windowSize.matchesOwnSize (size); }
 
 void PluginEditor::applyStateWidth()
 {
     const int restored = processor.savedWindowWidth.load();
 
-    if (restored <= 0 || sizeMemo.getWidth() <= 0 || sizeMemo.getHeight() <= 0)
-        return;
-
-    // A wrap-safe age: only a state restored right after the editor opened resizes the window.
-    if (now() - openedAtMs > restoredWidthWindowMs)  // unsigned: the elapsed time across a wrap
-        return;
-
-    // A window that the user or the host has resized meanwhile is left alone.
-    if (! sizeMatchesMemo (getLocalBounds()))
+    // Only a state restored right after the editor opened resizes the window, and only while
+    // the window has the size the editor gave it: one the user or the host has resized
+    // meanwhile is left alone.
+    if (! windowSize.restoredWidthMayApply (restored, now()) || ! sizeMatchesMemo (getLocalBounds()))
         return;
 
     const auto bounds = computeBoundsForWidth (juce::jmax (restored, WindowSizing::minimumWidth));
 
-    if (bounds.getWidth() == sizeMemo.getWidth())
+    if (bounds.getWidth() == windowSize.ownSize().getWidth())
         return;
 
     setBounds (bounds.withPosition (getPosition()));
-    rememberOwnSize();
+    windowSize.rememberOwnSize (getLocalBounds());
 }
 
 bool PluginEditor::setDefaultSize()
@@ -93,15 +70,6 @@ bool PluginEditor::setDefaultSize()
 }
 
 //==================================================================================================
-namespace
-{
-bool isWithin (juce::Rectangle<int> size, juce::Rectangle<int> other, int tolerance)
-{
-    return std::abs (size.getWidth() - other.getWidth()) <= tolerance
-        && std::abs (size.getHeight() - other.getHeight()) <= tolerance;
-}
-} // namespace
-
 int PluginEditor::hasFractionalScale() const
 {
     const auto* top = getTopLevelComponent();
@@ -115,29 +83,17 @@ void PluginEditor::reconcileHostSize()
     if (processor.wrapperType != juce::AudioProcessor::wrapperType_VST3 || getParentComponent() == nullptr)
         return;
 
-    if (sizeSettleTicks <= 0)
-        return;
-
-    --sizeSettleTicks;
-    const auto size = getLocalBounds();
-
-    if ((sizeMemo.getPosition().isOrigin() && size == sizeMemo) || sizeMemo.getWidth() <= 0 || sizeMemo.getHeight() <= 0)
-        return;
-
-    const int tolerance = hasFractionalScale();
-    const auto acceptHostSize = [this]
+    switch (windowSize.settleHostSize (getLocalBounds(), hasFractionalScale()))
     {
-        EditorWindowSize::storeWindowWidth (processor, sizeMemo.getWidth());
-        lastWidth = committedWidth = getWidth();
-    };
-
-    sizeSettleTicks = 0;
-
-    // A host's rounding of a fractional scale: the editor keeps its own width in the state.
-    if (isWithin (size, sizeMemo, tolerance))
-        acceptHostSize();
-    else if (sizeMatchesMemo (size))
-        tolerance == 0 ? nudgeToSize (sizeMemo) : acceptHostSize();
+        case WindowSizing::Memory::HostSizeStep::keepOwnWidth:
+            EditorWindowSize::storeWindowWidth (processor, windowSize.ownSize().getWidth());
+            break;
+        case WindowSizing::Memory::HostSizeStep::nudgeToOwnSize:
+            nudgeToSize (windowSize.ownSize());
+            break;
+        case WindowSizing::Memory::HostSizeStep::none:
+            break;
+    }
 }
 
 void PluginEditor::trackParentSize()
@@ -148,30 +104,9 @@ void PluginEditor::trackParentSize()
         return;
 
     const auto size = getLocalBounds();
-    const auto parentArea = getLocalArea (parent, parent->getLocalBounds());
-    auto& memo = parentMismatch;
 
-    if (isWithin (size, parentArea, hasFractionalScale()))
-    {
-        memo = {};
-        return;
-    }
-
-    // A size that moved on by more than 2 pixels is a new mismatch and may be nudged again.
-    if (! isWithin (size, memo.editorSize, 2))
-        memo.nudges = 0;
-
-    // The same mismatch twice in a row: the host did not follow the editor's size, so the
-    // editor nudges it once.
-    if (memo.seen && memo.nudges == 0 && memo.editorSize == size && memo.parentArea == parentArea)
-    {
+    if (windowSize.parentMismatchNeedsNudge (size, getLocalArea (parent, parent->getLocalBounds()), hasFractionalScale()))
         nudgeToSize (size);
-        ++memo.nudges;
-    }
-
-    memo.seen = true;
-    memo.editorSize = size;
-    memo.parentArea = parentArea;
 }
 
 void PluginEditor::nudgeToSize (juce::Rectangle<int> target)

@@ -226,11 +226,11 @@ void TooltipStrip::paint (juce::Graphics& g)
 
     if (w > 0.0f)
     {
-        g.setColour (theme.getColour (0.18f));
+        g.setColour (theme.getColour (glow::frame));
         g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, 1.0f));
     }
 
-    const auto ink = theme.getColour (0.3f);
+    const auto ink = theme.getColour (glow::secondary);
     const float s = alpha * alpha * (3.0f - 2.0f * alpha);
     const auto colour = ink.withAlpha ((juce::uint8) juce::jmin (255, juce::roundToInt (s * (float) ink.getAlpha())));
 

@@ -52,6 +52,6 @@ void ControlsRow::resized()
 void ControlsRow::paint (juce::Graphics& g)
 {
     g.fillAll (theme.getBackground());
-    g.setColour (theme.getColour (0.18f));
+    g.setColour (theme.getColour (glow::frame));
     g.drawLine (0.0f, 0.5f, (float) getWidth(), 0.5f, 1.0f);
 }

@@ -8,8 +8,6 @@ namespace
 constexpr double referenceTempo = 88.8;
 constexpr double referencePercent = 65.0;
 
-constexpr float bandLevel = 0.3f;
-constexpr float tickLevel = 0.7f;
 constexpr float ringInset = 4.0f + 6.0f;  // inside the knob's ring
 constexpr float tickLength = 7.0f;
 } // namespace
@@ -83,11 +81,11 @@ void ForesightKnob::paint (juce::Graphics& g)
     juce::Path band;
     band.addCentredArc (centre.x, centre.y, r, r, 0.0f, (float) percentToAngle (markerLower (markerTempo)),
                         (float) percentToAngle (markerUpper (markerTempo)), true);
-    g.setColour (theme.getColour (bandLevel));
+    g.setColour (theme.getColour (glow::secondary));
     g.strokePath (band, juce::PathStrokeType (3.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
     const auto a = (float) percentToAngle (p);
-    g.setColour (theme.getColour (tickLevel));
+    g.setColour (theme.getColour (glow::primary));
     g.drawLine (centre.x + std::sin (a) * r, centre.y - std::cos (a) * r, centre.x + std::sin (a) * (r + tickLength),
                 centre.y - std::cos (a) * (r + tickLength), 2.0f);
 }

@@ -1,4 +1,5 @@
 #include "editor/widgets/GRStrip.h"
+#include "editor/HelpTexts.h"
 #include "editor/JuceCompat.h"
 #include "editor/Utf8.h"
 
@@ -192,6 +193,8 @@ void GRStrip::mouseMove (const juce::MouseEvent& e)
     repaints.repaint (*this);
 }
 
+juce::String GRStrip::getHelpText() { return helpTexts::grStrip(); }
+
 void GRStrip::mouseEnter (const juce::MouseEvent&)
 {
     if (onHelpText)
@@ -220,7 +223,7 @@ void GRStrip::paint (juce::Graphics& g)
 
     g.fillAll (theme.getBackground());
 
-    g.setColour (theme.getColour (0.3f));
+    g.setColour (theme.getColour (glow::secondary));
     g.setFont (theme.getFont (10.0f));
     g.drawText ("GAIN REDUCTION", juce::Rectangle<float> (graphLeft, 0.0f, 200.0f, plotTop), juce::Justification::centredLeft, true);
 
@@ -231,14 +234,14 @@ void GRStrip::paint (juce::Graphics& g)
     drawZoomButton (g, getZoomOutBounds(), utf8 ("\xe2\x88\x92"), 1, rangeIndex < (int) kRangesDb.size() - 1);
     drawZoomButton (g, getZoomInBounds(), "+", 2, rangeIndex > 0);
 
-    g.setColour (theme.getColour (0.7f));
+    g.setColour (theme.getColour (glow::primary));
     g.setFont (theme.getFont (10.0f));
     g.drawText (juce::String (getRangeDb()), juce::Rectangle<int> (juce::roundToInt (w - 106.0f), 6, 28, 14), juce::Justification::centred, true);
 
     drawGrid (g);
     drawHistory (g);
 
-    g.setColour (theme.getColour (0.3f));
+    g.setColour (theme.getColour (glow::secondary));
     strokeDashedLine (g, { right, plotTop, right, plotBottom() });
 
     drawMarkers (g);
@@ -246,8 +249,8 @@ void GRStrip::paint (juce::Graphics& g)
 
 void GRStrip::drawZoomButton (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& glyph, int id, bool enabled)
 {
-    const float outlineLevel = enabled && hoveredButton == id ? 0.7f : 0.18f;
-    const float glyphLevel = ! enabled ? 0.18f : (hoveredButton == id ? 0.7f : 0.3f);
+    const float outlineLevel = enabled && hoveredButton == id ? glow::primary : glow::frame;
+    const float glyphLevel = ! enabled ? glow::frame : (hoveredButton == id ? glow::primary : glow::secondary);
 
     g.setColour (theme.getColour (outlineLevel));
     g.drawRect (r, 1.0f);
@@ -261,10 +264,10 @@ void GRStrip::drawGrid (juce::Graphics& g)
     for (int v : getGridValuesDb())
     {
         const float y = dbToY ((float) v);
-        g.setColour (theme.getColour (v == 0 ? 0.3f : 0.18f));
+        g.setColour (theme.getColour (v == 0 ? glow::secondary : glow::frame));
         strokeDashedLine (g, { graphLeft, y, graphRight(), y });
 
-        g.setColour (theme.getColour (0.4f));
+        g.setColour (theme.getColour (glow::tick));
         g.setFont (theme.getFont (9.0f));
         g.drawText (juce::String (v), juce::Rectangle<float> (0.0f, y - 6.0f, 27.0f, 12.0f), juce::Justification::centredRight, false);
     }
@@ -281,10 +284,10 @@ void GRStrip::drawHistory (juce::Graphics& g)
     area.lineTo (graphRight(), dbToY (0.0f));
     area.closeSubPath();
 
-    g.setColour (theme.getColour (0.55f).withAlpha ((juce::uint8) 102));
+    g.setColour (theme.getColour (glow::accent).withAlpha ((juce::uint8) 102));
     g.fillPath (area);
 
-    g.setColour (theme.getColour (0.85f));
+    g.setColour (theme.getColour (glow::lit));
 
     for (int i = 0; i < historySize; ++i)
     {
@@ -315,7 +318,7 @@ void GRStrip::drawMarkers (juce::Graphics& g)
             continue;
 
         const float mx = columnX ((float) c);
-        g.setColour (theme.getColour (0.7f).withAlpha ((juce::uint8) 178));
+        g.setColour (theme.getColour (glow::primary).withAlpha ((juce::uint8) 178));
         g.drawLine (mx, plotTop, mx, bottom, 1.0f);
 
         const auto text = juce::String ((double) m.valueDb, 1) + " dB";
@@ -354,9 +357,9 @@ void GRStrip::drawMarkers (juce::Graphics& g)
 
         g.setColour (theme.getBackground().withAlpha ((juce::uint8) 235));
         g.fillRoundedRectangle (box, 2.0f);
-        g.setColour (theme.getColour (0.7f));
+        g.setColour (theme.getColour (glow::primary));
         g.drawRoundedRectangle (box, 2.0f, 1.0f);
-        g.setColour (theme.getColour (0.85f));
+        g.setColour (theme.getColour (glow::lit));
         g.drawText (text, box.toNearestInt(), juce::Justification::centred, false);
 
         placed.push_back (box);

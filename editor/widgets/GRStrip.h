@@ -62,7 +62,7 @@ public:
     // The grid values for the current range: 0, -step, ... down to the range.
     std::vector<int> getGridValuesDb() const;
 
-    static juce::String getHelpText() { return "6 seconds of gain reduction history"; }
+    static juce::String getHelpText();  // from the editor's help-text table
     static bool isMarkerExpired (const Marker& m) noexcept { return m.column - m.age < 0; }
 
     void timerCallback() override;  // public so tests can tick it

@@ -10,13 +10,11 @@ public:
     GainKnob (PhosphorTheme&, juce::AudioProcessorValueTreeState&, juce::String parameterId, juce::String name,
               juce::String unit, juce::String helpText);
 
-    float getLabelBrightness() const override { return emphasised ? emphasisedTextLevel : primaryTextLevel; }
+    float getLabelBrightness() const override { return emphasised ? glow::highlight : glow::primary; }
 
     // Recolours the value label at once; nothing when unchanged.
     void setEmphasised (bool shouldBeEmphasised);
     bool isEmphasised() const noexcept { return emphasised; }
-
-    static constexpr float emphasisedTextLevel = 0.95f;
 
 private:
     bool emphasised = false;

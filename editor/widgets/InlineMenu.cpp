@@ -8,14 +8,6 @@
 
 namespace
 {
-// Palette entries the menu paints with.
-constexpr int separatorEntry = 70;
-constexpr int headerTextEntry = 24;
-constexpr int textEntry = 23;
-constexpr int disabledTextEntry = 25;
-constexpr int highlightEntry = 56;
-constexpr int tickEntry = 48;
-
 constexpr int plainRowHeight = 22;
 constexpr int textInset = 22;  // labels start here, right of the tick column
 
@@ -534,14 +526,14 @@ void InlineMenu::paintRow (juce::Graphics& g, const InlineMenuItem& item, int ro
 
     if (item.isSeparator)
     {
-        g.setColour (palette[separatorEntry]);
+        g.setColour (palette[paletteEntry::softOutline]);
         g.fillRect (10, top + 3, width - 20, 1);
         return;
     }
 
     if (item.isHeader)
     {
-        g.setColour (palette[headerTextEntry]);
+        g.setColour (palette[paletteEntry::dimText]);
         g.setFont (headerFont());
 
         if (item.choices.empty())
@@ -570,17 +562,17 @@ void InlineMenu::paintRow (juce::Graphics& g, const InlineMenuItem& item, int ro
 
     if (row == highlightedItem)
     {
-        g.setColour (palette[highlightEntry]);
+        g.setColour (palette[paletteEntry::menuHighlight]);
         g.fillRect (2, top, width - 4, plainRowHeight);
     }
 
-    g.setColour (palette[item.enabled ? textEntry : disabledTextEntry]);
+    g.setColour (palette[item.enabled ? paletteEntry::text : paletteEntry::disabledText]);
     g.setFont (itemFont());
     g.drawText (item.text, textInset, top, width - 38, plainRowHeight, juce::Justification::centredLeft, true);
 
     if (item.ticked)
     {
-        g.setColour (palette[tickEntry]);
+        g.setColour (palette[paletteEntry::accent]);
         strokeTick (g, 7.0f, centreY);
     }
 
@@ -591,7 +583,7 @@ void InlineMenu::paintRow (juce::Graphics& g, const InlineMenuItem& item, int ro
         arrow.startNewSubPath (right - 13.5f, centreY - 4.0f);
         arrow.lineTo (right - 9.0f, centreY);
         arrow.lineTo (right - 13.5f, centreY + 4.0f);
-        g.setColour (palette[headerTextEntry]);
+        g.setColour (palette[paletteEntry::dimText]);
         g.strokePath (arrow, juce::PathStrokeType (1.5f));
     }
 }
@@ -614,17 +606,17 @@ void InlineMenu::paintChoices (juce::Graphics& g, const InlineMenuItem& item, in
 
         if (row == highlightedItem && c == highlightedChoice)
         {
-            g.setColour (palette[highlightEntry]);
+            g.setColour (palette[paletteEntry::menuHighlight]);
             g.fillRect (cell);
         }
 
-        g.setColour (palette[item.enabled ? textEntry : disabledTextEntry]);
+        g.setColour (palette[item.enabled ? paletteEntry::text : paletteEntry::disabledText]);
         g.drawText (choice.text, cell.getX() + textInset, top, cell.getWidth() - 24, plainRowHeight,
                     juce::Justification::centredLeft, true);
 
         if (choice.ticked)
         {
-            g.setColour (palette[tickEntry]);
+            g.setColour (palette[paletteEntry::accent]);
             strokeTick (g, (float) cell.getX() + 5.0f, centreY);
         }
     }

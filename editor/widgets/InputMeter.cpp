@@ -1,4 +1,5 @@
 #include "editor/widgets/InputMeter.h"
+#include "editor/HelpTexts.h"
 #include "editor/Utf8.h"
 
 #include <cmath>
@@ -55,7 +56,7 @@ juce::String InputMeter::formatPeak (float db)
 
 juce::String InputMeter::getHelpText()
 {
-    return utf8 ("Input peak \xe2\x80\x94 sample peak with hold. Click to reset.");
+    return helpTexts::inputMeter();
 }
 
 int InputMeter::barAt (juce::Point<float> p) const noexcept
@@ -109,7 +110,7 @@ void InputMeter::paint (juce::Graphics& g)
     {
         juce::Graphics::ScopedSaveState saved (g);
         g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi).translated (0.0f, h - slotBottomMargin));
-        g.setColour (theme.getColour (0.3f));
+        g.setColour (theme.getColour (glow::secondary));
         g.setFont (theme.getFont (11.0f));
         g.drawText ("INPUT", juce::Rectangle<int> (0, 0, (int) (h - 30.0f), 14), juce::Justification::centred, false);
     }
@@ -123,11 +124,11 @@ void InputMeter::paintSide (juce::Graphics& g, int side, float x, const juce::St
     const float h = (float) getHeight();
     const float slotHeight = h - 30.0f;
 
-    g.setColour (theme.getColour (0.18f));
+    g.setColour (theme.getColour (glow::frame));
     g.drawRect (juce::Rectangle<float> (x, slotTop, barWidth, slotHeight), 1.0f);
 
     const float level = barFraction (levelDb[(size_t) side]);
-    g.setColour (theme.getColour (0.55f));
+    g.setColour (theme.getColour (glow::accent));
     g.fillRect (juce::Rectangle<float> (x + 1.0f, slotTop + slotHeight - slotHeight * level, 10.0f, slotHeight * level));
 
     const float peak = peakDb[(size_t) side];
@@ -135,11 +136,11 @@ void InputMeter::paintSide (juce::Graphics& g, int side, float x, const juce::St
     if (peak > floorDb)
     {
         const float t = barFraction (peak);
-        g.setColour (theme.getColour (0.85f));
+        g.setColour (theme.getColour (glow::lit));
         g.fillRect (juce::Rectangle<float> (x + 1.0f, slotTop + slotHeight - slotHeight * t - 1.0f, 10.0f, 2.0f));
     }
 
-    auto readoutColour = theme.getColour (0.85f);
+    auto readoutColour = theme.getColour (glow::lit);
     if (flashUntilMs[(size_t) side] > now)
         readoutColour = readoutColour.withAlpha (1.0f);
 
@@ -147,7 +148,7 @@ void InputMeter::paintSide (juce::Graphics& g, int side, float x, const juce::St
     g.setFont (theme.getFont (10.0f));
     g.drawText (formatPeak (peak), juce::Rectangle<int> ((int) (x - 22.0f), 0, 56, 16), juce::Justification::centred, false);
 
-    g.setColour (theme.getColour (0.3f));
+    g.setColour (theme.getColour (glow::secondary));
     g.drawText (label, juce::Rectangle<int> ((int) x, (int) (h - 13.0f), 12, 14), juce::Justification::centred, false);
 }
 

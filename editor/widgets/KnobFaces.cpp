@@ -1,9 +1,5 @@
 #include "editor/widgets/KnobFaces.h"
-
-namespace
-{
-bool isGreen (PhosphorTheme& theme) { return theme.getType() == PhosphorThemeType::green; }
-} // namespace
+#include "editor/PhosphorPalette.h"
 
 void drawComposureGlyph (juce::Graphics& g, juce::Rectangle<float> area, PhosphorTheme& theme)
 {
@@ -23,7 +19,7 @@ void drawComposureGlyph (juce::Graphics& g, juce::Rectangle<float> area, Phospho
     path.lineTo (x + 16 * u, y);
     path.closeSubPath();
 
-    g.setColour (juce::Colour (isGreen (theme) ? 0xFF2A9A2Au : 0xFFA87618u));
+    g.setColour (phosphorTints (theme).composureGlyph);
     g.fillPath (path);
 }
 
@@ -34,7 +30,7 @@ void drawGripGlyph (juce::Graphics& g, juce::Rectangle<float> area, PhosphorThem
     const float x = area.getX();
     const float y = area.getY();
 
-    g.setColour (juce::Colour (isGreen (theme) ? 0xFF8FE08Fu : 0xFFEFC88Du));
+    g.setColour (phosphorTints (theme).gripGlyph);
     g.fillRect (x + 2 * u, y, 2 * u, 8 * v);
     g.fillRect (x + 7 * u, y, 2 * u, 10 * v);
     g.fillRect (x + 12 * u, y, 2 * u, 6 * v);

@@ -1,4 +1,5 @@
 #include "editor/widgets/LoudnessPanel.h"
+#include "editor/HelpTexts.h"
 #include "editor/Utf8.h"
 #include "editor/widgets/TypedSliderEntry.h"
 
@@ -70,10 +71,10 @@ LoudnessPanel::~LoudnessPanel()
 void LoudnessPanel::styleTrimLabel()
 {
     trimLabel.setFont (theme.getFont (14.0f));
-    trimLabel.setColour (juce::Label::textColourId, theme.getColour (0.7f));
+    trimLabel.setColour (juce::Label::textColourId, theme.getColour (glow::primary));
     trimLabel.setColour (juce::Label::backgroundWhenEditingColourId, theme.getBackground().brighter (0.06f));
-    trimLabel.setColour (juce::Label::outlineWhenEditingColourId, theme.getColour (0.3f));
-    trimLabel.setColour (juce::Label::textWhenEditingColourId, theme.getColour (0.85f));
+    trimLabel.setColour (juce::Label::outlineWhenEditingColourId, theme.getColour (glow::secondary));
+    trimLabel.setColour (juce::Label::textWhenEditingColourId, theme.getColour (glow::lit));
 }
 
 void LoudnessPanel::applyTypedTrim()
@@ -304,56 +305,17 @@ void LoudnessPanel::resized()
 //==================================================================================================
 // Texts
 
+static_assert (LoudnessPanel::numRows == helpTexts::loudnessPanelRowCount, "the help-text table has a text per row");
+static_assert (LoudnessPanel::matchRow == helpTexts::loudnessPanelMatchRow, "the help-text table's drift text is MATCH's");
+
 juce::String LoudnessPanel::getRowHelpText (int row, bool drift)
 {
-    switch (row)
-    {
-        case peakOutRow: return "Sample peak at the engine output";
-        case corrRow: return utf8 ("Stereo correlation \xe2\x80\x94 +1.0 mono, 0 decorrelated, \xe2\x88\x92" "1.0 out of phase");
-        case grSlowRow: return utf8 ("Sustained gain reduction \xe2\x80\x94 addressable with Composure");
-        case grFastRow: return utf8 ("Peak-catching gain reduction \xe2\x80\x94 addressable with Grip");
-        case grMaxRow: return "Peak gain reduction since last reset (click to reset)";
-        case trimRow: return utf8 ("Final output trim \xe2\x80\x94 use available headroom or pull down for delivery");
-        case trimPeakRow: return "Sample peak after TRIM at the plugin output. Positive values mean the file is above 0 dBFS.";
-        case tpMaxRow: return "Inter-sample peak (true-peak) at the plugin output. Dot flashes if signal exceeds 0 dBFS. Click row to reset.";
-        case lufsIRow: return utf8 ("Integrated loudness \xe2\x80\x94 the headline number");
-        case matchRow:
-            return drift ? "How far the held match has drifted since press, short-term. Re-press to re-capture."
-                         : "Input minus output, integrated: negative when Zelna is adding loudness. What MATCH captures if you press now.";
-        case lufsSRow: return utf8 ("Short-term loudness \xe2\x80\x94 3 second window");
-        case lufsMRow: return utf8 ("Momentary loudness \xe2\x80\x94 400 ms window");
-        case lraRow: return utf8 ("Loudness range \xe2\x80\x94 long-term dynamic spread");
-        case plrRow: return utf8 ("Peak-to-loudness ratio \xe2\x80\x94 a measure of dynamics");
-        case resetRow: return "Reset all time-integrated readouts (input peaks, LUFS, LRA, TP MAX, GR MAX, TRIM PEAK)";
-        case lfePeakRow: return "LFE channel sample peak. LFE bypasses the skyhook and is not stabilised; this is for monitoring only. Click row to reset.";
-        case tpOutRow: return "True-peak max-hold at plugin output, post-TRIM. Click to reset";
-        case refRow: return "Measurement reference for LUFS and TP: current layout or 5.1 folddown for Atmos delivery";
-        case groupLufsRow: return "Integrated loudness of the whole linked group. The program-level delivery number.";
-        case groupTpRow: return "Highest true peak across all linked instances. Use RESET to clear.";
-        case groupLraRow: return "Loudness range of the whole linked group.";
-        default: return {};
-    }
+    return helpTexts::loudnessPanelRow (row, drift);
 }
 
 juce::String LoudnessPanel::getCommitHelpText()
 {
-    return "Commit the current loudness match into TRIM. One press applies once.";
-}
-
-juce::StringArray LoudnessPanel::getAllHelpTexts()
-{
-    juce::StringArray texts;
-
-    for (int row = 0; row < numRows; ++row)
-    {
-        texts.add (getRowHelpText (row, false));
-
-        if (row == matchRow)
-            texts.add (getRowHelpText (row, true));
-    }
-
-    texts.add (getCommitHelpText());
-    return texts;
+    return helpTexts::loudnessPanelCommit();
 }
 
 juce::String LoudnessPanel::formatReadout (float value)

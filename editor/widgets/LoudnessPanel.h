@@ -117,10 +117,9 @@ public:
     juce::Rectangle<float> getRefLiveBounds() const noexcept;
     juce::Rectangle<float> getResetButtonBounds() const noexcept;
     static bool isClickableRow (int row) noexcept;
+    // The texts of the editor's help-text table (editor/HelpTexts.h) for a row and the box.
     static juce::String getRowHelpText (int row, bool drift);
     static juce::String getCommitHelpText();
-    // Every help text of the panel: the rows, both texts of the match row and the commit box.
-    static juce::StringArray getAllHelpTexts();
 
     // Display texts: one decimal with the ASCII minus, empty for a value that is not finite;
     // the match with U+2212 or "+"; the correlation with two decimals and a sign.

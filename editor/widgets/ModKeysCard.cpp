@@ -8,10 +8,6 @@
 
 namespace
 {
-constexpr int headingEntry = 24;  // headings, legend, footnote
-constexpr int lineEntry = 23;
-constexpr int dividerEntry = 70;
-
 const juce::String twiceMark { juce::CharPointer_UTF8 ("\xc3\x97" "2") };
 
 // The modifier bits in drawing order, with their names.
@@ -369,12 +365,12 @@ void ModKeysCard::paint (juce::Graphics& g)
     {
         maxLines = juce::jmax (maxLines, rows[i].gestures.size());
 
-        g.setColour (palette[headingEntry]);
+        g.setColour (palette[paletteEntry::dimText]);
         g.setFont (heading);
         drawText (g, rows[i].action, columnX[i],
                   ((float) headingHeight - heading.getHeight()) / 2.0f + (float) margin + heading.getAscent());
 
-        g.setColour (palette[lineEntry]);
+        g.setColour (palette[paletteEntry::text]);
         g.setFont (font);
         for (size_t j = 0; j < rows[i].gestures.size(); ++j)
         {
@@ -385,13 +381,13 @@ void ModKeysCard::paint (juce::Graphics& g)
 
         if (i + 1 < rows.size())
         {
-            g.setColour (palette[dividerEntry]);
+            g.setColour (palette[paletteEntry::softOutline]);
             g.fillRect (juce::Rectangle<float> (columnX[i + 1] - (float) columnGap / 2.0f, (float) margin, 1.0f,
                                                 (float) ((int) rows[i].gestures.size() * lineHeight + headingHeight)));
         }
     }
 
-    g.setColour (palette[headingEntry]);
+    g.setColour (palette[paletteEntry::dimText]);
     g.setFont (font);
     const auto legend = buildLegend();
     int y = margin + headingHeight + (int) maxLines * lineHeight + lineHeight / 2;

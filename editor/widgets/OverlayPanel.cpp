@@ -4,14 +4,12 @@
 
 void paintOverlayPanel (juce::Graphics& g, int width, int height)
 {
-    constexpr int bodyEntry = 6;
-    constexpr int borderEntry = 69;
     const auto& palette = getCurrentPalette();
     const auto w = (float) width;
     const auto h = (float) height;
 
-    g.setColour (palette[bodyEntry]);
+    g.setColour (palette[paletteEntry::menuFill]);
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, 6.0f);
-    g.setColour (palette[borderEntry]);
+    g.setColour (palette[paletteEntry::outline]);
     g.drawRoundedRectangle (0.7f, 0.7f, juce::jmax (w - 1.4f, 0.0f), juce::jmax (h - 1.4f, 0.0f), 6.0f, 1.4f);
 }

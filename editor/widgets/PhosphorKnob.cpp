@@ -10,7 +10,6 @@ const juce::String decibelUnit { " dB" };
 
 constexpr float rotaryStart = juce::MathConstants<float>::pi * 7.0f / 6.0f;
 constexpr float rotaryEnd = juce::MathConstants<float>::pi * 17.0f / 6.0f;
-constexpr float captionTextLevel = 0.3f;
 } // namespace
 
 PhosphorKnob::PhosphorKnob (PhosphorTheme& t, juce::AudioProcessorValueTreeState& state, juce::String parameterId,
@@ -86,7 +85,7 @@ void PhosphorKnob::paint (juce::Graphics& g)
     const float top = (float) (h - clipped);
     const float height = juce::jmin ((float) clipped, (float) caption * 0.5f);
 
-    g.setColour (theme.getColour (captionTextLevel));
+    g.setColour (theme.getColour (glow::secondary));
     g.setFont (theme.getFont (captionFontSize));
 
     if (face == nullptr)
@@ -99,7 +98,7 @@ void PhosphorKnob::paint (juce::Graphics& g)
     const float captionWidth = TrackedText::width (g.getCurrentFont(), name, captionTracking);
     const float x = (w - (height + 4.0f + captionWidth)) * 0.5f;
     face (g, { x, top, height, height }, theme);
-    g.setColour (theme.getColour (captionTextLevel));
+    g.setColour (theme.getColour (glow::secondary));
     TrackedText::draw (g, name, { std::round (x + height + 4.0f), top, std::ceil (captionWidth), height }, captionTracking);
 }
 
@@ -113,8 +112,8 @@ void PhosphorKnob::themeChanged()
 void PhosphorKnob::applyLabelColours()
 {
     valueLabel.setColour (juce::Label::backgroundWhenEditingColourId, theme.getBackground().brighter (0.06f));
-    valueLabel.setColour (juce::Label::outlineWhenEditingColourId, theme.getColour (0.3f));
-    valueLabel.setColour (juce::Label::textWhenEditingColourId, theme.getColour (0.85f));
+    valueLabel.setColour (juce::Label::outlineWhenEditingColourId, theme.getColour (glow::secondary));
+    valueLabel.setColour (juce::Label::textWhenEditingColourId, theme.getColour (glow::lit));
     refreshLabelColour();
 }
 

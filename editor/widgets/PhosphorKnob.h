@@ -32,7 +32,7 @@ public:
     void resized() override;
 
     // The value label's glow level.
-    virtual float getLabelBrightness() const { return primaryTextLevel; }
+    virtual float getLabelBrightness() const { return glow::primary; }
 
     void themeChanged() override;
 
@@ -52,7 +52,6 @@ public:
     static constexpr float captionTracking = 2.0f;
     static constexpr float captionFontSize = 10.0f;
     static constexpr float valueFontSize = 12.0f;
-    static constexpr float primaryTextLevel = 0.7f;
 
 protected:
     void refreshLabelColour();

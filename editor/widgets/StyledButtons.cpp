@@ -51,12 +51,12 @@ void ButtonLAF::drawToggleFrame (juce::Graphics& g, juce::Button& button, bool h
 
     if (isLit (button, down))
     {
-        g.setColour (theme->getColour (0.85f));
+        g.setColour (theme->getColour (glow::lit));
         g.fillRect (frame);
     }
     else
     {
-        g.setColour (theme->getColour (highlighted ? 0.7f : 0.18f));
+        g.setColour (theme->getColour (highlighted ? glow::primary : glow::frame));
     }
 
     g.drawRect (frame, 1.0f);
@@ -67,7 +67,7 @@ void ButtonLAF::drawToggleText (juce::Graphics& g, juce::Button& button, bool hi
     if (isLit (button, down))
         g.setColour (theme->getBackground());
     else
-        g.setColour (theme->getColour (highlighted ? 0.7f : 0.3f));
+        g.setColour (theme->getColour (highlighted ? glow::primary : glow::secondary));
 
     g.setFont (theme->getFont (10.0f));
     const auto area = innerFrame (button);
@@ -142,7 +142,7 @@ void ButtonLAF::drawSplitToggle (juce::Graphics& g, juce::Button& button, bool h
     const juce::Rectangle<float> halves[] { { juce::jmin (split, 1.0f), 1.0f, juce::jmax (split - 1.0f, 0.0f), h },
                                             { split, 1.0f, juce::jmax (w + 1.0f - split, 0.0f), h } };
     const int litHalf = button.getToggleState() ? 0 : 1;
-    const auto dimText = theme->getColour (highlighted ? 0.7f : 0.3f);
+    const auto dimText = theme->getColour (highlighted ? glow::primary : glow::secondary);
 
     g.setFont (theme->getFont (10.0f));
 
@@ -150,7 +150,7 @@ void ButtonLAF::drawSplitToggle (juce::Graphics& g, juce::Button& button, bool h
     {
         if (half == litHalf)
         {
-            g.setColour (theme->getColour (0.85f));
+            g.setColour (theme->getColour (glow::lit));
             g.fillRect (halves[half]);
             g.setColour (theme->getBackground());
         }
@@ -162,7 +162,7 @@ void ButtonLAF::drawSplitToggle (juce::Graphics& g, juce::Button& button, bool h
         g.drawText (half == 0 ? "A" : "B", halves[half], juce::Justification::centred, false);
     }
 
-    g.setColour (theme->getColour (highlighted ? 0.7f : 0.18f));
+    g.setColour (theme->getColour (highlighted ? glow::primary : glow::frame));
     g.drawRect (frame, 1.0f);
     g.drawLine (split, 1.0f, split, h + 1.0f, 1.0f);
 }
@@ -171,10 +171,10 @@ void ButtonLAF::drawMenuGlyph (juce::Graphics& g, juce::Button& button) const
 {
     const float width = (float) button.getWidth(), height = (float) button.getHeight();
 
-    g.setColour (theme->getColour (0.18f));
+    g.setColour (theme->getColour (glow::frame));
     g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (width - 1.0f, 0.0f), juce::jmax (height - 1.0f, 0.0f), 3.0f, 1.0f);
 
-    g.setColour (theme->getColour (0.3f));
+    g.setColour (theme->getColour (glow::secondary));
 
     for (const float dy : { -0.18f, 0.0f, 0.18f })
     {

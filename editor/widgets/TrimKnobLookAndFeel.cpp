@@ -1,17 +1,10 @@
 #include "editor/widgets/TrimKnobLookAndFeel.h"
+#include "editor/PhosphorPalette.h"
 
 #include <cmath>
 
 namespace
 {
-struct TrimKnobColours
-{
-    juce::uint32 ringWide, ringThin, innerRing, arcWide, arcNarrow, pointer, hub;
-};
-
-constexpr TrimKnobColours greenKnob { 0x4C3AB03A, 0xD93AB03A, 0xBF2A9A2A, 0x4C4CC04C, 0xCCA8F0A8, 0xFFA8F0A8, 0xE6A8F0A8 };
-constexpr TrimKnobColours amberKnob { 0x4CC49020, 0xD9C49020, 0xBFA87618, 0x4CD4951C, 0xCCFFD181, 0xFFFFD181, 0xE6FFD181 };
-
 constexpr float degreesToRadians = 0.017453292f;
 } // namespace
 
@@ -26,7 +19,7 @@ float TrimKnobLookAndFeel::pointerAngleDegrees (double value, double minimum, do
 void TrimKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
                                             float, float, juce::Slider& slider)
 {
-    const auto& c = theme.getType() == PhosphorThemeType::green ? greenKnob : amberKnob;
+    const auto& c = phosphorTints (theme);
 
     const float s = (float) juce::jmin (width, height);
     const float u = s / 56.0f;
@@ -44,12 +37,12 @@ void TrimKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
         return juce::Rectangle<float> (centre.x - radius * u, centre.y - radius * u, 2.0f * radius * u, 2.0f * radius * u);
     };
 
-    g.setColour (juce::Colour (c.ringWide));
+    g.setColour (c.trimRingWide);
     g.drawEllipse (circle (28.0f, 28.0f, 23.0f), juce::jmax (2.5f * u, 1.0f));
-    g.setColour (juce::Colour (c.ringThin));
+    g.setColour (c.trimRingThin);
     g.drawEllipse (circle (28.0f, 28.0f, 23.0f), juce::jmax (u, 0.8f));
 
-    g.setColour (juce::Colour (c.innerRing));
+    g.setColour (c.trimInnerRing);
     g.drawEllipse (circle (28.7f, 28.7f, 19.5f), juce::jmax (0.8f * u, 0.7f));
 
     const juce::PathStrokeType::JointStyle curved = juce::PathStrokeType::curved;
@@ -61,13 +54,13 @@ void TrimKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
         juce::Path arc;
         arc.addCentredArc (centre.x, centre.y, 21.25f * u, 21.25f * u, 0.0f, 0.0f, angle * degreesToRadians, true);
 
-        g.setColour (juce::Colour (c.arcWide));
+        g.setColour (c.trimArcWide);
         g.strokePath (arc, juce::PathStrokeType (juce::jmax (4.5f * u, 1.5f), curved, rounded));
-        g.setColour (juce::Colour (c.arcNarrow));
+        g.setColour (c.trimArcNarrow);
         g.strokePath (arc, juce::PathStrokeType (juce::jmax (2.0f * u, 1.0f), curved, rounded));
     }
 
-    g.setColour (juce::Colour (c.pointer));
+    g.setColour (c.trimPointer);
     g.drawLine (juce::Line<float> (at (28.0f, 3.5f), at (28.0f, 7.0f)), juce::jmax (1.4f * u, 1.0f));
 
     const float a = angle * degreesToRadians;
@@ -78,6 +71,6 @@ void TrimKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
 
     const float hubRadius = juce::jmax (1.6f * u, 0.8f);
     const auto hub = at (28.0f, 28.0f);
-    g.setColour (juce::Colour (c.hub));
+    g.setColour (c.trimHub);
     g.fillEllipse (hub.x - hubRadius, hub.y - hubRadius, 2.0f * hubRadius, 2.0f * hubRadius);
 }

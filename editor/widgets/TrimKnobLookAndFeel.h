@@ -6,7 +6,7 @@
 
 // The loudness panel's TRIM knob: a 56-unit ring design whose pointer sits at the top for
 // 0 dB and sweeps 135 degrees to either end whatever the range's asymmetry (-12..+6 dB), with
-// a value arc from the top. Colours follow the phosphor. Message thread.
+// a value arc from the top. Its colours are the phosphor's tints (PhosphorTints). Message thread.
 class TrimKnobLookAndFeel : public juce::LookAndFeel_V4
 {
 public:

@@ -12,8 +12,6 @@
 
 namespace
 {
-constexpr int linkEntry = 51;
-
 // The hexagon through six vertices at `radius`, the first straight up.
 juce::Path hexagon (float cx, float cy, float radius)
 {
@@ -47,7 +45,7 @@ VersionWindowGui::VersionWindowGui (PluginProcessor& p, PhosphorTheme& t)
     link.onClick = [this] { platform::openWebPage (site); };
     link.setTooltip (site.toString (false));
     link.setButtonText (site.getDomain());
-    link.setColour (juce::HyperlinkButton::textColourId, getCurrentPalette()[linkEntry]);
+    link.setColour (juce::HyperlinkButton::textColourId, getCurrentPalette()[paletteEntry::link]);
     link.setJustificationType (juce::Justification::centred);
     addAndMakeVisible (link);
 
@@ -117,7 +115,7 @@ void VersionWindowGui::paint (juce::Graphics& g)
 
     g.setColour (theme->getBackground().withMultipliedAlpha (0.92f));
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, w * 0.02f);
-    g.setColour (theme->getColour (0.18f));
+    g.setColour (theme->getColour (glow::frame));
     g.drawRoundedRectangle (1.0f, 1.0f, w - 2.0f, h - 2.0f, w * 0.02f, 1.0f);
 
     drawTitle (g, getBadgeArea());
@@ -133,17 +131,17 @@ void VersionWindowGui::drawTitle (juce::Graphics& g, juce::Rectangle<float> badg
     const float cy = badge.getCentreY();
     const float radius = juce::jmin (badge.getWidth(), badge.getHeight()) * 0.45f;
 
-    g.setColour (theme->getColour (0.7f));
+    g.setColour (theme->getColour (glow::primary));
     g.strokePath (hexagon (cx, cy, radius), juce::PathStrokeType (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
-    g.setColour (theme->getColour (0.4f));
+    g.setColour (theme->getColour (glow::tick));
     g.strokePath (hexagon (cx, cy, 0.78f * radius), juce::PathStrokeType (1.0f));
 
-    g.setColour (theme->getColour (0.85f));
+    g.setColour (theme->getColour (glow::lit));
     g.setFont (theme->getFont (0.55f * radius));
     g.drawText ("V19", juce::Rectangle<float> (cx - radius, cy - 0.4f * radius, 2.0f * radius, 0.8f * radius).toNearestIntEdges(),
                 juce::Justification::centred, false);
 
-    g.setColour (theme->getColour (0.3f));
+    g.setColour (theme->getColour (glow::secondary));
     g.setFont (theme->getFont (0.2f * radius));
     g.drawText (ids::productName.fromFirstOccurrenceOf (" ", false, false).toUpperCase(),
                 juce::Rectangle<float> (cx - radius, cy + 0.25f * radius, 2.0f * radius, 0.3f * radius).toNearestIntEdges(),
@@ -163,7 +161,7 @@ void VersionWindowGui::resized()
 void VersionWindowGui::recolourLink()
 {
     activateThemeScopeFor (this);
-    link.setColour (juce::HyperlinkButton::textColourId, getCurrentPalette()[linkEntry]);
+    link.setColour (juce::HyperlinkButton::textColourId, getCurrentPalette()[paletteEntry::link]);
 }
 
 void VersionWindowGui::visibilityChanged()

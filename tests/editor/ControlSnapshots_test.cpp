@@ -1,6 +1,6 @@
 #include "editor/PhosphorLookAndFeel.h"
+#include "editor/UtilityRow.h"
 #include "editor/widgets/ControlsRow.h"
-#include "editor/widgets/UtilityRow.h"
 #include "processor/StringIds.h"
 #include "tests/editor/WidgetTestSupport.h"
 

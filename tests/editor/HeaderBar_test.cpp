@@ -1,5 +1,5 @@
+#include "editor/HeaderBar.h"
 #include "editor/PhosphorTheme.h"
-#include "editor/widgets/HeaderBar.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StringIds.h"
 #include "tests/support/CaseName.h"

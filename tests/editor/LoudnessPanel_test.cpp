@@ -1,4 +1,5 @@
 #include "editor/widgets/LoudnessPanel.h"
+#include "editor/HelpTexts.h"
 #include "editor/Utf8.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/GlyphCheck.h"
@@ -304,7 +305,7 @@ TEST_F (LoudnessPanelTest, EveryRowHasItsHelpTextAndTheRowsBeyondHaveNone)
     EXPECT_NE (LoudnessPanel::getRowHelpText (9, false), LoudnessPanel::getRowHelpText (9, true));
     EXPECT_TRUE (LoudnessPanel::getRowHelpText (-1, false).isEmpty());
     EXPECT_TRUE (LoudnessPanel::getRowHelpText (21, false).isEmpty());
-    EXPECT_EQ (LoudnessPanel::getAllHelpTexts().size(), 23);
+    EXPECT_EQ (helpTexts::loudnessPanel().size(), 23);
 }
 
 TEST_F (LoudnessPanelTest, ATypedTrimMovesTheKnobAndTheLabelShowsItsValue)

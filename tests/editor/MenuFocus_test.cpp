@@ -1,6 +1,6 @@
+#include "editor/HeaderBar.h"
 #include "editor/HelpMenu.h"
 #include "editor/PhosphorTheme.h"
-#include "editor/widgets/HeaderBar.h"
 #include "editor/widgets/InlineMenu.h"
 #include "processor/PluginProcessor.h"
 #include "tests/support/RealDisplay.h"

@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 #include "processor/StringIds.h"
+#include "tests/editor/PluginEditorTestAccess.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/LoudProgram.h"
 #include "tests/editor/MeteringTestSupport.h"
@@ -69,8 +70,8 @@ TEST_P (MeteringSnapshots, DrawTheProcessorsMeters)
 
     PluginEditor editor (processor);
     double nowMs = 0.0;
-    editor.setMeterClock ([&] { return nowMs; });
-    auto& region = editor.getMetering();
+    inside (editor).setMeterClock ([&] { return nowMs; });
+    auto& region = inside (editor).getMetering();
     auto& strip = region.getGRStrip();
 
     if (param.gainDb > 0.0f)
@@ -96,7 +97,7 @@ TEST_P (MeteringSnapshots, DrawTheProcessorsMeters)
 
     for (auto type : { PhosphorThemeType::amber, PhosphorThemeType::green })
     {
-        editor.onThemeChosen (type);
+        inside (editor).onThemeChosen (type);
         const juce::String suffix = type == PhosphorThemeType::amber ? "_amber" : "_green";
 
         for (int width : { 780, 1170 })
@@ -110,7 +111,7 @@ TEST_P (MeteringSnapshots, DrawTheProcessorsMeters)
 
             // What the picture is for: the strip's area of reduction up to NOW while the limiter
             // works, none while it idles.
-            const int filled = reductionFillPixels (picture, strip, scale, editor.getTheme());
+            const int filled = reductionFillPixels (picture, strip, scale, inside (editor).getTheme());
             if (param.gainDb > 0.0f)
                 EXPECT_GT (filled, 100) << suffix << size;
             else

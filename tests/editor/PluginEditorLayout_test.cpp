@@ -5,6 +5,7 @@
 #include "processor/StringIds.h"
 #include "tests/browser/BrowserTestSupport.h"
 #include "tests/editor/EditorSnapshots.h"
+#include "tests/editor/PluginEditorTestAccess.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/ScopedWrapperType.h"
 #include "tests/support/SettingsFiles.h"
@@ -37,15 +38,15 @@ protected:
 TEST_F (EditorLayoutTest, ChildrenSitOnTheDesignCanvasAtEveryWidth)
 {
     auto editor = makeEditor();
-    auto& controls = editor->getControls();
-    auto& utility = editor->getUtilityRow();
+    auto& controls = inside (*editor).getControls();
+    auto& utility = inside (*editor).getUtilityRow();
 
     EXPECT_EQ (controls.getBounds(), R (10, 495, 760, 84));
     EXPECT_EQ (utility.getBounds(), R (10, 583, 760, 30));
     EXPECT_EQ (controls.getBoundsInParent(), R (10, 495, 760, 84));
 
     editor->setSize (390, 322);
-    EXPECT_FLOAT_EQ (editor->getScale(), 0.5f);
+    EXPECT_FLOAT_EQ (inside (*editor).getScale(), 0.5f);
     EXPECT_EQ (controls.getBounds(), R (10, 495, 760, 84)) << "the canvas layout is unchanged";
     EXPECT_EQ (controls.getBoundsInParent().toFloat().getWidth(), 380.0f) << "drawn at half size";
     EXPECT_EQ (controls.getBoundsInParent().getX(), 5);
@@ -67,7 +68,7 @@ void expectNear (juce::Colour actual, juce::Colour expected)
 TEST_F (EditorLayoutTest, TheBypassVeilCoversEverythingBetweenHeaderAndHelpStripButBypass)
 {
     auto editor = makeEditor();
-    auto& theme = editor->getTheme();
+    auto& theme = inside (*editor).getTheme();
     const auto lit = theme.getColour (0.85f);
 
     for (const int width : { 780, 390 })
@@ -92,7 +93,7 @@ TEST_F (EditorLayoutTest, TheBypassVeilCoversEverythingBetweenHeaderAndHelpStrip
         writeSnapshotPng (image, "editor-amber-bypassed-" + juce::String (width) + ".png");
     }
 
-    editor->onThemeChosen (PhosphorThemeType::green);
+    inside (*editor).onThemeChosen (PhosphorThemeType::green);
     writeSnapshotPng (editor->createComponentSnapshot (editor->getLocalBounds()), "editor-green-bypassed-390.png");
     editor->setSize (780, 643);
     writeSnapshotPng (editor->createComponentSnapshot (editor->getLocalBounds()), "editor-green-bypassed-780.png");
@@ -132,7 +133,7 @@ TEST_F (EditorLayoutTest, MovingToASmallerDisplayShrinksTheWindow)
 
     query.reset();
     query = std::make_unique<WindowSizing::ScopedUserAreaOverride> (R (0, 0, 800, 600));
-    editor->timerCallback (PluginEditor::hostTimerId);
+    inside (*editor).timerCallback (PluginEditor::hostTimerId);
     EXPECT_EQ (editor->getLocalBounds(), R (0, 0, 655, 540));
 }
 
@@ -142,16 +143,16 @@ TEST_F (EditorLayoutTest, AWidthRestoredRightAfterOpeningResizesAndALaterOneDoes
     processor.savedWindowWidth = 1000;
 
     nowMs += 2500;
-    editor->applyStateWidth();
+    inside (*editor).applyStateWidth();
     EXPECT_EQ (editor->getWidth(), 780) << "restored too late";
 
     nowMs -= 1000;
     editor->setSize (800, 660);
-    editor->applyStateWidth();
+    inside (*editor).applyStateWidth();
     EXPECT_EQ (editor->getWidth(), 800) << "resized by the user meanwhile";
 
     editor->setSize (780, 643);
-    editor->applyStateWidth();
+    inside (*editor).applyStateWidth();
     EXPECT_EQ (editor->getLocalBounds(), R (0, 0, 1000, 824));
 }
 
@@ -161,7 +162,7 @@ TEST_F (EditorLayoutTest, SetDefaultSizeWritesTheWidthIntoTheDefaultPreset)
     editor->setSize (900, 742);
     processor.stateDirty = false;
 
-    EXPECT_TRUE (editor->setDefaultSize());
+    EXPECT_TRUE (inside (*editor).setDefaultSize());
     EXPECT_EQ (DefaultPreset::readWindowWidth(), 900);
     EXPECT_TRUE (processor.stateDirty.load());
 }
@@ -170,7 +171,7 @@ TEST_F (EditorLayoutTest, SetDefaultSizeWithTheBrowserOpenListsTheDefaultAndTheN
 {
     CapturedPasses passes;  // outlives the editor's poll thread
     auto editor = makeEditor();
-    auto& browser = *editor->getBrowser();
+    auto& browser = *inside (*editor).getBrowser();
     browser.pollThread.setPoster (passes.poster());
     const auto finishPass = [&]
     {
@@ -185,14 +186,14 @@ TEST_F (EditorLayoutTest, SetDefaultSizeWithTheBrowserOpenListsTheDefaultAndTheN
     ASSERT_FALSE (browser.shownPresetPaths.contains (DefaultPreset::path()));
 
     editor->setSize (900, 742);
-    ASSERT_TRUE (editor->setDefaultSize());
+    ASSERT_TRUE (inside (*editor).setDefaultSize());
     EXPECT_TRUE (browser.shownPresetPaths.contains (DefaultPreset::path())) << "listed at once";
 
     for (int tick = 0; tick < QMBankBrowser::ticksPerPass; ++tick)
         browser.timerCallback();
     finishPass();
     EXPECT_TRUE (browser.statusText.isEmpty()) << browser.statusText;
-    EXPECT_FALSE (editor->getStatusText().contains ("changed on disk")) << editor->getStatusText();
+    EXPECT_FALSE (inside (*editor).getStatusText().contains ("changed on disk")) << inside (*editor).getStatusText();
     EXPECT_TRUE (browser.shownPresetPaths.contains (DefaultPreset::path()));
 
     browser.setOpen (false);
@@ -203,19 +204,19 @@ TEST_F (EditorLayoutTest, OpeningAnOverlayHidesTheOthersAndClosingItBringsBackEx
     auto editor = makeEditor();
     juce::Component overlay;
     editor->addChildComponent (overlay);
-    editor->registerOverlay (overlay);
-    editor->getUtilityRow().setVisible (false);  // hidden before: stays hidden
+    inside (*editor).registerOverlay (overlay);
+    inside (*editor).getUtilityRow().setVisible (false);  // hidden before: stays hidden
 
-    editor->captureOverlayBackdrop();
-    editor->setOverlayMode (false);
+    inside (*editor).captureOverlayBackdrop();
+    inside (*editor).setOverlayMode (false);
     overlay.setVisible (true);
 
-    EXPECT_TRUE (editor->isOverlayOpen());
-    EXPECT_FALSE (editor->getControls().isVisible());
+    EXPECT_TRUE (inside (*editor).isOverlayOpen());
+    EXPECT_FALSE (inside (*editor).getControls().isVisible());
 
     overlay.setVisible (false);
-    EXPECT_TRUE (editor->getControls().isVisible());
-    EXPECT_FALSE (editor->getUtilityRow().isVisible());
+    EXPECT_TRUE (inside (*editor).getControls().isVisible());
+    EXPECT_FALSE (inside (*editor).getUtilityRow().isVisible());
     editor->removeChildComponent (&overlay);
 }
 
@@ -229,8 +230,8 @@ TEST_F (EditorPrefsInEditor, NoFileOpensAmberAndWritesNothing)
 {
     {
         auto editor = makeEditor();
-        EXPECT_EQ (editor->getTheme().getType(), PhosphorThemeType::amber);
-        EXPECT_EQ (editor->getTheme().getIntensityOffset(), 0.0f);
+        EXPECT_EQ (inside (*editor).getTheme().getType(), PhosphorThemeType::amber);
+        EXPECT_EQ (inside (*editor).getTheme().getIntensityOffset(), 0.0f);
     }
 
     EXPECT_FALSE (EditorPrefs::getFile().exists());
@@ -271,16 +272,16 @@ TEST_P (StoredPreferences, EachWidgetAndTheProcessorTakeThemWhenTheEditorIsBuilt
         processor.setExtra (c.stripRange, ids::grStripMaxRange, ids::extra);
 
     auto editor = makeEditor();
-    const auto& theme = editor->getTheme();
+    const auto& theme = inside (*editor).getTheme();
 
     EXPECT_EQ (theme.getType(), c.type);
     EXPECT_EQ (theme.getIntensityOffset(), c.themeOffset);
-    EXPECT_NEAR (editor->getHeader().getBrightnessSlider().getValue(), c.sliderValue, 1e-6) << "the header's slider";
+    EXPECT_NEAR (inside (*editor).getHeader().getBrightnessSlider().getValue(), c.sliderValue, 1e-6) << "the header's slider";
     EXPECT_EQ (processor.getSkyTau(), c.skyTauSeconds);
-    EXPECT_EQ (editor->getMetering().getGRStrip().getRangeDb(), c.stripRangeDb);
+    EXPECT_EQ (inside (*editor).getMetering().getGRStrip().getRangeDb(), c.stripRangeDb);
 
     // The phosphor switch lights the stored phosphor's half.
-    auto& row = editor->getUtilityRow();
+    auto& row = inside (*editor).getUtilityRow();
     const auto image = row.createComponentSnapshot (row.getLocalBounds());
     const auto lit = theme.getColour (0.85f);
     EXPECT_EQ (image.getPixelAt (c.type == PhosphorThemeType::green ? 20 : 65, 8), lit);
@@ -308,13 +309,13 @@ INSTANTIATE_TEST_SUITE_P (
 TEST_F (EditorPrefsInEditor, ChoosingGreenInTheUtilityRowIsWrittenAtOnce)
 {
     auto editor = makeEditor();
-    auto& row = editor->getUtilityRow();
+    auto& row = inside (*editor).getUtilityRow();
     const auto at = juce::Point<float> (20.0f, 15.0f);
     row.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys::leftButtonModifier,
                                      1.0f, 0, 0, 0, 0, &row, &row, juce::Time::getCurrentTime(), at,
                                      juce::Time::getCurrentTime(), 1, false));
 
-    EXPECT_EQ (editor->getTheme().getType(), PhosphorThemeType::green);
+    EXPECT_EQ (inside (*editor).getTheme().getType(), PhosphorThemeType::green);
     std::unique_ptr<juce::PropertiesFile> reread;
     EditorPrefs::open (reread);
     EXPECT_TRUE (EditorPrefs::isGreenTheme (*reread));
@@ -323,29 +324,29 @@ TEST_F (EditorPrefsInEditor, ChoosingGreenInTheUtilityRowIsWrittenAtOnce)
 TEST_F (EditorLayoutTest, TheControlsFollowTheProcessorOnThePoll)
 {
     auto editor = makeEditor();
-    auto& foresight = editor->getControls().foresightKnob;
+    auto& foresight = inside (*editor).getControls().foresightKnob;
 
     processor.hostTempo = 120.0;
-    editor->refreshControls();
+    inside (*editor).refreshControls();
     EXPECT_TRUE (foresight.isMarkerEnabled());
     EXPECT_EQ (foresight.getMarkerTempo(), 120.0);
 
     processor.hostTempo = 0.0;
-    editor->refreshControls();
+    inside (*editor).refreshControls();
     EXPECT_FALSE (foresight.isMarkerEnabled());
 
-    editor->getUtilityRow().onKeyLinkClicked();
+    inside (*editor).getUtilityRow().onKeyLinkClicked();
     EXPECT_TRUE (processor.keyLinkOn.load());
-    editor->refreshControls();
-    EXPECT_TRUE (editor->getUtilityRow().getKeyLinkHelpText().startsWith ("Key Link ON")) << editor->getUtilityRow().getKeyLinkHelpText();
+    inside (*editor).refreshControls();
+    EXPECT_TRUE (inside (*editor).getUtilityRow().getKeyLinkHelpText().startsWith ("Key Link ON")) << inside (*editor).getUtilityRow().getKeyLinkHelpText();
 }
 
 TEST_F (EditorLayoutTest, TabRunsThroughTheKnobsAndWraps)
 {
     auto editor = makeEditor();
-    auto& chain = editor->getTabChain();
+    auto& chain = inside (*editor).getTabChain();
     ASSERT_EQ (chain.labels.size(), 7u) << "the six knobs, then TRIM";
-    EXPECT_EQ (chain.labels.back(), &editor->getMetering().getLoudnessPanel().trimLabel);
+    EXPECT_EQ (chain.labels.back(), &inside (*editor).getMetering().getLoudnessPanel().trimLabel);
 
     chain.labels.back()->showEditor();
     chain.labels.back()->getCurrentTextEditor()->keyPressed (juce::KeyPress (juce::KeyPress::tabKey));
@@ -390,26 +391,26 @@ protected:
 
 TEST_F (Vst3HostSize, AParentThatKeepsAnotherSizeIsNudgedOnceForTheSameMismatch)
 {
-    editor->trackParentSize();
+    inside (*editor).trackParentSize();
     EXPECT_EQ (sizes.resizes, 0) << "seen once: remembered only";
 
-    editor->trackParentSize();
+    inside (*editor).trackParentSize();
     const int nudged = sizes.resizes;
     EXPECT_GT (nudged, 0);
     EXPECT_EQ (editor->getLocalBounds(), R (0, 0, 780, 643)) << "back at its own size";
 
-    editor->trackParentSize();
+    inside (*editor).trackParentSize();
     EXPECT_EQ (sizes.resizes, nudged) << "one nudge per mismatch";
 
     host.setSize (780, 643);
-    editor->trackParentSize();
+    inside (*editor).trackParentSize();
     EXPECT_EQ (sizes.resizes, nudged);
 }
 
 TEST_F (Vst3HostSize, AHostSizeAPixelOffGoesBackToTheEditorsOwn)
 {
     editor->setSize (781, 644);
-    editor->reconcileHostSize();
+    inside (*editor).reconcileHostSize();
     EXPECT_EQ (editor->getLocalBounds(), R (0, 0, 780, 643));
 }
 } // namespace

@@ -2,6 +2,7 @@
 #include "editor/PluginEditor.h"
 #include "processor/GlobalSettings.h"
 #include "processor/StringIds.h"
+#include "tests/editor/PluginEditorTestAccess.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/LoudProgram.h"
 #include "tests/support/ParameterLog.h"
@@ -28,7 +29,7 @@ protected:
     void makeEditor()
     {
         editor = std::make_unique<PluginEditor> (*rig.processor, [this] { return clockMs; });
-        editor->setMeterClock ([this] { return hiResMs; });
+        inside (*editor).setMeterClock ([this] { return hiResMs; });
     }
 
     void play (double seconds, double level = 1.0)
@@ -37,7 +38,7 @@ protected:
         hiResMs = rig.processor->getMeter().getAudioStampMs();
     }
 
-    LoudnessPanel& panel() { return editor->getMetering().getLoudnessPanel(); }
+    LoudnessPanel& panel() { return inside (*editor).getMetering().getLoudnessPanel(); }
     const LoudnessMeter& meter() { return rig.processor->getMeter(); }
     void clickPanel (juce::Point<float> p)
     {
@@ -55,18 +56,18 @@ protected:
 TEST_F (EditorMetering, TheRegionAndTheStripSitInTheirBandsAndFollowTheScale)
 {
     makeEditor();
-    EXPECT_EQ (editor->getMetering().getBounds(), juce::Rectangle<int> (10, 46, 760, 445));
-    EXPECT_EQ (editor->getHelpStrip().getBounds(), juce::Rectangle<int> (10, 615, 760, 22));
+    EXPECT_EQ (inside (*editor).getMetering().getBounds(), juce::Rectangle<int> (10, 46, 760, 445));
+    EXPECT_EQ (inside (*editor).getHelpStrip().getBounds(), juce::Rectangle<int> (10, 615, 760, 22));
 
     editor->setSize (390, 322);
-    EXPECT_EQ (editor->getHelpStrip().getBoundsInParent(), juce::Rectangle<int> (5, 307, 380, 12));
+    EXPECT_EQ (inside (*editor).getHelpStrip().getBoundsInParent(), juce::Rectangle<int> (5, 307, 380, 12));
 }
 
 TEST_F (EditorMetering, PollsCarryTheReadoutsIntoTheWidgets)
 {
     makeEditor();
     play (4.0);
-    auto& region = editor->getMetering();
+    auto& region = inside (*editor).getMetering();
 
     region.getInputMeter().timerCallback();
     EXPECT_FLOAT_EQ (region.getInputMeter().getPeakDb (0), meter().getInputPeakLeftDb());
@@ -95,11 +96,11 @@ TEST_F (EditorMetering, ThePanelPollEmphasisesGainWhileFreshAudioIsLimitedHard)
     ASSERT_TRUE (rig.processor->gainReductionHoldActive.load());
 
     panel().timerCallback();
-    EXPECT_TRUE (editor->getControls().gainKnob.isEmphasised());
+    EXPECT_TRUE (inside (*editor).getControls().gainKnob.isEmphasised());
 
     hiResMs += 250.0;
     panel().timerCallback();
-    EXPECT_FALSE (editor->getControls().gainKnob.isEmphasised()) << "stale audio";
+    EXPECT_FALSE (inside (*editor).getControls().gainKnob.isEmphasised()) << "stale audio";
 }
 
 struct PanelResetCase
@@ -197,7 +198,7 @@ TEST_P (EditorFeedsOnLayout, OnePollShowsTheProcessorsLayoutInTheHeaderAndThePan
 
     panel().timerCallback();
 
-    EXPECT_EQ (editor->getHeader().getLayoutName(), c.layoutName);
+    EXPECT_EQ (inside (*editor).getHeader().getLayoutName(), c.layoutName);
     EXPECT_EQ (panel().layoutName, c.layoutName);
     EXPECT_EQ (panel().rowY (LoudnessPanel::corrRow) >= 0.0f, c.correlationRow) << "the correlation row";
     EXPECT_EQ (panel().rowY (LoudnessPanel::lfePeakRow) >= 0.0f, c.lfeRow) << "the LFE row";
@@ -261,12 +262,12 @@ TEST_F (EditorMetering, APeakClickResetsThatSideAndTheRangeIsStoredAndRestored)
 {
     makeEditor();
     play (1.0);
-    auto& inputMeter = editor->getMetering().getInputMeter();
+    auto& inputMeter = inside (*editor).getMetering().getInputMeter();
     inputMeter.mouseDown (mouseEventAt (inputMeter, { 60.0f, 100.0f }));
     EXPECT_EQ (meter().getInputPeakRightDb(), -140.0f);
     EXPECT_GT (meter().getInputPeakLeftDb(), -20.0f);
 
-    auto& strip = editor->getMetering().getGRStrip();
+    auto& strip = inside (*editor).getMetering().getGRStrip();
     rig.processor->stateDirty = false;
     strip.mouseDown (mouseEventAt (strip, strip.getZoomOutBounds().getCentre()));
     strip.mouseDown (mouseEventAt (strip, strip.getZoomOutBounds().getCentre()));
@@ -275,7 +276,7 @@ TEST_F (EditorMetering, APeakClickResetsThatSideAndTheRangeIsStoredAndRestored)
 
     editor.reset();
     makeEditor();
-    EXPECT_EQ (editor->getMetering().getGRStrip().getRangeDb(), -8) << "a new editor takes the stored range";
+    EXPECT_EQ (inside (*editor).getMetering().getGRStrip().getRangeDb(), -8) << "a new editor takes the stored range";
 }
 
 //==================================================================================================
@@ -285,8 +286,8 @@ TEST_F (EditorMetering, HelpLinesAreOffOnAFreshInstallAndAStripClickTurnsThemOn)
 {
     EXPECT_EQ (tooltipsOn.load(), 0);
     makeEditor();
-    auto& strip = editor->getHelpStrip();
-    auto& inputMeter = editor->getMetering().getInputMeter();
+    auto& strip = inside (*editor).getHelpStrip();
+    auto& inputMeter = inside (*editor).getMetering().getInputMeter();
 
     inputMeter.mouseEnter (mouseEventAt (inputMeter, { 20.0f, 20.0f }));
     EXPECT_TRUE (strip.getHelpText().isEmpty()) << "hovering shows nothing";
@@ -295,22 +296,22 @@ TEST_F (EditorMetering, HelpLinesAreOffOnAFreshInstallAndAStripClickTurnsThemOn)
     editor->mouseDown (mouseEventAt (*editor, onStrip));
     EXPECT_EQ (tooltipsOn.load(), 1);
     EXPECT_EQ (strip.getHelpText(), helpTexts::restingLine());
-    EXPECT_TRUE (editor->isTransientMessageActive()) << "held as a status for 2.5 s";
+    EXPECT_TRUE (inside (*editor).isTransientMessageActive()) << "held as a status for 2.5 s";
     EXPECT_EQ (readGlobalSettingsInteger (ids::tooltipOn, -1), 1) << "stored";
 
     clockMs += 2600;
-    editor->timerCallback (PluginEditor::statusTimerId);
+    inside (*editor).timerCallback (PluginEditor::statusTimerId);
     inputMeter.mouseEnter (mouseEventAt (inputMeter, { 20.0f, 20.0f }));
     EXPECT_EQ (strip.getHelpText(), InputMeter::getHelpText());
     inputMeter.mouseExit (mouseEventAt (inputMeter, { 200.0f, 20.0f }));
     EXPECT_EQ (strip.getHelpText(), helpTexts::restingLine()) << "leaving a control shows the resting line";
 
     // The knobs and the utility row reach the strip through the same feed.
-    auto& gain = editor->getControls().gainKnob;
+    auto& gain = inside (*editor).getControls().gainKnob;
     gain.mouseEnter (mouseEventAt (gain, { 10.0f, 10.0f }));
     EXPECT_EQ (strip.getHelpText(), gain.getHelpText());
-    auto& bypass = editor->getUtilityRow().getBypassButton();
-    editor->getUtilityRow().mouseEnter (mouseEventAt (bypass, { 5.0f, 5.0f }));
+    auto& bypass = inside (*editor).getUtilityRow().getBypassButton();
+    inside (*editor).getUtilityRow().mouseEnter (mouseEventAt (bypass, { 5.0f, 5.0f }));
     EXPECT_EQ (strip.getHelpText(), UtilityRow::bypassHelpText);
 }
 
@@ -336,32 +337,32 @@ TEST_F (EditorMetering, StripClicksAreGuardedAgainstRepeatsDoubleClicksAndOtherB
     clockMs += 900;
     editor->mouseDown (mouseEventAt (*editor, onStrip));
     EXPECT_EQ (tooltipsOn.load(), 0);
-    EXPECT_TRUE (editor->getHelpStrip().getCurrentText().isEmpty()) << "off empties the strip at once";
+    EXPECT_TRUE (inside (*editor).getHelpStrip().getCurrentText().isEmpty()) << "off empties the strip at once";
 }
 
 TEST_F (EditorMetering, TheStripExplainsItselfWhileHelpLinesAreOn)
 {
     makeEditor();
-    editor->toggleTooltips();
+    inside (*editor).toggleTooltips();
     clockMs += 3000;
-    editor->timerCallback (PluginEditor::statusTimerId);
+    inside (*editor).timerCallback (PluginEditor::statusTimerId);
 
     editor->mouseMove (mouseEventAt (*editor, { 300.0f, 625.0f }));
-    EXPECT_EQ (editor->getHelpStrip().getHelpText(), helpTexts::stripLine());
+    EXPECT_EQ (inside (*editor).getHelpStrip().getHelpText(), helpTexts::stripLine());
     for (int tick = 0; tick < 28; ++tick)
-        editor->getHelpStrip().timerCallback();
-    EXPECT_EQ (editor->getHelpStrip().getCurrentText(), helpTexts::stripLine());
+        inside (*editor).getHelpStrip().timerCallback();
+    EXPECT_EQ (inside (*editor).getHelpStrip().getCurrentText(), helpTexts::stripLine());
     EXPECT_TRUE (writeSnapshot (snapshotOf (*editor), "editor_helpLineOverTheStrip"));
     editor->mouseMove (mouseEventAt (*editor, { 300.0f, 300.0f }));
-    EXPECT_EQ (editor->getHelpStrip().getHelpText(), helpTexts::restingLine());
+    EXPECT_EQ (inside (*editor).getHelpStrip().getHelpText(), helpTexts::restingLine());
     editor->mouseMove (mouseEventAt (*editor, { 300.0f, 625.0f }));
     editor->mouseExit (mouseEventAt (*editor, { 300.0f, 700.0f }));
-    EXPECT_EQ (editor->getHelpStrip().getHelpText(), helpTexts::restingLine());
+    EXPECT_EQ (inside (*editor).getHelpStrip().getHelpText(), helpTexts::restingLine());
 
     // A status text holds hover help back until its deadline.
-    editor->showStatus ("Saved.", 4000);
-    editor->getMetering().getGRStrip().mouseEnter (mouseEventAt (editor->getMetering().getGRStrip(), { 50.0f, 50.0f }));
-    EXPECT_EQ (editor->getHelpStrip().getHelpText(), "Saved.");
+    inside (*editor).showStatus ("Saved.", 4000);
+    inside (*editor).getMetering().getGRStrip().mouseEnter (mouseEventAt (inside (*editor).getMetering().getGRStrip(), { 50.0f, 50.0f }));
+    EXPECT_EQ (inside (*editor).getHelpStrip().getHelpText(), "Saved.");
 }
 
 //==================================================================================================

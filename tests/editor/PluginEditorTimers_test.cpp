@@ -5,6 +5,7 @@
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StringIds.h"
+#include "tests/editor/PluginEditorTestAccess.h"
 #include "tests/presets/SmallBank.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/SettingsFiles.h"
@@ -54,7 +55,7 @@ protected:
     void tick (int timerId, int times = 1)
     {
         for (int i = 0; i < times; ++i)
-            editor->timerCallback (timerId);
+            inside (*editor).timerCallback (timerId);
     }
 
     // What a host restore carrying `width` leaves for the editor to see.
@@ -92,8 +93,8 @@ TEST_F (EditorTimersTest, AWidthIsCommittedOnceItStoodStillForATick)
 
 TEST_F (EditorTimersTest, AnExtraChangeTellsTheHostOnceAtTheNextTick)
 {
-    editor->onGrRangeChanged (-8);
-    editor->onReferenceToggled (true); // two changes, one notification
+    inside (*editor).onGrRangeChanged (-8);
+    inside (*editor).onReferenceToggled (true); // two changes, one notification
     EXPECT_EQ (host.count, 0);
     tick (PluginEditor::hostTimerId);
     EXPECT_EQ (host.count, 1);
@@ -140,21 +141,21 @@ TEST_F (EditorTimersTest, AHostRestoreTooLateToResizeLeavesTheWindowsOwnWidthInT
 
 TEST_F (EditorTimersTest, AStatusTextExpiresAtTheFirstTickAfterItsDeadline)
 {
-    editor->showStatus ("hello", 4000);
+    inside (*editor).showStatus ("hello", 4000);
     nowMs += 3999;
     tick (PluginEditor::statusTimerId);
-    EXPECT_EQ (editor->getStatusText(), "hello");
-    EXPECT_TRUE (editor->isTransientMessageActive());
+    EXPECT_EQ (inside (*editor).getStatusText(), "hello");
+    EXPECT_TRUE (inside (*editor).isTransientMessageActive());
     nowMs += 1;
     tick (PluginEditor::statusTimerId);
-    EXPECT_FALSE (editor->isTransientMessageActive());
-    EXPECT_NE (editor->getStatusText(), "hello");
+    EXPECT_FALSE (inside (*editor).isTransientMessageActive());
+    EXPECT_NE (inside (*editor).getStatusText(), "hello");
 }
 
 TEST_F (EditorTimersTest, AStateChangeBringsTheNamesAndTheReferenceAlong)
 {
-    auto& bar = *editor->getBankBar();
-    auto& browser = *editor->getBrowser();
+    auto& bar = *inside (*editor).getBankBar();
+    auto& browser = *inside (*editor).getBrowser();
     browser.newFolder(); // some panel open
     processor->setLoadedPresetIdentity ({}, {}, 0);
     ++processor->baselineGeneration;
@@ -171,8 +172,8 @@ TEST_F (EditorTimersTest, AStateChangeBringsTheNamesAndTheReferenceAlong)
 
 TEST_F (EditorTimersTest, ABrowserLoadTakesTheReferenceAndClearsTheMark)
 {
-    auto& bar = *editor->getBankBar();
-    auto& browser = *editor->getBrowser();
+    auto& bar = *inside (*editor).getBankBar();
+    auto& browser = *inside (*editor).getBrowser();
 
     setPlain (*processor, ids::gain, 5.0f);
     tick (PluginEditor::statusTimerId);
@@ -210,10 +211,10 @@ TEST_P (EditorAbCopyTest, CopiesTheActiveSlotOverTheOtherWithTheBarsName)
     const auto& c = GetParam();
     if (c.active != processor->abSlots.active)
         processor->abSlots.switchTo (c.active);
-    editor->getBankBar()->setPresetName ("Shown Name");
+    inside (*editor).getBankBar()->setPresetName ("Shown Name");
 
-    editor->copyAbSlot();
-    EXPECT_EQ (editor->getStatusText(), c.text);
+    inside (*editor).copyAbSlot();
+    EXPECT_EQ (inside (*editor).getStatusText(), c.text);
     EXPECT_EQ (processor->abSlots.name[(size_t) c.active], "Shown Name");
     EXPECT_EQ (processor->abSlots.name[(size_t) (1 - c.active)], "Shown Name");
     EXPECT_TRUE (processor->abSlots.hasContent[(size_t) (1 - c.active)]);
@@ -230,8 +231,8 @@ TEST_F (EditorTimersTest, SnapshotsOfTheEditorWithTheBrowserOpen)
     processor->loadPresetFile (bank.kick);
     for (const auto type : { PhosphorThemeType::amber, PhosphorThemeType::green })
     {
-        editor->onThemeChosen (type);
-        editor->getBrowser()->setOpen (true);
+        inside (*editor).onThemeChosen (type);
+        inside (*editor).getBrowser()->setOpen (true);
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
         const auto folder = juce::File (V19_BUILD_DIR "/snapshots");
         folder.createDirectory();
@@ -243,8 +244,8 @@ TEST_F (EditorTimersTest, SnapshotsOfTheEditorWithTheBrowserOpen)
         juce::PNGImageFormat().writeImageToStream (image, out);
 
         // The browser's frame is in this editor's palette entry 4.
-        EXPECT_EQ (image.getPixelAt (12 + 377, 44 + 2), editor->getPalette()[4]);
-        editor->getBrowser()->setOpen (false);
+        EXPECT_EQ (image.getPixelAt (12 + 377, 44 + 2), inside (*editor).getPalette()[4]);
+        inside (*editor).getBrowser()->setOpen (false);
     }
-    editor->getBrowser()->pollThread.waitForThreadToExit (20000);
+    inside (*editor).getBrowser()->pollThread.waitForThreadToExit (20000);
 }

@@ -6,6 +6,7 @@
 #include "processor/GlobalSettings.h"
 #include "processor/StringIds.h"
 #include "tests/editor/EditorSnapshots.h"
+#include "tests/editor/PluginEditorTestAccess.h"
 #include "tests/support/ParameterLog.h"
 #include "tests/support/ProcessorRig.h"
 
@@ -79,7 +80,7 @@ TEST_F (EditorWiring, OpensAtTheDesignSizeInAmberWithItsChildrenInOrder)
 
     EXPECT_EQ (editor->getWidth(), 780);
     EXPECT_EQ (editor->getHeight(), 643);
-    EXPECT_EQ (editor->getTheme().getType(), PhosphorThemeType::amber);
+    EXPECT_EQ (inside (*editor).getTheme().getType(), PhosphorThemeType::amber);
     EXPECT_EQ (childKinds (*editor).joinIntoString (", "),
                juce::String ("header, metering region, controls, utility row, help strip, browser, preset bar, "
                              "version window, backdrop, gesture card, corner resizer"));
@@ -96,7 +97,7 @@ TEST_F (EditorWiring, SnapshotsInBothPhosphorsAtFullAndHalfScale)
 
     for (auto type : { PhosphorThemeType::amber, PhosphorThemeType::green })
     {
-        editor->onThemeChosen (type);
+        inside (*editor).onThemeChosen (type);
         const auto name = juce::String (type == PhosphorThemeType::amber ? "amber" : "green");
 
         for (int width : { 780, 390 })
@@ -106,8 +107,8 @@ TEST_F (EditorWiring, SnapshotsInBothPhosphorsAtFullAndHalfScale)
             SCOPED_TRACE ((name + " " + juce::String (width)).toStdString());
 
             // Inside solid fills: the background above and below the status line.
-            EXPECT_EQ (image.getPixelAt (width / 2, width / 4), editor->getTheme().getBackground());
-            EXPECT_EQ (image.getPixelAt (2, image.getHeight() - 2), editor->getTheme().getBackground());
+            EXPECT_EQ (image.getPixelAt (width / 2, width / 4), inside (*editor).getTheme().getBackground());
+            EXPECT_EQ (image.getPixelAt (2, image.getHeight() - 2), inside (*editor).getTheme().getBackground());
         }
     }
 }
@@ -115,16 +116,16 @@ TEST_F (EditorWiring, SnapshotsInBothPhosphorsAtFullAndHalfScale)
 TEST_F (EditorWiring, ChoosingAPhosphorRecolourTheLookAndFeelAndThePalette)
 {
     auto editor = makeEditor();
-    editor->onThemeChosen (PhosphorThemeType::green);
+    inside (*editor).onThemeChosen (PhosphorThemeType::green);
 
-    EXPECT_EQ (editor->getPalette()[0], editor->getTheme().getBackground());
+    EXPECT_EQ (inside (*editor).getPalette()[0], inside (*editor).getTheme().getBackground());
     EXPECT_EQ (getCurrentPalette()[0].getARGB(), 0xFF020802u);
     EXPECT_EQ (editor->getLookAndFeel().findColour (juce::Label::textColourId).getARGB(), 0xFF2DE22Du);
 
-    editor->onBrightnessChanged (4.0f);
-    EXPECT_EQ (editor->getTheme().getIntensityOffset(), 1.0f);
-    editor->onBrightnessChanged (std::numeric_limits<float>::quiet_NaN());
-    EXPECT_EQ (editor->getTheme().getIntensityOffset(), 0.0f);
+    inside (*editor).onBrightnessChanged (4.0f);
+    EXPECT_EQ (inside (*editor).getTheme().getIntensityOffset(), 1.0f);
+    inside (*editor).onBrightnessChanged (std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ (inside (*editor).getTheme().getIntensityOffset(), 0.0f);
 }
 
 TEST_F (EditorWiring, TwoEditorsInOneProcessEachPaintWithTheirOwnPalette)
@@ -132,7 +133,7 @@ TEST_F (EditorWiring, TwoEditorsInOneProcessEachPaintWithTheirOwnPalette)
     testing_support::ProcessorRig otherRig;
     auto first = makeEditor();
     auto second = std::make_unique<PluginEditor> (*otherRig.processor, clock.clock());
-    second->onThemeChosen (PhosphorThemeType::green);
+    inside (*second).onThemeChosen (PhosphorThemeType::green);
 
     juce::Component insideFirst, insideSecond;
     first->addChildComponent (insideFirst);
@@ -144,9 +145,9 @@ TEST_F (EditorWiring, TwoEditorsInOneProcessEachPaintWithTheirOwnPalette)
     EXPECT_EQ (getCurrentPalette()[0].getARGB(), 0xFF020802u);
 
     // The second editor changes again; the first one's painters still get the first's colours.
-    second->onBrightnessChanged (-1.0f);
+    inside (*second).onBrightnessChanged (-1.0f);
     activateThemeScopeFor (&insideFirst);
-    EXPECT_EQ (getCurrentPalette(), first->getPalette());
+    EXPECT_EQ (getCurrentPalette(), inside (*first).getPalette());
 
     first->removeChildComponent (&insideFirst);
     second->removeChildComponent (&insideSecond);
@@ -156,7 +157,7 @@ TEST_F (EditorWiring, TwoEditorsInOneProcessEachPaintWithTheirOwnPalette)
     juce::Component loose;
     getCurrentPalette() = PhosphorPalette();
     activateThemeScopeFor (&loose);
-    EXPECT_EQ (getCurrentPalette(), first->getPalette());
+    EXPECT_EQ (getCurrentPalette(), inside (*first).getPalette());
 
     first.reset();
     EXPECT_FALSE (getPaletteActivator());
@@ -205,29 +206,29 @@ TEST_F (EditorWiring, StripAndMeterPollsReadSilenceWhenStaleOrBypassed)
 
     rig.set (ids::gain, 12.0f);
     rig.run (testing_support::onEveryChannel (std::vector<double> (24000, 0.9), 2), 512);
-    ASSERT_TRUE (editor->isAudioFresh());
+    ASSERT_TRUE (inside (*editor).isAudioFresh());
 
-    const auto fresh = editor->pollGrSample();
+    const auto fresh = inside (*editor).pollGrSample();
     EXPECT_LT (fresh.totalDb, 0.0f);
-    EXPECT_GT (editor->pollInputMeter().levelLeftDb, -140.0f);
+    EXPECT_GT (inside (*editor).pollInputMeter().levelLeftDb, -140.0f);
 
     rig.set (ids::bypass, 1.0f);
-    EXPECT_EQ (editor->pollInputMeter().levelLeftDb, -140.0f);
-    EXPECT_GT (editor->pollInputMeter().peakLeftDb, -140.0f);  // peak holds show always
+    EXPECT_EQ (inside (*editor).pollInputMeter().levelLeftDb, -140.0f);
+    EXPECT_GT (inside (*editor).pollInputMeter().peakLeftDb, -140.0f);  // peak holds show always
 
     rig.set (ids::bypass, 0.0f);
     // The stamp is the heartbeat's expected time of the next block, which a render faster than
     // real time pushes up to 250 ms ahead.
     juce::Thread::sleep (2 * (int) PluginEditor::staleAudioMs + 50);
-    EXPECT_FALSE (editor->isAudioFresh());
-    const auto stale = editor->pollGrSample();
+    EXPECT_FALSE (inside (*editor).isAudioFresh());
+    const auto stale = inside (*editor).pollGrSample();
     EXPECT_EQ (stale.stabilisedDb, 0.0f);
     EXPECT_EQ (stale.totalDb, 0.0f);
-    EXPECT_EQ (editor->pollInputMeter().levelRightDb, -140.0f);
+    EXPECT_EQ (inside (*editor).pollInputMeter().levelRightDb, -140.0f);
 
-    editor->onInputPeakReset (true);
-    EXPECT_EQ (editor->pollInputMeter().peakRightDb, -140.0f);
-    EXPECT_GT (editor->pollInputMeter().peakLeftDb, -140.0f);
+    inside (*editor).onInputPeakReset (true);
+    EXPECT_EQ (inside (*editor).pollInputMeter().peakRightDb, -140.0f);
+    EXPECT_GT (inside (*editor).pollInputMeter().peakLeftDb, -140.0f);
 }
 
 TEST_F (EditorWiring, TheMatchCommitMovesTrimByTheShapedDifferenceInOneGestureAndRestartsIntegration)
@@ -239,7 +240,7 @@ TEST_F (EditorWiring, TheMatchCommitMovesTrimByTheShapedDifferenceInOneGestureAn
     ParameterLog log;
     auto* trim = processor.parameters.getParameter (ids::trim);
     trim->addListener (&log);
-    editor->onCommitMatch();
+    inside (*editor).onCommitMatch();
     EXPECT_TRUE (log.events.isEmpty());
 
     // The output louder than the input by what Match would take back.
@@ -254,7 +255,7 @@ TEST_F (EditorWiring, TheMatchCommitMovesTrimByTheShapedDifferenceInOneGestureAn
     ASSERT_LT (d, -1.0f);
 
     log.events.clear();
-    editor->onCommitMatch();
+    inside (*editor).onCommitMatch();
     EXPECT_EQ (log.events.size(), 3);
     EXPECT_EQ (log.events[0], juce::String ("begin"));
     EXPECT_EQ (log.events[2], juce::String ("end"));
@@ -268,17 +269,17 @@ TEST_F (EditorWiring, StoredEditorValuesMarkTheStateForTheHost)
     auto editor = makeEditor();
     processor.stateDirty = false;
 
-    editor->onGrRangeChanged (-8);
+    inside (*editor).onGrRangeChanged (-8);
     EXPECT_EQ (processor.getExtra (ids::grStripMaxRange), juce::String ("-8"));
     EXPECT_TRUE (processor.stateDirty.exchange (false));
 
     const bool linkWasOn = processor.keyLinkOn.load();
-    editor->onKeyLinkClicked();
+    inside (*editor).onKeyLinkClicked();
     EXPECT_NE (processor.keyLinkOn.load(), linkWasOn);
     EXPECT_EQ (processor.getExtra (ids::linkState).getIntValue() != 0, ! linkWasOn);
     EXPECT_TRUE (processor.stateDirty.exchange (false));
 
-    editor->onReferenceToggled (true);
+    inside (*editor).onReferenceToggled (true);
     EXPECT_TRUE (processor.getMeterRef51Request());
     EXPECT_TRUE (processor.stateDirty.exchange (false));
 }
@@ -290,21 +291,21 @@ TEST_F (EditorWiring, LoudnessResetsReachTheMeterAndUnknownTargetsDoNothing)
     rig.run (testing_support::onEveryChannel (std::vector<double> (4800, 0.5), 2), 512);
     ASSERT_GT (processor.getMeter().getSamplePeakLinear(), 0.0f);
 
-    editor->onLoudnessReset (99);
-    editor->onLoudnessReset (-1);
+    inside (*editor).onLoudnessReset (99);
+    inside (*editor).onLoudnessReset (-1);
     EXPECT_GT (processor.getMeter().getSamplePeakLinear(), 0.0f);
 
-    editor->onLoudnessReset (MeterResetTarget::samplePeak);
+    inside (*editor).onLoudnessReset (MeterResetTarget::samplePeak);
     EXPECT_EQ (processor.getMeter().getSamplePeakLinear(), 0.0f);
 }
 
 TEST_F (EditorWiring, MatchReadsItsParameter)
 {
     auto editor = makeEditor();
-    EXPECT_FALSE (editor->isMatchOn());
-    EXPECT_FALSE (editor->isBypassed());
+    EXPECT_FALSE (inside (*editor).isMatchOn());
+    EXPECT_FALSE (inside (*editor).isBypassed());
     rig.set (ids::bypass, 1.0f);
-    EXPECT_TRUE (editor->isBypassed());
+    EXPECT_TRUE (inside (*editor).isBypassed());
 }
 
 TEST (ComponentWalks, ButtonsLeaveTheFocusChainAndSlidersKeepOnlyTheDoubleClickReset)

@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StringIds.h"
+#include "tests/editor/PluginEditorTestAccess.h"
 #include "tests/support/ParameterLog.h"
 #include "tests/support/ScopedWrapperType.h"
 
@@ -61,23 +62,23 @@ TEST_F (PluginEditorTest, FirstEditorShowsThePendingMessageForEightSecondsLaterO
     processor->pendingMessage = "The Default is a folder. Remove it.";
 
     auto first = makeEditor();
-    EXPECT_EQ (first->getStatusText(), juce::String ("The Default is a folder. Remove it."));
+    EXPECT_EQ (inside (*first).getStatusText(), juce::String ("The Default is a folder. Remove it."));
     EXPECT_TRUE (processor->pendingMessage.isEmpty());
 
     clock.nowMs += PluginEditor::pendingMessageMs - 1;
-    first->timerCallback (PluginEditor::statusTimerId);
-    EXPECT_TRUE (first->isTransientMessageActive());
-    EXPECT_TRUE (first->getStatusText().isNotEmpty());
+    inside (*first).timerCallback (PluginEditor::statusTimerId);
+    EXPECT_TRUE (inside (*first).isTransientMessageActive());
+    EXPECT_TRUE (inside (*first).getStatusText().isNotEmpty());
 
     clock.nowMs += 1;
-    first->timerCallback (PluginEditor::statusTimerId);
-    EXPECT_FALSE (first->isTransientMessageActive());
-    EXPECT_TRUE (first->getStatusText().isEmpty());
+    inside (*first).timerCallback (PluginEditor::statusTimerId);
+    EXPECT_FALSE (inside (*first).isTransientMessageActive());
+    EXPECT_TRUE (inside (*first).getStatusText().isEmpty());
 
     first.reset();
     auto second = makeEditor();
-    EXPECT_TRUE (second->getStatusText().isEmpty());
-    EXPECT_FALSE (second->isTransientMessageActive());
+    EXPECT_TRUE (inside (*second).getStatusText().isEmpty());
+    EXPECT_FALSE (inside (*second).isTransientMessageActive());
 }
 
 TEST_F (PluginEditorTest, UnderAaxTheFirstEditorOnAFreshStateAppliesTheDefault)
@@ -103,15 +104,15 @@ TEST_F (PluginEditorTest, HostTickReportsNonParameterStateOnceAndClearsTheFlag)
     makeProcessor (Wrapper::wrapperType_VST3);
     auto editor = makeEditor();
 
-    editor->timerCallback (PluginEditor::hostTimerId);
+    inside (*editor).timerCallback (PluginEditor::hostTimerId);
     EXPECT_EQ (notifications.nonParameterChanges, 0);
 
     processor->stateDirty = true;
-    editor->timerCallback (PluginEditor::hostTimerId);
+    inside (*editor).timerCallback (PluginEditor::hostTimerId);
     EXPECT_EQ (notifications.nonParameterChanges, 1);
     EXPECT_FALSE (processor->stateDirty.load());
 
-    editor->timerCallback (PluginEditor::hostTimerId);
+    inside (*editor).timerCallback (PluginEditor::hostTimerId);
     EXPECT_EQ (notifications.nonParameterChanges, 1);
 }
 
@@ -121,13 +122,13 @@ TEST_F (PluginEditorTest, ANewWidthIsReportedOnceItHasStayedForOneTick)
     auto editor = makeEditor();
 
     editor->setSize (editor->getWidth() + 100, editor->getHeight());
-    editor->timerCallback (PluginEditor::hostTimerId);
+    inside (*editor).timerCallback (PluginEditor::hostTimerId);
     EXPECT_EQ (notifications.nonParameterChanges, 0);  // still moving, as far as the tick knows
 
-    editor->timerCallback (PluginEditor::hostTimerId);
+    inside (*editor).timerCallback (PluginEditor::hostTimerId);
     EXPECT_EQ (notifications.nonParameterChanges, 1);
 
-    editor->timerCallback (PluginEditor::hostTimerId);
+    inside (*editor).timerCallback (PluginEditor::hostTimerId);
     EXPECT_EQ (notifications.nonParameterChanges, 1);
 }
 
@@ -145,7 +146,7 @@ TEST_F (PluginEditorTest, AudioUnitHostsAlsoSeeInfoDumpPulsedInsideOneGesture)
         dumpInfo->addListener (&log);
 
         processor->stateDirty = true;
-        editor->timerCallback (PluginEditor::hostTimerId);
+        inside (*editor).timerCallback (PluginEditor::hostTimerId);
         dumpInfo->removeListener (&log);
 
         const bool audioUnit = wrapper != Wrapper::wrapperType_VST3;

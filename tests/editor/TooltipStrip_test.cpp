@@ -1,10 +1,10 @@
 #include "editor/HelpTexts.h"
 #include "editor/TooltipStrip.h"
+#include "editor/UtilityRow.h"
 #include "editor/widgets/ControlsRow.h"
 #include "editor/widgets/GRStrip.h"
 #include "editor/widgets/InputMeter.h"
 #include "editor/widgets/LoudnessPanel.h"
-#include "editor/widgets/UtilityRow.h"
 #include "processor/PluginProcessor.h"
 #include "tests/support/GlyphCheck.h"
 #include "tests/editor/MeteringTestSupport.h"
@@ -34,7 +34,7 @@ TEST_F (TooltipStripTest, TheSizingListHoldsEveryHelpTextOfTheEditor)
 
     juce::StringArray owned { InputMeter::getHelpText(), GRStrip::getHelpText(), helpTexts::restingLine(),
                               helpTexts::stripLine(), helpTexts::presetBarLine() };
-    owned.addArray (LoudnessPanel::getAllHelpTexts());
+    owned.addArray (helpTexts::loudnessPanel());
     owned.addArray (helpTexts::headerBar());
     owned.addArray (helpTexts::utilityRow());
     owned.addArray (helpTexts::helpMenu());

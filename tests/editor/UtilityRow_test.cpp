@@ -1,4 +1,4 @@
-#include "editor/widgets/UtilityRow.h"
+#include "editor/UtilityRow.h"
 #include "processor/StringIds.h"
 #include "tests/editor/WidgetTestSupport.h"
 #include "tests/support/CaseName.h"

@@ -1,4 +1,4 @@
-#include "editor/widgets/UtilityRow.h"
+#include "editor/UtilityRow.h"
 #include "editor/HelpTexts.h"
 #include "processor/StringIds.h"
 
@@ -6,10 +6,6 @@
 
 namespace
 {
-constexpr float frameLevel = 0.18f;
-constexpr float unlitTextLevel = 0.3f;
-constexpr float hoveredTextLevel = 0.7f;
-constexpr float litLevel = 0.85f;
 constexpr float fontSize = 10.0f;
 constexpr float corner = 3.0f;
 
@@ -108,11 +104,11 @@ void UtilityRow::drawThemeOption (juce::Graphics& g, juce::Rectangle<float> area
 {
     if (lit)
     {
-        g.setColour (theme->getColour (litLevel));
+        g.setColour (theme->getColour (glow::lit));
         g.fillRoundedRectangle (area.reduced (1.0f), corner);
     }
 
-    g.setColour (lit ? theme->getBackground() : theme->getColour (unlitTextLevel));
+    g.setColour (lit ? theme->getBackground() : theme->getColour (glow::secondary));
     g.setFont (theme->getFont (fontSize));
     g.drawText (text, area.toNearestInt(), juce::Justification::centred, false);
 }
@@ -123,17 +119,17 @@ void UtilityRow::paint (juce::Graphics& g)
     const auto background = theme->getBackground();
     g.fillAll (background);
 
-    g.setColour (theme->getColour (frameLevel));
+    g.setColour (theme->getColour (glow::frame));
     g.drawRoundedRectangle (7.5f, 1.5f, 85.0f, juce::jmax (h - 3.0f, 0.0f), corner, 1.0f);
 
     const bool green = theme->getType() == PhosphorThemeType::green;
     drawThemeOption (g, { 7.0f, 1.0f, 43.0f, h - 2.0f }, "GREEN", green);
     drawThemeOption (g, { 50.0f, 1.0f, 43.0f, h - 2.0f }, "AMBER", ! green);
 
-    g.setColour (theme->getColour (frameLevel));
+    g.setColour (theme->getColour (glow::frame));
     g.drawRoundedRectangle (99.5f, 1.5f, 63.0f, juce::jmax (h - 3.0f, 0.0f), corner, 1.0f);
 
-    auto textColour = theme->getColour (keyLinkHovered ? hoveredTextLevel : unlitTextLevel);
+    auto textColour = theme->getColour (keyLinkHovered ? glow::primary : glow::secondary);
 
     if (keyLinkOn)
     {
@@ -144,7 +140,7 @@ void UtilityRow::paint (juce::Graphics& g)
             weight = 0.7f + 0.3f * std::sin (juce::MathConstants<float>::twoPi
                                              * (float) std::fmod (juce::Time::getMillisecondCounterHiRes() * 0.001, 1.0));
 
-        const float level = rateMismatch ? unlitTextLevel : pooling ? litLevel : hoveredTextLevel;
+        const float level = rateMismatch ? glow::secondary : pooling ? glow::lit : glow::primary;
         const auto fill = theme->getColour (level);
         g.setColour (fill.withAlpha ((juce::uint8) juce::jmin (255, juce::roundToInt (fill.getAlpha() * weight))));
         g.fillRoundedRectangle (100.0f, 2.0f, 62.0f, juce::jmax (h - 4.0f, 0.0f), corner);

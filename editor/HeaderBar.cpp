@@ -1,4 +1,4 @@
-#include "editor/widgets/HeaderBar.h"
+#include "editor/HeaderBar.h"
 
 #include "editor/HelpTexts.h"
 #include "editor/JuceCompat.h"
@@ -243,7 +243,7 @@ void HeaderBar::paintBrightnessGlyph (juce::Graphics& g) const
     const float cx = (float) brightnessSlider.getX() - 0.65f * length;
     const float cy = (float) getHeight() / 2.0f;
 
-    g.setColour (theme.getColour (0.3f));
+    g.setColour (theme.getColour (glow::secondary));
     g.drawEllipse (cx - radius, cy - radius, 2.0f * radius, 2.0f * radius, thickness);
 
     for (int i = 0; i < 8; ++i)
@@ -264,20 +264,20 @@ void HeaderBar::paint (juce::Graphics& g)
 
     g.fillAll (theme.getBackground());
 
-    g.setColour (theme.getColour (0.3f));
+    g.setColour (theme.getColour (glow::secondary));
     g.setFont (theme.getFont (10.0f));
     drawSpacedText (g, "QUENMAR", { 8.0f, 0.0f, 90.0f, fullHeight }, 0.7f, juce::Justification::centredLeft);
 
-    g.setColour (theme.getColour (0.18f));
+    g.setColour (theme.getColour (glow::frame));
     g.drawLine (106.0f, centreY - 10.0f, 106.0f, centreY + 10.0f, 1.0f);
 
-    g.setColour (theme.getColour (0.85f));
+    g.setColour (theme.getColour (glow::lit));
     g.setFont (theme.getFont (13.0f));
     g.drawText ("V19 ZELNA", 116, 0, 90, height, juce::Justification::centredLeft, false);
 
     if (layoutName.isNotEmpty())
     {
-        g.setColour (theme.getColour (0.3f));
+        g.setColour (theme.getColour (glow::secondary));
         g.setFont (theme.getFont (10.0f));
         g.drawText (layoutName, layoutTextX, 0, layoutZoneWidth, height, juce::Justification::centredLeft, true);
     }
@@ -287,17 +287,17 @@ void HeaderBar::paint (juce::Graphics& g)
     const auto slider = brightnessSlider.getBounds().toFloat();
     const auto frame = juce::Rectangle<float> (slider.getX() - 35.0f, slider.getY() - 2.0f, slider.getWidth() + 38.0f,
                                                slider.getHeight() + 4.0f);
-    g.setColour (theme.getColour (0.18f));
+    g.setColour (theme.getColour (glow::frame));
     g.drawRoundedRectangle (frame.getX() + 0.5f, frame.getY() + 0.5f, juce::jmax (frame.getWidth() - 1.0f, 0.0f),
                             juce::jmax (frame.getHeight() - 1.0f, 0.0f), 3.0f, 1.0f);
 
     if (slotsDiffer())
     {
         const auto copy = copyButton.getBounds();
-        g.setColour (theme.getColour (0.85f));
+        g.setColour (theme.getColour (glow::lit));
         g.fillEllipse ((float) (copy.getRight() + 2), (float) (copy.getY() + copy.getHeight() / 2 - 2), 4.0f, 4.0f);
     }
 
-    g.setColour (theme.getColour (0.18f));
+    g.setColour (theme.getColour (glow::frame));
     g.drawLine (0.0f, (float) getHeight() - 0.5f, (float) getWidth(), (float) getHeight() - 0.5f, 1.0f);
 }
