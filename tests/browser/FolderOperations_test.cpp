@@ -320,8 +320,7 @@ TEST_F (FolderOperations, ACaseOnlyRenameNeverReplacesAFolderOfThatName)
 
 TEST_F (FolderOperations, RenameCarriesTheLoadedPresetStarsSlotsAndSelection)
 {
-    PluginProcessor plugin;
-    useProcessor (plugin);
+    auto& plugin = useProcessor();
 
     const auto deep = bank.preset ("Drums/Soft/Deeper/Pad", "two levels down");
     ASSERT_TRUE (plugin.loadPresetFile (deep));
@@ -358,8 +357,7 @@ TEST_F (FolderOperations, RenameReselectsAPresetShownInTheRenamedFolder)
 
 TEST_F (FolderOperations, DeleteGoesToTheTrashWithItsPresetsAndPrunesTheirStars)
 {
-    PluginProcessor plugin;
-    useProcessor (plugin);
+    auto& plugin = useProcessor();
 
     ASSERT_TRUE (plugin.loadPresetFile (bank.brush));
     star (bank.kick);

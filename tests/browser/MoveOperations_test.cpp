@@ -319,8 +319,7 @@ TEST_F (Moves, APresetGoneOutsideV19VanishesFromTheList)
 
 TEST_F (Moves, AFolderMoveCarriesTheLoadedPresetSlotsBackPointAndStars)
 {
-    PluginProcessor plugin;
-    useProcessor (plugin);
+    auto& plugin = useProcessor();
 
     const auto deep = bank.preset ("Drums/Soft/Deeper/Pad", "two levels down");
     ASSERT_TRUE (plugin.loadPresetFile (bank.brush));
@@ -346,8 +345,7 @@ TEST_F (Moves, AFolderMoveCarriesTheLoadedPresetSlotsBackPointAndStars)
 
 TEST_F (Moves, APresetMoveKeepsTheLoadedRecordOnTheFile)
 {
-    PluginProcessor plugin;
-    useProcessor (plugin);
+    auto& plugin = useProcessor();
 
     ASSERT_TRUE (plugin.loadPresetFile (bank.kick));
     const auto loadedTime = plugin.getLoadedPresetTime();

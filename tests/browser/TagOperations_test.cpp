@@ -284,8 +284,7 @@ TEST_F (TagToggling, KeepsALongNoteFromAnotherToolAsStored)
 
 TEST_F (TagToggling, TheLoadedPresetStaysSaveableAndSlotsTakeTheNewTime)
 {
-    PluginProcessor plugin;
-    useProcessor (plugin);
+    auto& plugin = useProcessor();
 
     ASSERT_TRUE (plugin.loadPresetFile (bank.kick));
     plugin.abSlots.ref[0] = plugin.getLoadedPresetInfo();
@@ -305,8 +304,7 @@ TEST_F (TagToggling, TheLoadedPresetStaysSaveableAndSlotsTakeTheNewTime)
 
 TEST_F (TagToggling, ALoadedRecordThatWasAlreadyStaleStaysStale)
 {
-    PluginProcessor plugin;
-    useProcessor (plugin);
+    auto& plugin = useProcessor();
 
     ASSERT_TRUE (plugin.loadPresetFile (bank.kick));
     SmallBank::shiftTime (bank.kick, -5000); // changed on disk since the load
