@@ -292,7 +292,7 @@ void PluginEditor::onReferenceToggled (bool on)
 void PluginEditor::onKeyLinkClicked()
 {
     // The lag, the slot's linked flag, the EXTRA entry and the latency follow the switch.
-    processor.setKeyLink (! processor.keyLinkOn.load());
+    processor.setKeyLink (! processor.isKeyLinkOn());
     markStateChanged();
 }
 

@@ -88,8 +88,6 @@ public:
     // Any thread (the framework's own field is written by the host's thread unguarded, while
     // timer 9 reads the rate on the message thread).
     double linkSampleRate() const noexcept;
-    // Guards the link lag's latency and the fixed-lag mode (never taken by the audio thread).
-    juce::CriticalSection linkLock;
 
     // The meters' readouts for the editor and the offline tool: loudness, peaks, true peak,
     // correlation and the gain-reduction holds; and the limiter's own input levels and gain
@@ -142,7 +140,7 @@ public:
     static constexpr int baseLatencySamples = Oversampler8x::chainLatencySamples;
     static constexpr int linkTimerId = 9;
 
-    // Fields that the engine, the editor and the state code use directly.
+    // Fields that the editor uses directly.
     std::atomic<bool> stateDirty { false };  // set by the editor, cleared by its host tick
     juce::CriticalSection stateLock;
     std::atomic<int> baselineGeneration { 0 };
@@ -152,17 +150,15 @@ public:
     juce::String wrapperTypeName;
     juce::String osName;
     ParameterCache parameterCache;   // before the tree: the layout reads its defaults
-    juce::StringArray parameterIds;  // before the tree: the layout fills it
+
+private:
+    // Declared here, among the public fields, because it must exist before the tree: the
+    // layout fills it.
+    juce::StringArray parameterIds;
+
+public:
     juce::AudioProcessorValueTreeState parameters;
-    juce::AudioProcessorParameter* bypassParameter = nullptr;
-    // Gain-reduction readouts (dB) as the meters publish them; getGainReductionReadouts reads them.
-    std::atomic<float> sustainedGainReductionDb { 0.0f };
-    std::atomic<float> peakGainReductionDb { 0.0f };
-    std::atomic<bool> meterRef51 { false };
-    std::atomic<bool> meterRef51Allowed { false };
-    std::shared_ptr<InstanceLinkBus> linkBus;
-    int keyLinkSlot = -1;  // -1: no free slot, the instance runs unlinked
-    bool fixedLagHost = false;
+    std::atomic<bool> meterRef51Allowed { false };  // the layout can fold down to 5.1
 
     //==============================================================================================
     // Saved state, presets, the Back point, the A/B slots, the loaded-preset record and the 5.1
@@ -265,21 +261,13 @@ public:
     // prepareToPlay's step: whether the main input layout can fold down to 5.1, then the request.
     void updateMeterRef51Allowed (const juce::AudioChannelSet& mainInputLayout);
 
-    // Key Link (the switch and the lag themselves are the engine's, below).
-    std::atomic<bool> latencyUpdateRequested { false };  // served by timer 9
     // The Key Link switch as the editor and the saved state set it: the lag, the slot, the
     // EXTRA entry and the latency (at once on the message thread, else by timer 9).
     void setKeyLink (bool on);
+    bool isKeyLinkOn() const noexcept { return keyLinkOn.load(); }  // the switch as it stands; any thread
     // The engine's Key Link state: peers, status flags, group readouts.
     const KeyLinkMember& getKeyLink() const noexcept { return engine.getKeyLink(); }
 
-    // Requests to the engine, raised here and taken by exchange where the engine serves them:
-    // snap the smoother bank to the parameter values (every preset application and restore);
-    // send the host gain-reduction readout again (a restore); the held match is gone (a preset
-    // application, a failed capture, a reference switch).
-    std::atomic<bool> snapRequested { false };
-    std::atomic<bool> gainReductionResendRequested { false };
-    std::atomic<bool> matchGone { false };
     // Timer 9's step (and applyPresetValues' on the message thread): when the held match is
     // gone and Match is still on, switch it off (one gesture) so that the host never shows
     // Match on with nothing held. Message thread.
@@ -291,7 +279,6 @@ public:
     // request (message thread).
     void requestLv2HostValues() noexcept;
     void tellLv2HostValuesWhenDue();
-    std::atomic<int> lv2HostValuesDue { 0 };  // ticks until then; 0: none due
 
     //==============================================================================================
     // Services for the editor (processor/EditorServices.cpp). Message thread unless noted; the
@@ -347,6 +334,8 @@ protected:
     using MessageThreadHold::holdMessageThread;
 
 private:
+    friend struct PluginProcessorTestAccess;  // tests/processor/support: state the tests check
+
     // Brings the cache up to the tree's values (host thread, while no audio runs).
     void refreshParameterCache();
     // Audio thread, around each block: the engine takes the requests raised for it and learns
@@ -376,6 +365,22 @@ private:
 
     VUDGainReductionExtension gainReductionExtension;
     bool defaultPresetApplied = false;
+    juce::AudioProcessorParameter* bypassParameter = nullptr;
+
+    // Gain-reduction readouts (dB) as the meters publish them; getGainReductionReadouts reads them.
+    std::atomic<float> sustainedGainReductionDb { 0.0f };
+    std::atomic<float> peakGainReductionDb { 0.0f };
+    std::atomic<bool> meterRef51 { false };  // the 5.1 reference runs (setMeterRef51)
+
+    // Requests to the engine, raised here and taken by exchange where the engine serves them:
+    // snap the smoother bank to the parameter values (every preset application and restore);
+    // send the host gain-reduction readout again (a restore); the held match is gone (a preset
+    // application, a failed capture, a reference switch).
+    std::atomic<bool> snapRequested { false };
+    std::atomic<bool> gainReductionResendRequested { false };
+    std::atomic<bool> matchGone { false };
+    std::atomic<bool> latencyUpdateRequested { false };  // Key Link's latency, served by timer 9
+    std::atomic<int> lv2HostValuesDue { 0 };  // timer ticks until the LV2 host is told; 0: none due
 
     //==============================================================================================
     // Saved state and presets: the part of a restore that Key Link owns, and the fields that
@@ -400,16 +405,21 @@ private:
     std::atomic<double> preparedSampleRate { 0.0 };  // the framework's rate at the last prepare
     std::atomic<float> skyTauSeconds { 1.0f };       // setSkyTau's setting
 
+    // Key Link's host side: the process's bus, this instance's slot in it (-1: no free slot, the
+    // instance runs unlinked), whether the host's offline renders need a fixed lag, and the
+    // lock that guards the lag's latency and the fixed-lag mode (never taken by the audio thread).
+    std::shared_ptr<InstanceLinkBus> linkBus;
+    int keyLinkSlot = -1;
+    bool fixedLagHost = false;
+    juce::CriticalSection linkLock;
+
     ProcessorEngineHost engineHost { *this };
     ParameterGainReductionTarget gainReductionTarget;
     SignalEngine engine { parameterCache, engineHost };
 
-public:
     // Key Link values that the saved state carries; the engine's link member owns them.
     std::atomic<bool>& keyLinkOn { engine.getKeyLink().switchFlag() };
     std::atomic<int>& linkLag { engine.getKeyLink().lagBlocks() };  // blocks of 512 samples
-
-private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

@@ -335,7 +335,7 @@ TEST_F (EditorLayoutTest, TheControlsFollowTheProcessorOnThePoll)
     EXPECT_FALSE (foresight.isMarkerEnabled());
 
     editor->getUtilityRow().onKeyLinkClicked();
-    EXPECT_TRUE (processor.keyLinkOn.load());
+    EXPECT_TRUE (processor.isKeyLinkOn());
     editor->refreshControls();
     EXPECT_TRUE (editor->getUtilityRow().getKeyLinkHelpText().startsWith ("Key Link ON")) << editor->getUtilityRow().getKeyLinkHelpText();
 }

@@ -1,5 +1,6 @@
 #include "platform/FileInfo.h"
 #include "tests/processor/ProcessorStateSupport.h"
+#include "tests/processor/support/PluginProcessorTestAccess.h"
 #include "tests/support/ScopedWrapperType.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ TEST (PresetApplication, APresetFileSetsEachChangedParameterInItsOwnGestureAndDe
     PluginProcessor processor;
     setAll (processor, unusualSettings());
     processor.setExtra (-20, ids::grStripMaxRange, ids::extra);
-    processor.snapRequested = false;
+    PluginProcessorTestAccess::snapRequested (processor) = false;
 
     PresetSnapshot preset;
     preset.params = { { ids::gain, -6.0f }, { ids::composure, 20.0f }, { ids::match, 1.0f }, { "qm_v19_unknown_s", 3.0f } };
@@ -49,7 +50,7 @@ TEST (PresetApplication, APresetFileSetsEachChangedParameterInItsOwnGestureAndDe
     EXPECT_FLOAT_EQ (valueOf (processor, ids::bypass), 1.0f);  // the file has none: kept
     EXPECT_FLOAT_EQ (valueOf (processor, ids::match), 0.0f);   // never from a preset
     EXPECT_EQ (processor.getGrStripRange(), -4);               // the file has none
-    EXPECT_TRUE (processor.snapRequested.load());
+    EXPECT_TRUE (PluginProcessorTestAccess::snapRequested (processor).load());
 
     // The active slot and the baseline take the applied settings.
     EXPECT_EQ (processor.abSlots.name[0], juce::String ("Sparse"));
@@ -71,14 +72,14 @@ TEST (PresetApplication, APresetEqualToTheSettingsChangesNoParameterButStillSnap
     PluginProcessor processor;
     setAll (processor, unusualSettings());
     const auto same = processor.makePresetFromCurrentState ("Same", {});
-    processor.snapRequested = false;
+    PluginProcessorTestAccess::snapRequested (processor) = false;
     processor.setExtra ("junk", ids::grStripMaxRange, ids::extra);
 
     HostLog log (processor);
     processor.applyPresetWithDefaults (same, "Same");
 
     EXPECT_TRUE (log.events.empty());
-    EXPECT_TRUE (processor.snapRequested.load());
+    EXPECT_TRUE (PluginProcessorTestAccess::snapRequested (processor).load());
     EXPECT_EQ (processor.getExtra (ids::grStripMaxRange), juce::String ("-4"));
     EXPECT_EQ (processor.abSlots.name[0], juce::String ("Same"));
 }

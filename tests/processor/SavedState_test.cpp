@@ -1,6 +1,7 @@
 #include "presets/PresetBank.h"
 #include "tests/presets/PresetTestSupport.h"
 #include "tests/processor/ProcessorStateSupport.h"
+#include "tests/processor/support/PluginProcessorTestAccess.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/DispatchingThreads.h"
 
@@ -19,7 +20,7 @@ struct LivedInProcessor
         processor.setExtra ("kept as it is", "qm_v19_future_key", ids::extra);
         processor.setExtra (true, ids::linkState, ids::extra);
         processor.parameters.state.setProperty (ids::windowWidth, 912, nullptr);
-        processor.linkLag = 12;
+        PluginProcessorTestAccess::linkLag (processor) = 12;
 
         presetPath = writePreset ("Live/Warm.V19Preset", { { ids::gain, 1.0f } });
         processor.setLoadedPresetIdentity (presetPath, "Warm", 1234);
@@ -57,8 +58,8 @@ TEST (SavedState, EverythingSurvivesARoundTripIntoANewInstanceAndTheSlotsAreSeed
     EXPECT_EQ (restored.getExtra (ids::meterRef51), juce::String ("1"));
     EXPECT_EQ (restored.getExtra ("qm_v19_future_key"), juce::String ("kept as it is"));
     EXPECT_EQ (restored.savedWindowWidth.load(), 912);
-    EXPECT_EQ (restored.linkLag.load(), 12);
-    EXPECT_TRUE (restored.keyLinkOn.load());
+    EXPECT_EQ (PluginProcessorTestAccess::linkLag (restored).load(), 12);
+    EXPECT_TRUE (restored.isKeyLinkOn());
 
     EXPECT_EQ (restored.getLoadedPresetPath(), source.presetPath);
     EXPECT_EQ (restored.getLoadedPresetName(), juce::String ("Warm"));
@@ -132,14 +133,14 @@ TEST (SavedState, OnlyALinkLagAboveTheDefaultIsSaved)
 {
     PluginProcessor processor;
 
-    processor.linkLag = 12;
+    PluginProcessorTestAccess::linkLag (processor) = 12;
     auto xml = stateXml (processor);
     ASSERT_NE (entry (*xml, ids::extra, ids::linkLag), nullptr);
     EXPECT_EQ (entry (*xml, ids::extra, ids::linkLag)->getStringAttribute (ids::valueAttribute), juce::String ("12"));
 
     // An entry left in the tree by an earlier restore goes when the lag is back at 8.
     processor.setExtra (12, ids::linkLag, ids::extra);
-    processor.linkLag = 8;
+    PluginProcessorTestAccess::linkLag (processor) = 8;
     EXPECT_EQ (entry (*stateXml (processor), ids::extra, ids::linkLag), nullptr);
 }
 
@@ -362,7 +363,7 @@ TEST_P (KeyLinkRestoreTest, SwitchAndLagComeFromTheState)
 {
     const auto& c = GetParam();
     PluginProcessor processor;
-    processor.keyLinkOn = c.switchBefore;
+    PluginProcessorTestAccess::keyLinkOn (processor) = c.switchBefore;
 
     juce::XmlElement xml (ids::treeType);
     for (const auto& [key, value] : { std::pair { &ids::linkState, c.linkState }, std::pair { &ids::linkLag, c.linkLag } })
@@ -376,10 +377,10 @@ TEST_P (KeyLinkRestoreTest, SwitchAndLagComeFromTheState)
 
     restore (processor, blobOf (xml));
 
-    EXPECT_EQ (processor.keyLinkOn.load(), c.expectedSwitch);
-    EXPECT_EQ (processor.linkLag.load(), c.expectedLag);
+    EXPECT_EQ (processor.isKeyLinkOn(), c.expectedSwitch);
+    EXPECT_EQ (PluginProcessorTestAccess::linkLag (processor).load(), c.expectedLag);
     EXPECT_EQ (processor.getExtra (ids::linkState), juce::String (c.linkState != nullptr ? c.linkState : c.switchBefore ? "1" : "0"));
-    EXPECT_EQ (processor.latencyUpdateRequested.load(), c.linkState != nullptr);
+    EXPECT_EQ (PluginProcessorTestAccess::latencyUpdateRequested (processor).load(), c.linkState != nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P (
