@@ -84,31 +84,12 @@ public:
     // Reports the engine's latency to the host when it changed: the oversampler's 3 samples
     // plus what Key Link adds. Takes linkLock; any thread but the audio thread.
     void updateLatency();
-    // The sample rate Key Link's lags are reckoned at: the last prepare's, else the framework's.
-    // Any thread (the framework's own field is written by the host's thread unguarded, while
-    // timer 9 reads the rate on the message thread).
-    double linkSampleRate() const noexcept;
 
     // The meters' readouts for the editor and the offline tool: loudness, peaks, true peak,
     // correlation and the gain-reduction holds; and the limiter's own input levels and gain
     // reductions. Any thread; the values are atomics that the audio thread writes.
     const LoudnessMeter& getMeter() const noexcept { return engine.getMeter(); }
     const LimiterReadouts& getLimiterReadouts() const noexcept { return engine.getReadouts(); }
-    // Stores the gain reduction that VST3 hosts read: 0 while Bypass is on, else the sustained plus
-    // the peak gain-reduction readout, 0..35 dB. Message thread (timer 9).
-    void refreshHostGainReduction() noexcept;
-    // Only under VST3 does the audio thread drive the host's gain-reduction readout parameter;
-    // under every other wrapper timer 9 does.
-    bool audioThreadDrivesGainReduction() const noexcept { return wrapperType == wrapperType_VST3; }
-
-    // The meters' gain-reduction readouts in dB, positive values are reduction. Any thread.
-    struct GainReductionReadouts
-    {
-        float sustainedDb = 0.0f;
-        float peakDb = 0.0f;
-    };
-    GainReductionReadouts getGainReductionReadouts() const noexcept;
-
     // The same extension object on every call; it lives as long as the processor.
     VUDGainReductionExtension* getVST3ClientExtensions() noexcept { return &gainReductionExtension; }
 
@@ -132,10 +113,6 @@ public:
 
     // True while neither an editor nor a restored state has recorded editor values.
     bool isFreshEditorState() const;
-
-    // Hosts whose offline renders need a fixed Key Link lag (VST3 in Live, Reaper, Cubase,
-    // Nuendo).
-    static bool isFixedLagHost (WrapperType, const juce::PluginHostType&) noexcept;
 
     static constexpr int baseLatencySamples = Oversampler8x::chainLatencySamples;
     static constexpr int linkTimerId = 9;
@@ -257,9 +234,6 @@ public:
     // Message thread.
     bool setMeterRef51 (bool on);
     bool getMeterRef51Request() const;
-    void applyMeterRef51Request();
-    // prepareToPlay's step: whether the main input layout can fold down to 5.1, then the request.
-    void updateMeterRef51Allowed (const juce::AudioChannelSet& mainInputLayout);
 
     // The Key Link switch as the editor and the saved state set it: the lag, the slot, the
     // EXTRA entry and the latency (at once on the message thread, else by timer 9).
@@ -267,18 +241,6 @@ public:
     bool isKeyLinkOn() const noexcept { return keyLinkOn.load(); }  // the switch as it stands; any thread
     // The engine's Key Link state: peers, status flags, group readouts.
     const KeyLinkMember& getKeyLink() const noexcept { return engine.getKeyLink(); }
-
-    // Timer 9's step (and applyPresetValues' on the message thread): when the held match is
-    // gone and Match is still on, switch it off (one gesture) so that the host never shows
-    // Match on with nothing held. Message thread.
-    void turnMatchOffWhenGone();
-
-    // Under the LV2 wrapper only, every parameter's current value is notified once more, so that
-    // the host learns the values it has no change notification for: requested by the constructor
-    // and each accepted restore (any thread), served by timer 9 on its second tick after the
-    // request (message thread).
-    void requestLv2HostValues() noexcept;
-    void tellLv2HostValuesWhenDue();
 
     //==============================================================================================
     // Services for the editor (processor/EditorServices.cpp). Message thread unless noted; the
@@ -319,7 +281,6 @@ public:
     // whole Key Link group resets with it). False for a value that names no statistic.
     bool resetMeterReadout (int target) noexcept;
     void resetInputPeak (bool right) noexcept;
-    void requestMeterResetAll() noexcept { engine.requestResetAll(); }
 
     ABSlotStore abSlots { *this };   // message thread
     SlotSeeder slotSeeder { *this };
@@ -335,6 +296,49 @@ protected:
 
 private:
     friend struct PluginProcessorTestAccess;  // tests/processor/support: state the tests check
+
+    // Hosts whose offline renders need a fixed Key Link lag (VST3 in Live, Reaper, Cubase,
+    // Nuendo).
+    static bool isFixedLagHost (WrapperType, const juce::PluginHostType&) noexcept;
+
+    // The sample rate Key Link's lags are reckoned at: the last prepare's, else the framework's.
+    // Any thread (the framework's own field is written by the host's thread unguarded, while
+    // timer 9 reads the rate on the message thread).
+    double linkSampleRate() const noexcept;
+    // Stores the gain reduction that VST3 hosts read: 0 while Bypass is on, else the sustained plus
+    // the peak gain-reduction readout, 0..35 dB. Message thread (timer 9).
+    void refreshHostGainReduction() noexcept;
+    // Only under VST3 does the audio thread drive the host's gain-reduction readout parameter;
+    // under every other wrapper timer 9 does.
+    bool audioThreadDrivesGainReduction() const noexcept { return wrapperType == wrapperType_VST3; }
+
+    // The meters' gain-reduction readouts in dB, positive values are reduction. Any thread.
+    struct GainReductionReadouts
+    {
+        float sustainedDb = 0.0f;
+        float peakDb = 0.0f;
+    };
+    GainReductionReadouts getGainReductionReadouts() const noexcept;
+
+    // The 5.1 reference's request applied where the layout allows it (meterRef51).
+    void applyMeterRef51Request();
+    // prepareToPlay's step: whether the main input layout can fold down to 5.1, then the request.
+    void updateMeterRef51Allowed (const juce::AudioChannelSet& mainInputLayout);
+
+    // Timer 9's step (and applyPresetValues' on the message thread): when the held match is
+    // gone and Match is still on, switch it off (one gesture) so that the host never shows
+    // Match on with nothing held. Message thread.
+    void turnMatchOffWhenGone();
+
+    // Under the LV2 wrapper only, every parameter's current value is notified once more, so that
+    // the host learns the values it has no change notification for: requested by the constructor
+    // and each accepted restore (any thread), served by timer 9 on its second tick after the
+    // request (message thread).
+    void requestLv2HostValues() noexcept;
+    void tellLv2HostValuesWhenDue();
+
+    // MeterResetTarget::all: the reset-all request that the audio thread serves.
+    void requestMeterResetAll() noexcept { engine.requestResetAll(); }
 
     // Brings the cache up to the tree's values (host thread, while no audio runs).
     void refreshParameterCache();

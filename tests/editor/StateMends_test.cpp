@@ -59,7 +59,7 @@ TEST (RestoredStateAndTheDefault, ARefusedRestoreLeavesTheStateFresh)
 TEST (MeterRef51Request, AnEditorOpenedBeforeTheFirstPrepareKeepsTheSavedChoice)
 {
     PluginProcessor source;
-    source.updateMeterRef51Allowed (surround71);
+    PluginProcessorTestAccess::updateMeterRef51Allowed (source, surround71);
     ASSERT_TRUE (source.setMeterRef51 (true));
     const auto blob = saveState (source);
 
@@ -75,14 +75,14 @@ TEST (MeterRef51Request, AnEditorOpenedBeforeTheFirstPrepareKeepsTheSavedChoice)
     }
 
     // The first prepare, with no editor open, follows the saved choice.
-    processor.updateMeterRef51Allowed (surround71);
+    PluginProcessorTestAccess::updateMeterRef51Allowed (processor, surround71);
     EXPECT_TRUE (PluginProcessorTestAccess::meterRef51 (processor).load());
 }
 
 TEST (MeterRef51Request, ARestoreAppliesTheRequestAtOnceWhereTheLayoutAllowsIt)
 {
     PluginProcessor processor;
-    processor.updateMeterRef51Allowed (surround71);
+    PluginProcessorTestAccess::updateMeterRef51Allowed (processor, surround71);
     ASSERT_FALSE (PluginProcessorTestAccess::meterRef51 (processor).load());
 
     juce::XmlElement xml (ids::treeType);
@@ -102,22 +102,22 @@ TEST (MeterRef51Request, TheSwitchRunsWhileRequestedAndAllowedAndTheRequestSurvi
 {
     PluginProcessor processor;
 
-    processor.updateMeterRef51Allowed (surround51);
+    PluginProcessorTestAccess::updateMeterRef51Allowed (processor, surround51);
     EXPECT_FALSE (processor.setMeterRef51 (true));
     EXPECT_FALSE (PluginProcessorTestAccess::meterRef51 (processor).load());
     EXPECT_EQ (processor.getExtra (ids::meterRef51), juce::String ("1"));
     EXPECT_TRUE (processor.setMeterRef51 (false));
     EXPECT_EQ (processor.getExtra (ids::meterRef51), juce::String ("0"));
 
-    processor.updateMeterRef51Allowed (surround71);
+    PluginProcessorTestAccess::updateMeterRef51Allowed (processor, surround71);
     EXPECT_TRUE (processor.setMeterRef51 (true));
     EXPECT_TRUE (PluginProcessorTestAccess::meterRef51 (processor).load());
 
-    processor.updateMeterRef51Allowed (surround51);  // a prepare on 5.1
+    PluginProcessorTestAccess::updateMeterRef51Allowed (processor, surround51);  // a prepare on 5.1
     EXPECT_FALSE (PluginProcessorTestAccess::meterRef51 (processor).load());
     EXPECT_TRUE (processor.getMeterRef51Request());
 
-    processor.updateMeterRef51Allowed (juce::AudioChannelSet::create7point1point4());
+    PluginProcessorTestAccess::updateMeterRef51Allowed (processor, juce::AudioChannelSet::create7point1point4());
     EXPECT_TRUE (PluginProcessorTestAccess::meterRef51 (processor).load());
 }
 
@@ -142,7 +142,7 @@ class MeterRef51Stored : public testing::TestWithParam<StoredRequestCase>
 TEST_P (MeterRef51Stored, OnlyABoolTurnsTheReferenceOnWhenTheEditorOpens)
 {
     PluginProcessor processor;
-    processor.updateMeterRef51Allowed (surround71);
+    PluginProcessorTestAccess::updateMeterRef51Allowed (processor, surround71);
     processor.setExtra (GetParam().stored, ids::meterRef51, ids::extra);
 
     PluginEditor editor (processor);
@@ -263,14 +263,14 @@ TEST (MatchOff, TimerNineSwitchesMatchOffWhenAPresetWasAppliedOffTheMessageThrea
     ASSERT_FLOAT_EQ (valueOf (processor, ids::match), 1.0f);
 
     HostLog log (processor);
-    processor.turnMatchOffWhenGone();
+    PluginProcessorTestAccess::turnMatchOffWhenGone (processor);
 
     EXPECT_FLOAT_EQ (valueOf (processor, ids::match), 0.0f);
     EXPECT_EQ (log.events, matchOffGesture);
     EXPECT_FALSE (PluginProcessorTestAccess::matchGone (processor).load());
 
     // Nothing more to do on the next tick.
-    processor.turnMatchOffWhenGone();
+    PluginProcessorTestAccess::turnMatchOffWhenGone (processor);
     EXPECT_EQ (log.events.size(), 3u);
 }
 
@@ -280,7 +280,7 @@ TEST (MatchOff, AGoneMatchWhileMatchIsOffOnlyClearsTheFlag)
     PluginProcessorTestAccess::matchGone (processor) = true;
 
     HostLog log (processor);
-    processor.turnMatchOffWhenGone();
+    PluginProcessorTestAccess::turnMatchOffWhenGone (processor);
     EXPECT_TRUE (log.events.empty());
     EXPECT_FALSE (PluginProcessorTestAccess::matchGone (processor).load());
 }

@@ -248,7 +248,7 @@ TEST_P (FixedLagHostTest, OnlyVst3InTheKnownHostsUsesAFixedLag)
 {
     juce::PluginHostType host;
     host.type = GetParam().host;
-    EXPECT_EQ (PluginProcessor::isFixedLagHost (GetParam().wrapper, host), GetParam().fixedLag);
+    EXPECT_EQ (PluginProcessorTestAccess::isFixedLagHost (GetParam().wrapper, host), GetParam().fixedLag);
 }
 
 INSTANTIATE_TEST_SUITE_P (

@@ -243,7 +243,7 @@ TEST (HostRefresh, TimerNineDrivesTheReadoutParameterOnlyWhereTheAudioThreadDoes
         processor.timerCallback (PluginProcessor::linkTimerId);
 
         const bool vst3 = wrapper == Wrapper::wrapperType_VST3;
-        EXPECT_EQ (processor.audioThreadDrivesGainReduction(), vst3);
+        EXPECT_EQ (PluginProcessorTestAccess::audioThreadDrivesGainReduction (processor), vst3);
         EXPECT_EQ (readout->getValue() == before, vst3) << juce::AudioProcessor::getWrapperTypeDescription (wrapper);
     }
 }

@@ -1,14 +1,27 @@
 #pragma once
 
-// The one seam through which tests reach inside the processor: the requests it raises for the
-// engine and timer 9, the 5.1 reference, Key Link's host side and the gain-reduction readouts as
-// the meters publish them, which no caller outside the processor reads or writes.
+// The one seam through which tests reach inside the processor: the steps they drive by hand,
+// and the requests it raises for the engine and timer 9, the 5.1 reference, Key Link's host side
+// and the gain-reduction readouts as the meters publish them, which no caller outside the
+// processor reads or writes.
 
 #include "engine/InstanceLinkBus.h"
 #include "processor/PluginProcessor.h"
 
 struct PluginProcessorTestAccess
 {
+    // Steps the tests drive by hand
+    static void turnMatchOffWhenGone (PluginProcessor& p) { p.turnMatchOffWhenGone(); }
+    static void updateMeterRef51Allowed (PluginProcessor& p, const juce::AudioChannelSet& mainInputLayout)
+    {
+        p.updateMeterRef51Allowed (mainInputLayout);
+    }
+    static bool isFixedLagHost (juce::AudioProcessor::WrapperType type, const juce::PluginHostType& host)
+    {
+        return PluginProcessor::isFixedLagHost (type, host);
+    }
+    static bool audioThreadDrivesGainReduction (const PluginProcessor& p) { return p.audioThreadDrivesGainReduction(); }
+
     // The IDs the layout added, in its order (the listener's list).
     static const juce::StringArray& parameterIds (const PluginProcessor& p) { return p.parameterIds; }
 
