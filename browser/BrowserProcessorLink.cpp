@@ -25,7 +25,7 @@ BrowserProcessorLink linkToProcessor (PluginProcessor& p)
                                        const juce::String& newName, juce::int64 oldTime, juce::int64 newTime)
     {
         const juce::ScopedLock lock (p.stateLock);
-        p.abSlots.replacePresetPath (oldPath, newPath, newName, oldTime, newTime);
+        p.abSlots().replacePresetPath (oldPath, newPath, newName, oldTime, newTime);
     };
     link.makePresetFromCurrentState = [&p] (const juce::String& name, const juce::String& note)
     { return p.makePresetFromCurrentState (name, note); };

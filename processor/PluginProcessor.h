@@ -1,12 +1,11 @@
 #pragma once
 
 #include "engine/SignalEngine.h"
-#include "processor/ABSlotStore.h"
-#include "processor/BackPoint.h"
 #include "processor/MessageThreadHold.h"
 #include "processor/ParameterCache.h"
 #include "processor/ParameterTexts.h"
 #include "processor/ParameterValues.h"
+#include "processor/PresetSession.h"
 #include "processor/PresetSnapshot.h"
 #include "processor/ProcessorEngineHost.h"
 #include "processor/VUDGainReductionExtension.h"
@@ -25,6 +24,11 @@ class InstanceLinkBus;
 //
 // JUCE 7.0.5's VST3 wrapper finds client extensions by casting the processor, so the processor
 // is a juce::VST3ClientExtensions that answers for its gain-reduction extension.
+//
+// Which preset is applied and where it came from (the A/B slots, the loaded-preset record, the
+// Back point, the baseline, the slot seeding) is its preset session's (processor/PresetSession.h);
+// the processor owns the session and the state lock it takes, and keeps the session's
+// operations that belong to its own interface as forwarders.
 //
 // The message thread runs the processor's timers and its deferred slot seeding; destruction on
 // any thread first parks that thread (MessageThreadHold, the first base, so released last).
@@ -106,11 +110,6 @@ public:
     void setIHostApplication (Steinberg::FUnknown* host) override { gainReductionExtension.setIHostApplication (host); }
     bool getPluginHasMainInput() const override { return gainReductionExtension.getPluginHasMainInput(); }
 
-    // The start-up Default preset, at most once per instance. Message thread, or the
-    // constructing thread outside AAX.
-    void applyDefaultPresetOnce();
-    bool hasTriedDefaultPreset() const noexcept { return defaultPresetApplied; }
-
     // True while neither an editor nor a restored state has recorded editor values.
     bool isFreshEditorState() const;
 
@@ -138,9 +137,9 @@ public:
     std::atomic<bool> meterRef51Allowed { false };  // the layout can fold down to 5.1
 
     //==============================================================================================
-    // Saved state, presets, the Back point, the A/B slots, the loaded-preset record and the 5.1
-    // reference. Operations that take stateLock say so; stateLock is recursive, so they may be
-    // called with it held. Parameters are never set with stateLock held, except by a restore.
+    // Saved state, the current settings as a whole and the 5.1 reference. Operations that take
+    // stateLock say so; stateLock is recursive, so they may be called with it held. Parameters
+    // are never set with stateLock held, except by a restore.
 
     // The EXTRA store: "EXTRA" children (id, value) of the parameter tree; keys and types
     // compare ignoring case. Each takes stateLock. Message thread, construction, or a restore.
@@ -166,68 +165,54 @@ public:
     // and marks a held match as gone: on the message thread Match goes off at once (one
     // gesture), elsewhere timer 9 switches it off. stateLock not held.
     void applyPresetValues (const PresetSnapshot&);
-    // EXTRA "qm_v19_grstrip_maxrange" from the snapshot's value, -4 when it has no valid one.
-    void applyGrStripRangeExtra (const PresetSnapshot&);
-    // A preset read from a file: missing parameters take their defaults (bypass keeps its
-    // value), then the strip range; the active A/B slot and the baseline follow.
-    void applyPresetWithDefaults (const PresetSnapshot&, const juce::String& name);
-    // The same without the slots and the baseline. Any thread, stateLock not held.
-    void applySettingsWithDefaults (const PresetSnapshot&);
-    // The browser's load of one preset file: read it, keep the Back point, apply it, record it
-    // as loaded. False (nothing changed) when the file cannot be read as a preset.
-    bool loadPresetFile (const juce::String& path);
-    // The editor's gain-reduction strip range in whole dB (-100..-1; -4 when none is valid).
-    int getGrStripRange() const;
 
-    // The Back point. captureBackPoint keeps the current settings and loaded preset;
-    // restoreBackPoint applies and consumes it (false when none is held). Message thread.
-    void captureBackPoint();
-    bool restoreBackPoint();
-    void clearBackPoint();  // takes stateLock
-    BackPoint getBackPoint() const;
+    //==============================================================================================
+    // The preset session, and the A/B slots it keeps. Message thread unless its operations
+    // say otherwise.
+    PresetSession& presetSession() noexcept { return session; }
+    const PresetSession& presetSession() const noexcept { return session; }
+    ABSlotStore& abSlots() noexcept { return session.abSlots(); }
+    using SlotSeeder = PresetSession::SlotSeeder;
 
-    // The loaded-preset record; each takes stateLock and returns copies.
-    void setLoadedPreset (const juce::String& path, const juce::String& name);  // time read from the file
-    void setLoadedPresetIdentity (const juce::String& path, const juce::String& name, juce::int64 fileTimeMs);
-    // Path, name and time as a slot switch or "Back to" restores them; the remembered preset stays.
-    void publishLoadedPreset (const PresetRef&);
-    juce::String getLoadedPresetPath() const;
-    juce::String getLoadedPresetName() const;
-    juce::int64 getLoadedPresetTime() const;
-    PresetRef getLoadedPresetInfo() const;
-    // Path, time and the remembered preset go, and the Back point; the name stays.
-    void clearLoadedPreset();
-    void setRememberedPreset (const juce::String& path, const juce::String& name);
-    // The remembered path while its name is the loaded name (case-sensitive), else empty.
-    juce::String getRememberedPresetPath() const;
-    // Drops the Back point when it, or the loaded preset, is at or below a deleted or renamed path.
-    void presetPathGone (const juce::String& path);
-    // Re-points the A/B slots' references and the Back point after a rename or move.
-    void presetPathMoved (const juce::String& oldPath, const juce::String& newPath);
-    ParameterValues getBaselineValues() const;
-    // Replaces the baseline with a non-empty map that differs, unless a restore came since the
-    // editor read `generation` from baselineGeneration.
-    void updateBaselineIfChanged (const ParameterValues& values, int generation);
-
-    // The A/B slots' side of the processor. Message thread.
-    void copySlotBaseline();  // the active slot's baseline becomes the processor's
-    void seedSlots (const juce::String& name, const ParameterValues& baseline, const ParameterValues& priorValues);
-    // Seeds the slots at once on the message thread, else queues the seeding for it: several
-    // seedings before it runs give one, with the latest name and baseline and the prior values
-    // of the first. Any thread; takes stateLock.
-    void requestSlotSeeding (const juce::String& name, const ParameterValues& baseline, const ParameterValues& priorValues);
-
-    // Brings a seeding requested off the message thread (a restore, the start-up Default) there.
-    class SlotSeeder : public juce::AsyncUpdater
+    // The session's operations that are the processor's own, forwarded (see PresetSession).
+    void applyDefaultPresetOnce() { session.applyDefaultPresetOnce(); }
+    void applyGrStripRangeExtra (const PresetSnapshot& snapshot) { session.applyGrStripRangeExtra (snapshot); }
+    void applyPresetWithDefaults (const PresetSnapshot& snapshot, const juce::String& name)
     {
-    public:
-        explicit SlotSeeder (PluginProcessor& p) noexcept : processor (p) {}
-        void handleAsyncUpdate() override;
+        session.applyPresetWithDefaults (snapshot, name);
+    }
+    void captureBackPoint() { session.captureBackPoint(); }
+    bool restoreBackPoint() { return session.restoreBackPoint(); }
+    void clearBackPoint() { session.clearBackPoint(); }
+    void setLoadedPreset (const juce::String& path, const juce::String& name) { session.setLoadedPreset (path, name); }
+    void setLoadedPresetIdentity (const juce::String& path, const juce::String& name, juce::int64 fileTimeMs)
+    {
+        session.setLoadedPresetIdentity (path, name, fileTimeMs);
+    }
+    juce::String getLoadedPresetPath() const { return session.getLoadedPresetPath(); }
+    juce::String getLoadedPresetName() const { return session.getLoadedPresetName(); }
+    juce::int64 getLoadedPresetTime() const { return session.getLoadedPresetTime(); }
+    PresetRef getLoadedPresetInfo() const { return session.getLoadedPresetInfo(); }
+    void clearLoadedPreset() { session.clearLoadedPreset(); }
+    void setRememberedPreset (const juce::String& path, const juce::String& name) { session.setRememberedPreset (path, name); }
+    juce::String getRememberedPresetPath() const { return session.getRememberedPresetPath(); }
+    void presetPathGone (const juce::String& path) { session.presetPathGone (path); }
+    void presetPathMoved (const juce::String& oldPath, const juce::String& newPath)
+    {
+        session.presetPathMoved (oldPath, newPath);
+    }
+    ParameterValues getBaselineValues() const { return session.getBaselineValues(); }
+    void updateBaselineIfChanged (const ParameterValues& values, int generation)
+    {
+        session.updateBaselineIfChanged (values, generation);
+    }
+    void copySlotBaseline() { session.copySlotBaseline(); }
+    void seedSlots (const juce::String& name, const ParameterValues& baseline, const ParameterValues& priorValues)
+    {
+        session.seedSlots (name, baseline, priorValues);
+    }
 
-    private:
-        PluginProcessor& processor;
-    };
-
+    //==============================================================================================
     // The 5.1 reference. The EXTRA "qm_v19_meterref_5_1" keeps what the user asked for; the
     // reference runs (meterRef51) while that request stands and the layout allows it.
     // setMeterRef51 stores the request and returns false when `on` cannot run on this layout.
@@ -276,18 +261,14 @@ public:
     bool isGroupHeld() const noexcept { return getKeyLink().isWaiting(); }
     bool isPooling() const noexcept { return getKeyLink().isDeciding(); }
 
+    // The editor's gain-reduction strip range in whole dB (-100..-1; -4 when none is valid).
+    int getGrStripRange() const;
+
     // Meter resets from the loudness panel and the input meter. A MeterResetTarget value;
     // MeterResetTarget::all raises the reset-all request that the audio thread serves (the
     // whole Key Link group resets with it). False for a value that names no statistic.
     bool resetMeterReadout (int target) noexcept;
     void resetInputPeak (bool right) noexcept;
-
-    ABSlotStore abSlots { *this };   // message thread
-    SlotSeeder slotSeeder { *this };
-    // Runs a seeding still queued for the message thread now, so that a new editor shows the
-    // seeded slots. Message thread.
-    void seedSlotsNowIfPending() { slotSeeder.handleUpdateNowIfNeeded(); }
-    //==============================================================================================
 
 protected:
     // A class derived from this one calls it first in its own destructor, so that its own part
@@ -368,7 +349,6 @@ private:
     void clearMatch();
 
     VUDGainReductionExtension gainReductionExtension;
-    bool defaultPresetApplied = false;
     juce::AudioProcessorParameter* bypassParameter = nullptr;
 
     // Gain-reduction readouts (dB) as the meters publish them; getGainReductionReadouts reads them.
@@ -386,24 +366,11 @@ private:
     std::atomic<bool> latencyUpdateRequested { false };  // Key Link's latency, served by timer 9
     std::atomic<int> lv2HostValuesDue { 0 };  // timer ticks until the LV2 host is told; 0: none due
 
-    //==============================================================================================
-    // Saved state and presets: the part of a restore that Key Link owns, and the fields that
-    // stateLock guards.
+    // Saved state: the part of a restore that Key Link owns.
     void restoreKeyLink();
 
-    juce::String loadedPresetPath;
-    juce::int64 loadedPresetTime = 0;  // ms since 1970; 0 = unknown
-    juce::String loadedPresetName;
-    juce::String rememberedPresetPath;
-    juce::String rememberedPresetName;
-    BackPoint backPoint;
-    juce::String pendingSeedName;
-    ParameterValues pendingSeedBaseline;
-    ParameterValues pendingSeedValues;
-    bool seedPending = false;
-    ParameterValues baselineValues;
+    PresetSession session { *this, stateLock };
     bool stateRestored = false;  // an accepted restore: the state is not fresh for the Default
-    //==============================================================================================
 
     std::atomic<int> lfeChannelCount { 0 };  // LFE channels of the layout at the last prepare (host thread)
     std::atomic<double> preparedSampleRate { 0.0 };  // the framework's rate at the last prepare

@@ -49,7 +49,7 @@ protected:
 
     void load (const juce::String& path)
     {
-        ASSERT_TRUE (processor->loadPresetFile (path)) << path;
+        ASSERT_TRUE (processor->presetSession().loadPresetFile (path)) << path;
         browser->setHeaderName (processor->getLoadedPresetName());
     }
 

@@ -81,7 +81,7 @@ TEST_F (BrowserLoadingTest, ALoadKeepsTheBackPointRecordsTheIdentityAndTellsTheE
     browser->loadRow (rowOf (loud), false);
 
     EXPECT_EQ (gainOf (*processor), 6.0f);
-    const auto back = processor->getBackPoint();
+    const auto back = processor->presetSession().getBackPoint();
     EXPECT_TRUE (back.held);
     EXPECT_EQ (back.path, bank.kick);
     EXPECT_EQ (processor->getLoadedPresetInfo().path, loud);

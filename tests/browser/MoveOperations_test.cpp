@@ -322,9 +322,9 @@ TEST_F (Moves, AFolderMoveCarriesTheLoadedPresetSlotsBackPointAndStars)
     auto& plugin = useProcessor();
 
     const auto deep = bank.preset ("Drums/Soft/Deeper/Pad", "two levels down");
-    ASSERT_TRUE (plugin.loadPresetFile (bank.brush));
-    ASSERT_TRUE (plugin.loadPresetFile (deep)); // the Back point now names Brush
-    plugin.abSlots.ref[1].path = bank.brush;
+    ASSERT_TRUE (plugin.presetSession().loadPresetFile (bank.brush));
+    ASSERT_TRUE (plugin.presetSession().loadPresetFile (deep)); // the Back point now names Brush
+    plugin.abSlots().ref[1].path = bank.brush;
     const auto loadedTime = plugin.getLoadedPresetTime();
     star (deep);
     browser->refreshAll();
@@ -336,8 +336,8 @@ TEST_F (Moves, AFolderMoveCarriesTheLoadedPresetSlotsBackPointAndStars)
     EXPECT_EQ (plugin.getLoadedPresetPath(), movedPad);
     EXPECT_EQ (plugin.getLoadedPresetName(), "Pad");
     EXPECT_EQ (plugin.getLoadedPresetTime(), loadedTime);
-    EXPECT_EQ (plugin.abSlots.ref[1].path, movedBrush);
-    EXPECT_EQ (plugin.getBackPoint().path, movedBrush);
+    EXPECT_EQ (plugin.abSlots().ref[1].path, movedBrush);
+    EXPECT_EQ (plugin.presetSession().getBackPoint().path, movedBrush);
     EXPECT_TRUE (Favourites::isStarred (movedPad));
     EXPECT_EQ (browser->folderPaths[browser->currentFolderIndex], bank.folder ("Bass"));
     EXPECT_EQ (browser->removedFolderPrefixes.back(), bank.folder ("Drums") + "/");
@@ -347,7 +347,7 @@ TEST_F (Moves, APresetMoveKeepsTheLoadedRecordOnTheFile)
 {
     auto& plugin = useProcessor();
 
-    ASSERT_TRUE (plugin.loadPresetFile (bank.kick));
+    ASSERT_TRUE (plugin.presetSession().loadPresetFile (bank.kick));
     const auto loadedTime = plugin.getLoadedPresetTime();
 
     movePresetTo (*this, bank.kick, "Drums/Soft");

@@ -286,11 +286,11 @@ TEST_F (TagToggling, TheLoadedPresetStaysSaveableAndSlotsTakeTheNewTime)
 {
     auto& plugin = useProcessor();
 
-    ASSERT_TRUE (plugin.loadPresetFile (bank.kick));
-    plugin.abSlots.ref[0] = plugin.getLoadedPresetInfo();
+    ASSERT_TRUE (plugin.presetSession().loadPresetFile (bank.kick));
+    plugin.abSlots().ref[0] = plugin.getLoadedPresetInfo();
     SmallBank::shiftTime (bank.kick, -5000); // the rewrite then surely gives a new time
     plugin.setLoadedPreset (bank.kick, "Kick Punch");
-    plugin.abSlots.ref[0].fileTime = plugin.getLoadedPresetTime();
+    plugin.abSlots().ref[0].fileTime = plugin.getLoadedPresetTime();
     const auto timeBefore = plugin.getLoadedPresetTime();
 
     browser->toggleTag (bank.kick, "loud");
@@ -299,14 +299,14 @@ TEST_F (TagToggling, TheLoadedPresetStaysSaveableAndSlotsTakeTheNewTime)
     ASSERT_NE (timeAfter, timeBefore);
     EXPECT_EQ (plugin.getLoadedPresetTime(), timeAfter);
     EXPECT_FALSE (changedOnDiskSince (bank.kick, plugin.getLoadedPresetTime()));
-    EXPECT_EQ (plugin.abSlots.ref[0].fileTime, timeAfter);
+    EXPECT_EQ (plugin.abSlots().ref[0].fileTime, timeAfter);
 }
 
 TEST_F (TagToggling, ALoadedRecordThatWasAlreadyStaleStaysStale)
 {
     auto& plugin = useProcessor();
 
-    ASSERT_TRUE (plugin.loadPresetFile (bank.kick));
+    ASSERT_TRUE (plugin.presetSession().loadPresetFile (bank.kick));
     SmallBank::shiftTime (bank.kick, -5000); // changed on disk since the load
     const auto recorded = plugin.getLoadedPresetTime();
 

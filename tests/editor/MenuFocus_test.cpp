@@ -33,7 +33,7 @@ bool settlesTo (const std::function<bool()>& condition)
 // A window with the header and the menu, as the editor holds them.
 struct MenuWindow : juce::Component
 {
-    explicit MenuWindow (PluginProcessor& processor) : header (theme, processor.abSlots, {})
+    explicit MenuWindow (PluginProcessor& processor) : header (theme, processor.abSlots(), {})
     {
         setWantsKeyboardFocus (true);
         addAndMakeVisible (header);

@@ -36,7 +36,7 @@ TEST (RestoredStateAndTheDefault, AStateSavedWithoutAnEditorIsNotOverwrittenByTh
 
     {
         PluginEditor editor (*restored);
-        EXPECT_FALSE (restored->hasTriedDefaultPreset());
+        EXPECT_FALSE (restored->presetSession().hasTriedDefaultPreset());
         EXPECT_FLOAT_EQ (valueOf (*restored, ids::gain), 6.0f);
     }
 
@@ -44,7 +44,7 @@ TEST (RestoredStateAndTheDefault, AStateSavedWithoutAnEditorIsNotOverwrittenByTh
     auto fresh = makeAaxProcessor();
     EXPECT_TRUE (fresh->isFreshEditorState());
     PluginEditor editor (*fresh);
-    EXPECT_TRUE (fresh->hasTriedDefaultPreset());
+    EXPECT_TRUE (fresh->presetSession().hasTriedDefaultPreset());
     EXPECT_FLOAT_EQ (valueOf (*fresh, ids::gain), -6.0f);
 }
 

@@ -96,7 +96,7 @@ TEST_P (OutsideIntegers, PresetFileFieldsReadDefinedValues)
     EXPECT_EQ (snapshot.fmt, c.presetFormat);
 
     PluginProcessor processor;
-    ASSERT_TRUE (processor.loadPresetFile (path));
+    ASSERT_TRUE (processor.presetSession().loadPresetFile (path));
     EXPECT_FLOAT_EQ (valueOf (processor, ids::gain), 2.5f);
 }
 

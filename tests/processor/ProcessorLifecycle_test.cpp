@@ -61,7 +61,7 @@ TEST (ProcessorLifecycle, NewInstanceUnderAaxStartsAtTheDefaults)
     EXPECT_EQ (processor.getBypassParameter(), processor.parameters.getParameter (ids::bypass));
 
     // Under AAX the first editor decides about the Default, not the constructor.
-    EXPECT_FALSE (processor.hasTriedDefaultPreset());
+    EXPECT_FALSE (processor.presetSession().hasTriedDefaultPreset());
 }
 
 TEST (ProcessorLifecycle, OutsideAaxTheConstructorTriesTheDefaultOnce)
@@ -70,7 +70,7 @@ TEST (ProcessorLifecycle, OutsideAaxTheConstructorTriesTheDefaultOnce)
     {
         const ScopedWrapperType scope (wrapper);
         PluginProcessor processor;
-        EXPECT_TRUE (processor.hasTriedDefaultPreset()) << juce::AudioProcessor::getWrapperTypeDescription (wrapper);
+        EXPECT_TRUE (processor.presetSession().hasTriedDefaultPreset()) << juce::AudioProcessor::getWrapperTypeDescription (wrapper);
     }
 }
 

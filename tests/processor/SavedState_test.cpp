@@ -67,11 +67,11 @@ TEST (SavedState, EverythingSurvivesARoundTripIntoANewInstanceAndTheSlotsAreSeed
     EXPECT_EQ (restored.getBaselineValues(), source.processor.getBaselineValues());
     EXPECT_FLOAT_EQ (restored.getBaselineValues().at (ids::gain), 1.0f);
     EXPECT_EQ (restored.baselineGeneration.load(), 1);
-    EXPECT_FALSE (restored.getBackPoint().held);
+    EXPECT_FALSE (restored.presetSession().getBackPoint().held);
 
     // The new instance's B held only what was live before (its Default): both slots take the
     // restored state, with its name, baseline and preset.
-    const auto& slots = restored.abSlots;
+    const auto& slots = restored.abSlots();
     for (int i = 0; i < 2; ++i)
     {
         SCOPED_TRACE (i);
@@ -416,9 +416,9 @@ TEST (SavedState, RestoresOffTheMessageThreadSeedTheSlotsOnceWithTheLastNameAndT
     PluginProcessor processor;
 
     // B holds its own settings (Gain 5); A, active, is at the defaults.
-    ASSERT_NE (processor.abSlots.switchTo (1), 0);
+    ASSERT_NE (processor.abSlots().switchTo (1), 0);
     setValue (processor, ids::gain, 5.0f);
-    ASSERT_EQ (processor.abSlots.switchTo (0), 2);
+    ASSERT_EQ (processor.abSlots().switchTo (0), 2);
     ASSERT_FLOAT_EQ (valueOf (processor, ids::gain), 0.0f);
 
     const auto stateWithGain = [] (float gain, const char* name)
@@ -435,7 +435,7 @@ TEST (SavedState, RestoresOffTheMessageThreadSeedTheSlotsOnceWithTheLastNameAndT
     // seeding with the first restore's prior values keeps B.
     // The host keeps the message thread parked over both restores (each would park it anyway),
     // so that no seeding can run between them; meanwhile the slots are safe to look at.
-    const auto nameBefore = processor.abSlots.name[0];
+    const auto nameBefore = processor.abSlots().name[0];
     juce::String nameBetween;
     float gainBetween = -1.0f;
     testing_support::DispatchingThreads host;
@@ -444,18 +444,18 @@ TEST (SavedState, RestoresOffTheMessageThreadSeedTheSlotsOnceWithTheLastNameAndT
         const MessageThreadHold parked (true);
         restore (processor, stateWithGain (5.0f, "One"));
         restore (processor, stateWithGain (7.0f, "Two"));
-        nameBetween = processor.abSlots.name[0];
-        gainBetween = processor.abSlots.slot[0].params.at (ids::gain);
+        nameBetween = processor.abSlots().name[0];
+        gainBetween = processor.abSlots().slot[0].params.at (ids::gain);
     });
     host.joinAll();
 
     EXPECT_EQ (nameBetween, nameBefore);
     EXPECT_FLOAT_EQ (gainBetween, 0.0f);
 
-    processor.slotSeeder.handleUpdateNowIfNeeded();
+    PluginProcessorTestAccess::slotSeeder (processor).handleUpdateNowIfNeeded();
 
-    EXPECT_EQ (processor.abSlots.name[0], juce::String ("Two"));
-    EXPECT_FLOAT_EQ (processor.abSlots.slot[0].params.at (ids::gain), 7.0f);
-    EXPECT_FLOAT_EQ (processor.abSlots.slot[1].params.at (ids::gain), 5.0f);
-    EXPECT_FALSE (processor.slotSeeder.isUpdatePending());
+    EXPECT_EQ (processor.abSlots().name[0], juce::String ("Two"));
+    EXPECT_FLOAT_EQ (processor.abSlots().slot[0].params.at (ids::gain), 7.0f);
+    EXPECT_FLOAT_EQ (processor.abSlots().slot[1].params.at (ids::gain), 5.0f);
+    EXPECT_FALSE (PluginProcessorTestAccess::slotSeeder (processor).isUpdatePending());
 }

@@ -42,6 +42,9 @@ struct PluginProcessorTestAccess
     // This instance's slot of the bus; it must have one.
     static LinkSlot& ownLinkSlot (PluginProcessor& p) { return p.linkBus->slots[(size_t) p.keyLinkSlot]; }
 
+    // The preset session's seeder: whether a seeding waits for the message thread, and running it.
+    static PresetSession::SlotSeeder& slotSeeder (PluginProcessor& p) { return p.session.seeder; }
+
     // The gain-reduction readouts as the meters published them for the last block.
     static std::atomic<float>& sustainedGainReductionDb (PluginProcessor& p) { return p.sustainedGainReductionDb; }
     static std::atomic<float>& peakGainReductionDb (PluginProcessor& p) { return p.peakGainReductionDb; }
