@@ -21,9 +21,9 @@ int clampedSlot (int slot) { return slot <= 0 ? 0 : 1; }
 
 void PluginEditor::createBrowserAndBankBar()
 {
-    browser = std::make_unique<QMBankBrowser> (linkToProcessor (processor), now);
+    browser = std::make_unique<QMBankBrowser> (processor.presetSession(), now);
     addChildComponent (*browser);
-    bankBar = std::make_unique<QMBankBar> (linkToProcessor (processor), browser.get());
+    bankBar = std::make_unique<QMBankBar> (processor.presetSession(), browser.get());
     addAndMakeVisible (*bankBar);
 
     // The initial name: the active slot's, else the loaded preset's; none keeps "INIT".

@@ -102,6 +102,13 @@ void PresetSession::presetPathMoved (const juce::String& oldPath, const juce::St
         backPoint.path = repointedPath (backPoint.path, oldPath, newPath);
 }
 
+void PresetSession::replaceSlotPresetPath (const juce::String& oldPath, const juce::String& newPath,
+                                           const juce::String& newName, juce::int64 oldTime, juce::int64 newTime)
+{
+    const juce::ScopedLock lock (stateLock);
+    slots.replacePresetPath (oldPath, newPath, newName, oldTime, newTime);
+}
+
 ParameterValues PresetSession::getBaselineValues() const
 {
     const juce::ScopedLock lock (stateLock);
@@ -125,3 +132,14 @@ void PresetSession::updateBaselineIfChanged (const ParameterValues& values, int 
     if (generation == processor.baselineGeneration.load() && parameterSnapshotsDiffer (baselineValues, values))
         baselineValues = values;
 }
+
+PresetSnapshot PresetSession::makePresetFromCurrentState (const juce::String& name, const juce::String& note) const
+{
+    return processor.makePresetFromCurrentState (name, note);
+}
+
+const juce::AudioProcessor* PresetSession::getAudioProcessor() const { return &processor; }
+
+bool PresetSession::browserShowsFavourites() const { return processor.browserShowsFavourites.load(); }
+
+void PresetSession::setBrowserShowsFavourites (bool shows) { processor.browserShowsFavourites = shows; }

@@ -3,6 +3,7 @@
 #include "processor/ABSlotStore.h"
 #include "processor/BackPoint.h"
 #include "processor/ParameterValues.h"
+#include "processor/PresetHost.h"
 #include "processor/PresetSnapshot.h"
 
 #include <juce_events/juce_events.h>
@@ -15,11 +16,12 @@ class PluginProcessor;
 // restore or the start-up Default queues for the message thread, and the presets applied
 // (from a file, the Back point, the Default). The processor owns it, keeps the parameters and
 // the EXTRA store it reads and sets, and owns the state lock it takes: everything here is
-// guarded by that lock except the A/B slots, which belong to the message thread.
+// guarded by that lock except the A/B slots, which belong to the message thread. The preset
+// browser and the preset bar reach the processor only through it, as their PresetHost.
 //
 // The lock is recursive, so every operation may be called with it held. Parameters are never
 // set with it held, except by a restore.
-class PresetSession
+class PresetSession final : public PresetHost
 {
 public:
     PresetSession (PluginProcessor& owner, juce::CriticalSection& processorStateLock) noexcept
@@ -39,7 +41,7 @@ public:
     void applyGrStripRangeExtra (const PresetSnapshot&);
     // A preset read from a file: missing parameters take their defaults (bypass keeps its
     // value), then the strip range; the active A/B slot and the baseline follow.
-    void applyPresetWithDefaults (const PresetSnapshot&, const juce::String& name);
+    void applyPresetWithDefaults (const PresetSnapshot&, const juce::String& name) override;
     // The same without the slots and the baseline. Any thread.
     void applySettingsWithDefaults (const PresetSnapshot&);
     // The browser's load of one preset file: read it, keep the Back point, apply it, record it
@@ -53,30 +55,41 @@ public:
     //==============================================================================================
     // The Back point. captureBackPoint keeps the current settings and loaded preset;
     // restoreBackPoint applies and consumes it (false when none is held). Message thread.
-    void captureBackPoint();
+    void captureBackPoint() override;
     bool restoreBackPoint();
-    void clearBackPoint();  // takes stateLock
+    void clearBackPoint() override;  // takes stateLock
     BackPoint getBackPoint() const;
 
     //==============================================================================================
     // The loaded-preset record; each takes stateLock and returns copies. Any thread.
-    void setLoadedPreset (const juce::String& path, const juce::String& name);  // time read from the file
-    void setLoadedPresetIdentity (const juce::String& path, const juce::String& name, juce::int64 fileTimeMs);
+    void setLoadedPreset (const juce::String& path, const juce::String& name) override;  // time read from the file
+    void setLoadedPresetIdentity (const juce::String& path, const juce::String& name, juce::int64 fileTimeMs) override;
     // Path, name and time as a slot switch or "Back to" restores them; the remembered preset stays.
     void publishLoadedPreset (const PresetRef&);
-    juce::String getLoadedPresetPath() const;
-    juce::String getLoadedPresetName() const;
-    juce::int64 getLoadedPresetTime() const;
+    juce::String getLoadedPresetPath() const override;
+    juce::String getLoadedPresetName() const override;
+    juce::int64 getLoadedPresetTime() const override;
     PresetRef getLoadedPresetInfo() const;
     // Path, time and the remembered preset go, and the Back point; the name stays.
-    void clearLoadedPreset();
-    void setRememberedPreset (const juce::String& path, const juce::String& name);
+    void clearLoadedPreset() override;
+    void setRememberedPreset (const juce::String& path, const juce::String& name) override;
     // The remembered path while its name is the loaded name (case-sensitive), else empty.
-    juce::String getRememberedPresetPath() const;
+    juce::String getRememberedPresetPath() const override;
     // Drops the Back point when it, or the loaded preset, is at or below a deleted or renamed path.
-    void presetPathGone (const juce::String& path);
+    void presetPathGone (const juce::String& path) override;
     // Re-points the A/B slots' references and the Back point after a rename or move.
-    void presetPathMoved (const juce::String& oldPath, const juce::String& newPath);
+    void presetPathMoved (const juce::String& oldPath, const juce::String& newPath) override;
+    // ABSlotStore::replacePresetPath under stateLock: the slots' references after a bank change.
+    void replaceSlotPresetPath (const juce::String& oldPath, const juce::String& newPath, const juce::String& newName,
+                                juce::int64 oldTime, juce::int64 newTime) override;
+
+    //==============================================================================================
+    // The rest of what the browser asks: the processor's current settings as a preset, the
+    // processor itself and its favourites-view flag.
+    PresetSnapshot makePresetFromCurrentState (const juce::String& name, const juce::String& note) const override;
+    const juce::AudioProcessor* getAudioProcessor() const override;
+    bool browserShowsFavourites() const override;
+    void setBrowserShowsFavourites (bool) override;
 
     //==============================================================================================
     // The baseline; each takes stateLock.

@@ -4,7 +4,6 @@
 #include "tests/browser/BrowserTestSupport.h"
 #include "tests/support/CaseName.h"
 
-#include "browser/BrowserProcessorLink.h"
 #include "platform/FileFaults.h"
 #include "presets/Favourites.h"
 #include "processor/PluginProcessor.h"
@@ -56,7 +55,7 @@ public:
         auto plugin = std::make_unique<PluginProcessor>();
         browser.reset();
         ownProcessor = std::move (plugin);
-        browser = std::make_unique<QMBankBrowser> (linkToProcessor (*ownProcessor), [this] { return nowMs; });
+        browser = std::make_unique<QMBankBrowser> (ownProcessor->presetSession(), [this] { return nowMs; });
         browser->onStatus = [this] (const juce::String& text) { editorStatus.add (text); };
         return *ownProcessor;
     }

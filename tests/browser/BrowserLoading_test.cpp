@@ -339,8 +339,8 @@ TEST_F (BrowserLoadingTest, NamesDescriptionsAndTagsFromFilesAreShownCleanedAndK
     EXPECT_EQ (processor->getLoadedPresetName(), rawName);
     EXPECT_EQ (statusTexts, (juce::StringArray { "Loud[2J now" }));
 
-    BrowserProcessorLink link;
-    QMBankBar bar (link, browser.get());
+    FakePresetHost noProcessor;
+    QMBankBar bar (noProcessor, browser.get());
     bar.setSize (198, 21);
     bar.setPresetName (rawName);
     EXPECT_EQ (bar.nameText(), "Odd Name");

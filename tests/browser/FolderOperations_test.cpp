@@ -1,6 +1,5 @@
 #include "tests/browser/BankOperationsTestSupport.h"
 
-#include "browser/BrowserProcessorLink.h"
 #include "platform/FileFaults.h"
 #include "platform/Trash.h"
 #include "processor/PluginProcessor.h"

@@ -1,7 +1,6 @@
 #include "tests/browser/BankOperationsTestSupport.h"
 #include "tests/support/FileOpName.h"
 
-#include "browser/BrowserProcessorLink.h"
 #include "tests/browser/RecordingMenuHost.h"
 #include "platform/FileFaults.h"
 #include "presets/NamingRules.h"
