@@ -132,14 +132,3 @@ void PresetSession::updateBaselineIfChanged (const ParameterValues& values, int 
     if (generation == processor.baselineGeneration.load() && parameterSnapshotsDiffer (baselineValues, values))
         baselineValues = values;
 }
-
-PresetSnapshot PresetSession::makePresetFromCurrentState (const juce::String& name, const juce::String& note) const
-{
-    return processor.makePresetFromCurrentState (name, note);
-}
-
-const juce::AudioProcessor* PresetSession::getAudioProcessor() const { return &processor; }
-
-bool PresetSession::browserShowsFavourites() const { return processor.browserShowsFavourites.load(); }
-
-void PresetSession::setBrowserShowsFavourites (bool shows) { processor.browserShowsFavourites = shows; }

@@ -19,16 +19,16 @@ public:
     virtual ~PresetHost() = default;
 
     // The loaded-preset record, each under the processor's state lock.
-    virtual juce::String getLoadedPresetPath() const = 0;  // empty when none
+    virtual juce::String getLoadedPresetPath() const = 0; // empty when none
     virtual juce::String getLoadedPresetName() const = 0;
-    virtual juce::int64 getLoadedPresetTime() const = 0;   // ms since 1970; 0 when none
-    virtual void setLoadedPreset (const juce::String& path, const juce::String& name) = 0;  // time read from the file
+    virtual juce::int64 getLoadedPresetTime() const = 0;                                   // ms since 1970; 0 when none
+    virtual void setLoadedPreset (const juce::String& path, const juce::String& name) = 0; // time read from the file
     virtual void setLoadedPresetIdentity (const juce::String& path, const juce::String& name, juce::int64 fileTimeMs) = 0;
     // Path, time, the remembered preset and the Back point go; the name stays.
     virtual void clearLoadedPreset() = 0;
     // A deleted preset still named in the preset bar, and the path it had.
     virtual void setRememberedPreset (const juce::String& path, const juce::String& name) = 0;
-    virtual juce::String getRememberedPresetPath() const = 0;  // empty unless it is the loaded name's
+    virtual juce::String getRememberedPresetPath() const = 0; // empty unless it is the loaded name's
 
     // Loading one preset: the settings just before are kept for "Back to", then the preset is
     // applied (defaults for what it lacks, bypass kept when it has none; the active A/B slot and

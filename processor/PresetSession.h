@@ -24,7 +24,7 @@ class PluginProcessor;
 class PresetSession final : public PresetHost
 {
 public:
-    PresetSession (PluginProcessor& owner, juce::CriticalSection& processorStateLock) noexcept
+    PresetSession (PluginProcessor& owner, juce::CriticalSection& processorStateLock)
         : processor (owner), stateLock (processorStateLock), slots (owner)
     {
     }
@@ -57,12 +57,12 @@ public:
     // restoreBackPoint applies and consumes it (false when none is held). Message thread.
     void captureBackPoint() override;
     bool restoreBackPoint();
-    void clearBackPoint() override;  // takes stateLock
+    void clearBackPoint() override; // takes stateLock
     BackPoint getBackPoint() const;
 
     //==============================================================================================
     // The loaded-preset record; each takes stateLock and returns copies. Any thread.
-    void setLoadedPreset (const juce::String& path, const juce::String& name) override;  // time read from the file
+    void setLoadedPreset (const juce::String& path, const juce::String& name) override; // time read from the file
     void setLoadedPresetIdentity (const juce::String& path, const juce::String& name, juce::int64 fileTimeMs) override;
     // Path, name and time as a slot switch or "Back to" restores them; the remembered preset stays.
     void publishLoadedPreset (const PresetRef&);
@@ -94,14 +94,14 @@ public:
     //==============================================================================================
     // The baseline; each takes stateLock.
     ParameterValues getBaselineValues() const;
-    void setBaselineValues (const ParameterValues&);  // a restore's
+    void setBaselineValues (const ParameterValues&); // a restore's
     // Replaces the baseline with a non-empty map that differs, unless a restore came since the
     // editor read `generation` from the processor's baselineGeneration.
     void updateBaselineIfChanged (const ParameterValues& values, int generation);
 
     //==============================================================================================
     // The A/B slots' seeding. Message thread unless noted.
-    void copySlotBaseline();  // the active slot's baseline becomes the processor's
+    void copySlotBaseline(); // the active slot's baseline becomes the processor's
     void seedSlots (const juce::String& name, const ParameterValues& baseline, const ParameterValues& priorValues);
     // Seeds the slots at once on the message thread, else queues the seeding for it: several
     // seedings before it runs give one, with the latest name and baseline and the prior values
@@ -125,18 +125,18 @@ public:
     };
 
 private:
-    friend struct PluginProcessorTestAccess;  // tests/processor/support: whether a seeding waits
+    friend struct PluginProcessorTestAccess; // tests/processor/support: whether a seeding waits
 
     PluginProcessor& processor;
-    juce::CriticalSection& stateLock;  // the processor's
+    juce::CriticalSection& stateLock; // the processor's
 
-    ABSlotStore slots;  // message thread
+    ABSlotStore slots; // message thread
     SlotSeeder seeder { *this };
     bool defaultPresetApplied = false;
 
     // Under stateLock.
     juce::String loadedPresetPath;
-    juce::int64 loadedPresetTime = 0;  // ms since 1970; 0 = unknown
+    juce::int64 loadedPresetTime = 0; // ms since 1970; 0 = unknown
     juce::String loadedPresetName;
     juce::String rememberedPresetPath;
     juce::String rememberedPresetName;
