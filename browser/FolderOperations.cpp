@@ -251,8 +251,7 @@ void QMBankBrowser::deleteFolderConfirmed (juce::String folderPath)
 
     if (const auto loaded = loadedPreset(); liesInside (loaded.path, folderPath))
         setLoadedPresetAndNotifyBars (loaded.path, loaded.name);
-    if (processor.presetPathGone)
-        processor.presetPathGone (folderPath);
+    processor.presetPathGone (folderPath);
 
     juce::String saveError;
     Favourites::remove (folderPath, saveError);

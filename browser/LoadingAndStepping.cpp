@@ -118,12 +118,9 @@ void QMBankBrowser::loadRow (int row, bool closeAfter)
     }
 
     headerName = presetNameFromPath (path);
-    if (processor.captureBackPoint)
-        processor.captureBackPoint();
-    if (processor.applyPresetWithDefaults)
-        processor.applyPresetWithDefaults (preset, headerName);
-    if (processor.setLoadedPresetIdentity)
-        processor.setLoadedPresetIdentity (path, headerName, fileTime);
+    processor.captureBackPoint();
+    processor.applyPresetWithDefaults (preset, headerName);
+    processor.setLoadedPresetIdentity (path, headerName, fileTime);
 
     if (savePanel.isVisible())
         closeSavePanel();
@@ -212,7 +209,7 @@ void QMBankBrowser::step (int direction)
     if (! isVisible() && folderFingerprint (folderPaths) != lastFolderFingerprint)
         refreshAll();
 
-    const auto loadedPath = processor.getLoadedPresetPath ? processor.getLoadedPresetPath() : juce::String();
+    const auto loadedPath = processor.getLoadedPresetPath();
     const bool loadedExists = loadedPath.isNotEmpty() && pathKind (loadedPath) == PathKind::file;
 
     if (! isVisible() && viewMode == 0 && loadedExists && firstSamePath (shownPresetPaths, loadedPath) < 0)
@@ -267,7 +264,7 @@ void QMBankBrowser::stepWholeBank (int direction)
         return;
     }
 
-    const auto loadedPath = processor.getLoadedPresetPath ? processor.getLoadedPresetPath() : juce::String();
+    const auto loadedPath = processor.getLoadedPresetPath();
     const auto name = sanitiseDisplayText (headerName);
 
     int cur = -1;

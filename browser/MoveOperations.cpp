@@ -194,10 +194,8 @@ void QMBankBrowser::movePreset (const juce::String& presetPath, int destIndex)
     }
 
     if (const auto loaded = loadedPreset(); loaded.path == presetPath)
-        if (processor.setLoadedPresetIdentity)
-            processor.setLoadedPresetIdentity (newPath, presetNameFromPath (newPath), loaded.fileTime);
-    if (processor.presetPathMoved)
-        processor.presetPathMoved (presetPath, newPath);
+        processor.setLoadedPresetIdentity (newPath, presetNameFromPath (newPath), loaded.fileTime);
+    processor.presetPathMoved (presetPath, newPath);
 
     juce::String saveError;
     const auto followed = Favourites::rePoint (presetPath, newPath, saveError);

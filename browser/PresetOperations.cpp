@@ -179,20 +179,18 @@ void QMBankBrowser::commitRenamePreset (const RenameOpening& opening)
     const auto loaded = loadedPreset();
     const bool wasLoaded = loaded.path.isNotEmpty() && loaded.path == path;
 
-    if (processor.presetPathGone)
-        processor.presetPathGone (path);
+    processor.presetPathGone (path);
 
     if (wasLoaded)
     {
         // A record older than the file keeps its time: a later SAVE still reports that change.
-        if (loadedBefore.fileTime == timeBefore && processor.setLoadedPreset)
+        if (loadedBefore.fileTime == timeBefore)
             processor.setLoadedPreset (target, newName);
-        else if (loadedBefore.fileTime != timeBefore && processor.setLoadedPresetIdentity)
+        else
             processor.setLoadedPresetIdentity (target, newName, loadedBefore.fileTime);
     }
 
-    if (processor.replaceSlotPresetPath)
-        processor.replaceSlotPresetPath (path, target, newName, timeBefore, fileModificationTimeMs (target));
+    processor.replaceSlotPresetPath (path, target, newName, timeBefore, fileModificationTimeMs (target));
 
     if (wasLoaded || (loaded.path.isEmpty() && headerName == opening.oldName))
     {
@@ -264,11 +262,10 @@ void QMBankBrowser::commitDescriptionAndTags (const juce::String& path)
     }
 
     // The loaded preset's own rewrite is not a change behind its back.
-    if (const auto loaded = loadedPreset(); loaded.path == path && loaded.fileTime == timeBefore && processor.setLoadedPreset)
+    if (const auto loaded = loadedPreset(); loaded.path == path && loaded.fileTime == timeBefore)
         processor.setLoadedPreset (path, loaded.name);
 
-    if (processor.replaceSlotPresetPath)
-        processor.replaceSlotPresetPath (path, path, {}, timeBefore, fileModificationTimeMs (path));
+    processor.replaceSlotPresetPath (path, path, {}, timeBefore, fileModificationTimeMs (path));
 
     closeSavePanel();
     describeRow (presetList.getSelectedRow());
@@ -323,8 +320,7 @@ void QMBankBrowser::deletePresetConfirmed (const juce::String& path)
     if (const auto loaded = loadedPreset(); loaded.path.isNotEmpty() && loaded.path == path)
         setLoadedPresetAndNotifyBars (path, loaded.name);
 
-    if (processor.presetPathGone)
-        processor.presetPathGone (path);
+    processor.presetPathGone (path);
 
     juce::String favouritesError;
     Favourites::remove (path, favouritesError);

@@ -11,8 +11,8 @@ const juce::String deletedSuffix { " (deleted)" };
 bool namesNoFile (const juce::String& path) { return pathKind (path) != PathKind::file; }
 } // namespace
 
-QMBankBar::QMBankBar (BrowserProcessorLink processorLink, QMBankBrowser* presetBrowser)
-    : processor (std::move (processorLink)), browser (presetBrowser)
+QMBankBar::QMBankBar (PresetHost& presetHost, QMBankBrowser* presetBrowser)
+    : processor (presetHost), browser (presetBrowser)
 {
     setMouseClickGrabsKeyboardFocus (false);
     startTimer (checkIntervalMs);
@@ -42,13 +42,13 @@ void QMBankBar::setModified (bool isModified)
 
 void QMBankBar::timerCallback()
 {
-    const auto path = processor.getLoadedPresetPath ? processor.getLoadedPresetPath() : juce::String();
+    const auto path = processor.getLoadedPresetPath();
     bool missing;
     if (path.isNotEmpty())
         missing = namesNoFile (path);
     else
     {
-        const auto remembered = processor.getRememberedPresetPath ? processor.getRememberedPresetPath() : juce::String();
+        const auto remembered = processor.getRememberedPresetPath();
         missing = remembered.isNotEmpty() && namesNoFile (remembered);
     }
 

@@ -4,7 +4,8 @@
 
 #include <functional>
 
-#include "browser/BrowserProcessorLink.h"
+#include "browser/PresetFileCheck.h"
+#include "processor/PresetHost.h"
 
 class QMBankBrowser;
 
@@ -20,8 +21,8 @@ class QMBankBar : public juce::Component,
 public:
     static constexpr int checkIntervalMs = 1000;
 
-    // Starts the file check and runs it once at once.
-    QMBankBar (BrowserProcessorLink processorLink, QMBankBrowser* presetBrowser);
+    // Starts the file check and runs it once at once. `presetHost` must outlive the bar.
+    QMBankBar (PresetHost& presetHost, QMBankBrowser* presetBrowser);
     ~QMBankBar() override;
 
     std::function<void (int direction)> onStep; // -1 previous, +1 next
@@ -52,7 +53,7 @@ private:
     void drawZoneButton (juce::Graphics&, juce::Rectangle<int> box, bool pointsLeft) const;
     float unit() const { return (float) getHeight() / 21.0f; }
 
-    BrowserProcessorLink processor;
+    PresetHost& processor;  // the preset session of the editor's processor
     QMBankBrowser* browser; // not owned
     juce::String presetName { "INIT" };
     bool modified = false;

@@ -33,8 +33,8 @@ int indexIgnoringCase (const juce::StringArray& list, const juce::String& path)
 }
 } // namespace
 
-QMBankBrowser::QMBankBrowser (BrowserProcessorLink processorLink, Clock clock)
-    : processor (std::move (processorLink)),
+QMBankBrowser::QMBankBrowser (PresetHost& presetHost, Clock clock)
+    : processor (presetHost),
       now (std::move (clock)),
       removedFiles (8)
 {
@@ -133,7 +133,7 @@ QMBankBrowser::QMBankBrowser (BrowserProcessorLink processorLink, Clock clock)
 
     applyThemeColours();
 
-    if (processor.showsFavourites && processor.showsFavourites())
+    if (processor.browserShowsFavourites())
         viewMode = 1;
 
     refreshAll();
@@ -146,8 +146,7 @@ QMBankBrowser::~QMBankBrowser()
     pollThread.signalThreadShouldExit();
     pollThread.stopThread (-1);
 
-    if (processor.setShowsFavourites)
-        processor.setShowsFavourites (viewMode == 1);
+    processor.setBrowserShowsFavourites (viewMode == 1);
 
     presetListHold.detach();
     folderListHold.detach();
@@ -184,7 +183,7 @@ void QMBankBrowser::setOpen (bool open)
     refreshAll();
     toFront (true);
 
-    const auto loadedPath = processor.getLoadedPresetPath ? processor.getLoadedPresetPath() : juce::String();
+    const auto loadedPath = processor.getLoadedPresetPath();
 
     if (loadedPath.isNotEmpty() && pathKind (loadedPath) == PathKind::file)
     {
@@ -457,10 +456,8 @@ void QMBankBrowser::forgetFolderPrefix (const juce::String& folderPath)
 int QMBankBrowser::followFolderMove (const juce::String& oldFolder, const juce::String& newFolder, juce::String& favouritesError)
 {
     if (const auto loaded = loadedPreset(); liesInside (loaded.path, oldFolder))
-        if (processor.setLoadedPresetIdentity)
-            processor.setLoadedPresetIdentity (repointedPath (loaded.path, oldFolder, newFolder), loaded.name, loaded.fileTime);
-    if (processor.presetPathMoved)
-        processor.presetPathMoved (oldFolder, newFolder);
+        processor.setLoadedPresetIdentity (repointedPath (loaded.path, oldFolder, newFolder), loaded.name, loaded.fileTime);
+    processor.presetPathMoved (oldFolder, newFolder);
 
     const auto followed = Favourites::rePoint (oldFolder, newFolder, favouritesError);
     forgetFolderPrefix (oldFolder);
@@ -664,10 +661,8 @@ void QMBankBrowser::handleAsyncRefresh()
 
 void QMBankBrowser::setLoadedPresetAndNotifyBars (const juce::String& path, const juce::String& name)
 {
-    if (processor.clearLoadedPreset)
-        processor.clearLoadedPreset();
-    if (processor.setRememberedPreset)
-        processor.setRememberedPreset (path, name);
+    processor.clearLoadedPreset();
+    processor.setRememberedPreset (path, name);
 
     std::function<void (juce::Component&)> visit = [&visit] (juce::Component& c)
     {

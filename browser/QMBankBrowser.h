@@ -15,10 +15,11 @@
 #include "browser/BrowserLookAndFeels.h"
 #include "browser/BrowserOutsideCatcher.h"
 #include "browser/BrowserPanels.h"
-#include "browser/BrowserProcessorLink.h"
 #include "browser/HoldToMenu.h"
+#include "browser/PresetFileCheck.h"
 #include "editor/widgets/InlineMenuItem.h"
 #include "presets/BankIndex.h"
+#include "processor/PresetHost.h"
 
 // Folder operations, moves and tags: types ------------------------------------------------
 
@@ -62,9 +63,10 @@ public:
     static constexpr int maxSearchRows = 500;   // matches beyond it are counted, not listed
     static const juce::String folderDragPrefix; // "V19FOLDER:" + path describes a dragged folder
 
-    // Builds the browser hidden, with both lists filled. `clock` serves every deadline (status
-    // texts, hint holds); tests pass their own.
-    explicit QMBankBrowser (BrowserProcessorLink processorLink, Clock clock = juce::Time::getMillisecondCounter);
+    // Builds the browser hidden, with both lists filled, on the processor's preset session (which
+    // must outlive it). `clock` serves every deadline (status texts, hint holds); tests pass
+    // their own.
+    explicit QMBankBrowser (PresetHost& presetHost, Clock clock = juce::Time::getMillisecondCounter);
     // Tells the poll thread to exit and waits for it, with no time limit, before anything else.
     ~QMBankBrowser() override;
 
@@ -198,7 +200,7 @@ public:
     // Writes the current settings over the bank root's Default, keeping its description and tags.
     void saveAsStartupDefault();
 
-    // The loaded-preset record as the processor holds it now (empty hooks answer empty).
+    // The loaded-preset record as the processor holds it now.
     PresetRef loadedPreset() const;
     // A preset's name for messages: its file name without the extension, cleaned for display.
     static juce::String shownNameOf (const juce::String& path);
@@ -391,7 +393,7 @@ public:
     bool selectedWithMouseDown = false;
     juce::int64 selectionPressTime = 0;
 
-    BrowserProcessorLink processor;
+    PresetHost& processor;  // the preset session of the editor's processor
     Clock now;
 
     CatListBox folderList { "cats", nullptr };

@@ -15,15 +15,6 @@ namespace
 {
 const juce::String defaultNote { "Loaded on every new instance of V19." };
 
-// The current settings when no processor is linked: only the name and the note.
-PresetSnapshot namedOnly (const juce::String& name, const juce::String& note)
-{
-    PresetSnapshot preset;
-    preset.name = withModeLabelSuffix (name, false, 0);
-    preset.note = describeSavedMode (note, false, 0);
-    return preset;
-}
-
 // The folder SAVE AS writes into: the one shown, or none when the index is outside the list.
 juce::String shownFolder (const juce::StringArray& folderPaths, int index)
 {
@@ -46,12 +37,9 @@ bool savedBesideTheDefault (const SavePlan& plan, bool isSaveAs)
 PresetRef QMBankBrowser::loadedPreset() const
 {
     PresetRef loaded;
-    if (processor.getLoadedPresetPath)
-        loaded.path = processor.getLoadedPresetPath();
-    if (processor.getLoadedPresetName)
-        loaded.name = processor.getLoadedPresetName();
-    if (processor.getLoadedPresetTime)
-        loaded.fileTime = processor.getLoadedPresetTime();
+    loaded.path = processor.getLoadedPresetPath();
+    loaded.name = processor.getLoadedPresetName();
+    loaded.fileTime = processor.getLoadedPresetTime();
     return loaded;
 }
 
@@ -196,8 +184,7 @@ void QMBankBrowser::saveOverLoaded (bool isSaveAs)
 void QMBankBrowser::commitSave (const juce::String& name, const juce::String& description,
                                 const juce::String& tagsText, bool isSaveAs)
 {
-    auto preset = processor.makePresetFromCurrentState ? processor.makePresetFromCurrentState (name, description)
-                                                       : namedOnly (name, description);
+    auto preset = processor.makePresetFromCurrentState (name, description);
     preset.tags = splitTags (tagsText);
 
     const auto loaded = loadedPreset();
@@ -225,8 +212,7 @@ void QMBankBrowser::commitSave (const juce::String& name, const juce::String& de
         if (! renameFileSafely (plan.renameFrom, plan.target))
         {
             const auto oldName = presetNameFromPath (plan.renameFrom);
-            if (processor.setLoadedPreset)
-                processor.setLoadedPreset (plan.renameFrom, oldName);
+            processor.setLoadedPreset (plan.renameFrom, oldName);
             headerName = oldName;
             closeSavePanel();
             refreshAll();
@@ -238,8 +224,7 @@ void QMBankBrowser::commitSave (const juce::String& name, const juce::String& de
         }
 
         Favourites::rePoint (plan.renameFrom, plan.target, favouritesError);
-        if (processor.replaceSlotPresetPath)
-            processor.replaceSlotPresetPath (plan.renameFrom, plan.target, preset.name, 0, 0);
+        processor.replaceSlotPresetPath (plan.renameFrom, plan.target, preset.name, 0, 0);
         forgetFile (plan.renameFrom);
     }
     // SAVE AS puts the new file in place only where nothing has appeared since the check.
@@ -263,10 +248,8 @@ void QMBankBrowser::commitSave (const juce::String& name, const juce::String& de
         return;
     }
 
-    if (processor.clearBackPoint)
-        processor.clearBackPoint();
-    if (processor.setLoadedPreset)
-        processor.setLoadedPreset (plan.target, preset.name);
+    processor.clearBackPoint();
+    processor.setLoadedPreset (plan.target, preset.name);
     headerName = preset.name;
     closeSavePanel();
     refreshAll();
@@ -284,8 +267,7 @@ void QMBankBrowser::commitSave (const juce::String& name, const juce::String& de
 
 void QMBankBrowser::saveAsStartupDefault()
 {
-    auto preset = processor.makePresetFromCurrentState ? processor.makePresetFromCurrentState ("Default", defaultNote)
-                                                       : namedOnly ("Default", defaultNote);
+    auto preset = processor.makePresetFromCurrentState ("Default", defaultNote);
     const auto path = DefaultPreset::path();
 
     // A Default keeps the description and tags its user gave it.
@@ -296,18 +278,17 @@ void QMBankBrowser::saveAsStartupDefault()
             preset.note = existing.note;
     }
 
-    if (! PresetFile::write (path, preset, processor.audioProcessor, false))
+    if (! PresetFile::write (path, preset, processor.getAudioProcessor(), false))
     {
         const auto locked = checkWritableTarget (path);
         showStatus (locked.isNotEmpty() ? sanitiseDisplayText (locked) : "Could not write the startup default.");
         return;
     }
 
-    if (processor.clearBackPoint)
-        processor.clearBackPoint();
+    processor.clearBackPoint();
 
     const auto loaded = loadedPreset();
-    if (loaded.path.isNotEmpty() && juce::File (loaded.path) == juce::File (path) && processor.setLoadedPreset)
+    if (loaded.path.isNotEmpty() && juce::File (loaded.path) == juce::File (path))
         processor.setLoadedPreset (loaded.path, loaded.name); // takes the new file time
 
     refreshAll();

@@ -244,12 +244,11 @@ void QMBankBrowser::toggleTag (const juce::String& presetPath, const juce::Strin
 
     // The tag change must not make a later SAVE see the loaded file as changed on disk.
     if (const auto loaded = loadedPreset();
-        loaded.path == presetPath && loaded.fileTime == timeBefore && processor.setLoadedPreset)
+        loaded.path == presetPath && loaded.fileTime == timeBefore)
         processor.setLoadedPreset (presetPath, loaded.name);
 
     const auto timeAfter = fileModificationTimeMs (presetPath);
-    if (processor.replaceSlotPresetPath)
-        processor.replaceSlotPresetPath (presetPath, presetPath, {}, timeBefore, timeAfter);
+    processor.replaceSlotPresetPath (presetPath, presetPath, {}, timeBefore, timeAfter);
 
     if (viewMode != 0)
         triggerAsyncRefresh();

@@ -24,7 +24,7 @@ juce::String startedFromText (int slot)
 SwitchOutcome switchTo (PluginProcessor& processor, int target, const juce::String& shownName,
                         ParameterValues& referenceValues)
 {
-    auto& store = processor.abSlots;
+    auto& store = processor.abSlots();
     const int leaving = juce::jlimit (0, 1, store.active);
 
     if (target == leaving || (target != 0 && target != 1))

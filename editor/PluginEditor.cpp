@@ -33,7 +33,7 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
       processor (p),
       now (std::move (clock)),
       lookAndFeel (theme),
-      header (theme, p.abSlots, [this] (float offset) { onBrightnessChanged (offset); }),
+      header (theme, p.abSlots(), [this] (float offset) { onBrightnessChanged (offset); }),
       metering (theme, [this] { return hiResNow(); }),
       controls (theme, p.parameters),
       utilityRow (theme, p.parameters, [this] (PhosphorThemeType type) { onThemeChosen (type); }),
@@ -161,7 +161,7 @@ PluginEditor::~PluginEditor()
     unregisterThemeScope (this);
 
     // The preset bar's name becomes the active slot's name, for the next editor.
-    processor.abSlots.name[processor.abSlots.active <= 0 ? 0 : 1] = bankBar->getPresetName();
+    processor.abSlots().name[processor.abSlots().active <= 0 ? 0 : 1] = bankBar->getPresetName();
 
     bankBar->removeMouseListener (&barHoverHelp);
     menu.dismiss();
@@ -292,7 +292,7 @@ void PluginEditor::onReferenceToggled (bool on)
 void PluginEditor::onKeyLinkClicked()
 {
     // The lag, the slot's linked flag, the EXTRA entry and the latency follow the switch.
-    processor.setKeyLink (! processor.keyLinkOn.load());
+    processor.setKeyLink (! processor.isKeyLinkOn());
     markStateChanged();
 }
 
@@ -314,7 +314,7 @@ void PluginEditor::seedAbValues()
     abValues = processor.getBaselineValues();
 
     if (abValues.empty())
-        abValues = processor.abSlots.getSlotValues (processor.abSlots.active);
+        abValues = processor.abSlots().getSlotValues (processor.abSlots().active);
 
     if (abValues.empty())
         abValues = captureReferenceValues (processor, processor.parameters);

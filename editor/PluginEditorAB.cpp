@@ -9,7 +9,7 @@ juce::String PluginEditor::presetBarName() const
 {
     if (bankBar != nullptr)
         return bankBar->getPresetName();
-    return processor.abSlots.name[(size_t) juce::jlimit (0, 1, processor.abSlots.active)];
+    return processor.abSlots().name[(size_t) juce::jlimit (0, 1, processor.abSlots().active)];
 }
 
 void PluginEditor::switchAbSlot (int target)

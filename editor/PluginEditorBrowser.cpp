@@ -21,13 +21,13 @@ int clampedSlot (int slot) { return slot <= 0 ? 0 : 1; }
 
 void PluginEditor::createBrowserAndBankBar()
 {
-    browser = std::make_unique<QMBankBrowser> (linkToProcessor (processor), now);
+    browser = std::make_unique<QMBankBrowser> (processor.presetSession(), now);
     addChildComponent (*browser);
-    bankBar = std::make_unique<QMBankBar> (linkToProcessor (processor), browser.get());
+    bankBar = std::make_unique<QMBankBar> (processor.presetSession(), browser.get());
     addAndMakeVisible (*bankBar);
 
     // The initial name: the active slot's, else the loaded preset's; none keeps "INIT".
-    auto name = processor.abSlots.name[(size_t) clampedSlot (processor.abSlots.active)];
+    auto name = processor.abSlots().name[(size_t) clampedSlot (processor.abSlots().active)];
     if (name.isEmpty())
         name = processor.getLoadedPresetName();
     if (name.isNotEmpty())
@@ -55,7 +55,7 @@ void PluginEditor::onBrowserPresetLoaded (const juce::String& name)
     browser->setHeaderName (name);
 
     captureAbValues();
-    processor.abSlots.values[(size_t) clampedSlot (processor.abSlots.active)] = abValues;
+    processor.abSlots().values[(size_t) clampedSlot (processor.abSlots().active)] = abValues;
 
     bankBar->setModified (false);
     applyGrStripRange();
@@ -91,7 +91,7 @@ void PluginEditor::copyAbSlot()
     if (bankBar == nullptr)
         return;
 
-    auto& slots = processor.abSlots;
+    auto& slots = processor.abSlots();
     const auto active = clampedSlot (slots.active);
     slots.name[(size_t) active] = bankBar->getPresetName();
     slots.values[(size_t) active] = abValues;
@@ -112,7 +112,7 @@ void PluginEditor::syncWithProcessorState()
     stateCounter = counter;
     abValues = processor.getBaselineValues();
     if (abValues.empty())
-        abValues = processor.abSlots.getSlotValues (processor.abSlots.active);
+        abValues = processor.abSlots().getSlotValues (processor.abSlots().active);
 
     auto name = processor.getLoadedPresetName();
     if (name.isEmpty())

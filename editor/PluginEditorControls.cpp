@@ -5,7 +5,7 @@
 void PluginEditor::refreshControls()
 {
     const auto& link = processor.getKeyLink();
-    const bool on = processor.keyLinkOn.load();
+    const bool on = processor.isKeyLinkOn();
     // Linked slots on the bus, this instance's own included; none without a slot.
     const int linkedCount = link.hasSlot() ? link.countLinkedPeers() + (on ? 1 : 0) : 0;
     utilityRow.setKeyLinkState (on, linkedCount, link.hasRateMismatch(), processor.isPooling() && isAudioFresh());

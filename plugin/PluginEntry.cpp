@@ -14,7 +14,7 @@ public:
 
     juce::AudioProcessorEditor* createEditor() override
     {
-        seedSlotsNowIfPending();
+        presetSession().seedSlotsNowIfPending();
         return new PluginEditor (*this);
     }
 };

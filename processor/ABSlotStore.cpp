@@ -62,7 +62,7 @@ int ABSlotStore::switchTo (int target)
     // either wholly before this switch or wholly after it. A restore that came before may
     // still have its A/B seeding queued: it is applied first, to the slot it belongs to. No
     // lock is held here: parameters are never set under the state lock from this thread.
-    owner->slotSeeder.handleUpdateNowIfNeeded();
+    owner->presetSession().seedSlotsNowIfPending();
 
     const auto left = (size_t) active;
     const auto next = (size_t) target;
@@ -74,7 +74,7 @@ int ABSlotStore::switchTo (int target)
     if (hasContent[next])
     {
         owner->applyPresetValues (slot[next]);
-        owner->publishLoadedPreset (ref[next]);
+        owner->presetSession().publishLoadedPreset (ref[next]);
         active = target;
         return 2;
     }

@@ -1,5 +1,7 @@
 #include "engine/SkyLevelFollower.h"
+#include "processor/GrStripRange.h"
 #include "processor/PluginProcessor.h"
+#include "processor/StringIds.h"
 
 #include <cmath>
 
@@ -14,6 +16,8 @@ void PluginProcessor::setSkyTau (float seconds) noexcept
     skyTauSeconds.store ((float) SkyLevelFollower::requestedTau (seconds), std::memory_order_relaxed);
     engine.setSkyTau (seconds);  // the follower takes a non-finite value as its default
 }
+
+int PluginProcessor::getGrStripRange() const { return grStripRange::fromText (getExtra (ids::grStripMaxRange)); }
 
 PluginProcessor::GRStripSample PluginProcessor::takeGRStripSample() noexcept
 {

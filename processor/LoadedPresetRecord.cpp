@@ -1,14 +1,15 @@
 #include "platform/FileInfo.h"
 #include "presets/PresetPaths.h"
 #include "processor/PluginProcessor.h"
+#include "processor/PresetSession.h"
 
-void PluginProcessor::setLoadedPreset (const juce::String& path, const juce::String& name)
+void PresetSession::setLoadedPreset (const juce::String& path, const juce::String& name)
 {
     const auto timeMs = juce::File::isAbsolutePath (path) ? platform::modificationTimeMs (juce::File (path)) : 0;
     setLoadedPresetIdentity (path, name, timeMs);
 }
 
-void PluginProcessor::setLoadedPresetIdentity (const juce::String& path, const juce::String& name, juce::int64 fileTimeMs)
+void PresetSession::setLoadedPresetIdentity (const juce::String& path, const juce::String& name, juce::int64 fileTimeMs)
 {
     const juce::ScopedLock lock (stateLock);
     loadedPresetPath = path;
@@ -18,7 +19,7 @@ void PluginProcessor::setLoadedPresetIdentity (const juce::String& path, const j
     rememberedPresetName.clear();
 }
 
-void PluginProcessor::publishLoadedPreset (const PresetRef& preset)
+void PresetSession::publishLoadedPreset (const PresetRef& preset)
 {
     const juce::ScopedLock lock (stateLock);
     loadedPresetPath = preset.path;
@@ -26,31 +27,31 @@ void PluginProcessor::publishLoadedPreset (const PresetRef& preset)
     loadedPresetName = preset.name;
 }
 
-juce::String PluginProcessor::getLoadedPresetPath() const
+juce::String PresetSession::getLoadedPresetPath() const
 {
     const juce::ScopedLock lock (stateLock);
     return loadedPresetPath;
 }
 
-juce::String PluginProcessor::getLoadedPresetName() const
+juce::String PresetSession::getLoadedPresetName() const
 {
     const juce::ScopedLock lock (stateLock);
     return loadedPresetName;
 }
 
-juce::int64 PluginProcessor::getLoadedPresetTime() const
+juce::int64 PresetSession::getLoadedPresetTime() const
 {
     const juce::ScopedLock lock (stateLock);
     return loadedPresetTime;
 }
 
-PresetRef PluginProcessor::getLoadedPresetInfo() const
+PresetRef PresetSession::getLoadedPresetInfo() const
 {
     const juce::ScopedLock lock (stateLock);
     return { loadedPresetPath, loadedPresetName, loadedPresetTime };
 }
 
-void PluginProcessor::clearLoadedPreset()
+void PresetSession::clearLoadedPreset()
 {
     const juce::ScopedLock lock (stateLock);
     loadedPresetPath.clear();
@@ -60,26 +61,26 @@ void PluginProcessor::clearLoadedPreset()
     clearBackPoint();
 }
 
-void PluginProcessor::setRememberedPreset (const juce::String& path, const juce::String& name)
+void PresetSession::setRememberedPreset (const juce::String& path, const juce::String& name)
 {
     const juce::ScopedLock lock (stateLock);
     rememberedPresetPath = path;
     rememberedPresetName = name;
 }
 
-juce::String PluginProcessor::getRememberedPresetPath() const
+juce::String PresetSession::getRememberedPresetPath() const
 {
     const juce::ScopedLock lock (stateLock);
     return rememberedPresetName == loadedPresetName ? rememberedPresetPath : juce::String();
 }
 
-void PluginProcessor::clearBackPoint()
+void PresetSession::clearBackPoint()
 {
     const juce::ScopedLock lock (stateLock);
     backPoint = BackPoint();
 }
 
-void PluginProcessor::presetPathGone (const juce::String& path)
+void PresetSession::presetPathGone (const juce::String& path)
 {
     const juce::ScopedLock lock (stateLock);
 
@@ -91,23 +92,36 @@ void PluginProcessor::presetPathGone (const juce::String& path)
         clearBackPoint();
 }
 
-void PluginProcessor::presetPathMoved (const juce::String& oldPath, const juce::String& newPath)
+void PresetSession::presetPathMoved (const juce::String& oldPath, const juce::String& newPath)
 {
     const juce::ScopedLock lock (stateLock);
 
-    abSlots.repointPaths (oldPath, newPath);
+    slots.repointPaths (oldPath, newPath);
 
     if (backPoint.held && backPoint.path.isNotEmpty())
         backPoint.path = repointedPath (backPoint.path, oldPath, newPath);
 }
 
-ParameterValues PluginProcessor::getBaselineValues() const
+void PresetSession::replaceSlotPresetPath (const juce::String& oldPath, const juce::String& newPath,
+                                           const juce::String& newName, juce::int64 oldTime, juce::int64 newTime)
+{
+    const juce::ScopedLock lock (stateLock);
+    slots.replacePresetPath (oldPath, newPath, newName, oldTime, newTime);
+}
+
+ParameterValues PresetSession::getBaselineValues() const
 {
     const juce::ScopedLock lock (stateLock);
     return baselineValues;
 }
 
-void PluginProcessor::updateBaselineIfChanged (const ParameterValues& values, int generation)
+void PresetSession::setBaselineValues (const ParameterValues& values)
+{
+    const juce::ScopedLock lock (stateLock);
+    baselineValues = values;
+}
+
+void PresetSession::updateBaselineIfChanged (const ParameterValues& values, int generation)
 {
     if (values.empty())
         return;
@@ -115,6 +129,6 @@ void PluginProcessor::updateBaselineIfChanged (const ParameterValues& values, in
     const juce::ScopedLock lock (stateLock);
 
     // A map taken before a restore never overwrites the restored baseline.
-    if (generation == baselineGeneration.load() && parameterSnapshotsDiffer (baselineValues, values))
+    if (generation == processor.baselineGeneration.load() && parameterSnapshotsDiffer (baselineValues, values))
         baselineValues = values;
 }

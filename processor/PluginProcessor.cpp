@@ -51,7 +51,7 @@ PluginProcessor::~PluginProcessor()
     holdMessageThread();
 
     stopTimer (linkTimerId);
-    slotSeeder.cancelPendingUpdate();
+    session.cancelPendingSeeding();
 
     engine.getKeyLink().detach();
     linkBus->releaseKeyLinkSlot (keyLinkSlot);

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "engine/SignalEngine.h"
-#include "processor/ABSlotStore.h"
-#include "processor/BackPoint.h"
 #include "processor/MessageThreadHold.h"
 #include "processor/ParameterCache.h"
 #include "processor/ParameterTexts.h"
 #include "processor/ParameterValues.h"
+#include "processor/PresetSession.h"
 #include "processor/PresetSnapshot.h"
 #include "processor/ProcessorEngineHost.h"
 #include "processor/VUDGainReductionExtension.h"
@@ -25,6 +24,11 @@ class InstanceLinkBus;
 //
 // JUCE 7.0.5's VST3 wrapper finds client extensions by casting the processor, so the processor
 // is a juce::VST3ClientExtensions that answers for its gain-reduction extension.
+//
+// Which preset is applied and where it came from (the A/B slots, the loaded-preset record, the
+// Back point, the baseline, the slot seeding) is its preset session's (processor/PresetSession.h);
+// the processor owns the session and the state lock it takes, and keeps the session's
+// operations that belong to its own interface as forwarders.
 //
 // The message thread runs the processor's timers and its deferred slot seeding; destruction on
 // any thread first parks that thread (MessageThreadHold, the first base, so released last).
@@ -84,33 +88,12 @@ public:
     // Reports the engine's latency to the host when it changed: the oversampler's 3 samples
     // plus what Key Link adds. Takes linkLock; any thread but the audio thread.
     void updateLatency();
-    // The sample rate Key Link's lags are reckoned at: the last prepare's, else the framework's.
-    // Any thread (the framework's own field is written by the host's thread unguarded, while
-    // timer 9 reads the rate on the message thread).
-    double linkSampleRate() const noexcept;
-    // Guards the link lag's latency and the fixed-lag mode (never taken by the audio thread).
-    juce::CriticalSection linkLock;
 
     // The meters' readouts for the editor and the offline tool: loudness, peaks, true peak,
     // correlation and the gain-reduction holds; and the limiter's own input levels and gain
     // reductions. Any thread; the values are atomics that the audio thread writes.
     const LoudnessMeter& getMeter() const noexcept { return engine.getMeter(); }
     const LimiterReadouts& getLimiterReadouts() const noexcept { return engine.getReadouts(); }
-    // Stores the gain reduction that VST3 hosts read: 0 while Bypass is on, else the sustained plus
-    // the peak gain-reduction readout, 0..35 dB. Message thread (timer 9).
-    void refreshHostGainReduction() noexcept;
-    // Only under VST3 does the audio thread drive the host's gain-reduction readout parameter;
-    // under every other wrapper timer 9 does.
-    bool audioThreadDrivesGainReduction() const noexcept { return wrapperType == wrapperType_VST3; }
-
-    // The meters' gain-reduction readouts in dB, positive values are reduction. Any thread.
-    struct GainReductionReadouts
-    {
-        float sustainedDb = 0.0f;
-        float peakDb = 0.0f;
-    };
-    GainReductionReadouts getGainReductionReadouts() const noexcept;
-
     // The same extension object on every call; it lives as long as the processor.
     VUDGainReductionExtension* getVST3ClientExtensions() noexcept { return &gainReductionExtension; }
 
@@ -127,22 +110,13 @@ public:
     void setIHostApplication (Steinberg::FUnknown* host) override { gainReductionExtension.setIHostApplication (host); }
     bool getPluginHasMainInput() const override { return gainReductionExtension.getPluginHasMainInput(); }
 
-    // The start-up Default preset, at most once per instance. Message thread, or the
-    // constructing thread outside AAX.
-    void applyDefaultPresetOnce();
-    bool hasTriedDefaultPreset() const noexcept { return defaultPresetApplied; }
-
     // True while neither an editor nor a restored state has recorded editor values.
     bool isFreshEditorState() const;
-
-    // Hosts whose offline renders need a fixed Key Link lag (VST3 in Live, Reaper, Cubase,
-    // Nuendo).
-    static bool isFixedLagHost (WrapperType, const juce::PluginHostType&) noexcept;
 
     static constexpr int baseLatencySamples = Oversampler8x::chainLatencySamples;
     static constexpr int linkTimerId = 9;
 
-    // Fields that the engine, the editor and the state code use directly.
+    // Fields that the editor uses directly.
     std::atomic<bool> stateDirty { false };  // set by the editor, cleared by its host tick
     juce::CriticalSection stateLock;
     std::atomic<int> baselineGeneration { 0 };
@@ -152,22 +126,20 @@ public:
     juce::String wrapperTypeName;
     juce::String osName;
     ParameterCache parameterCache;   // before the tree: the layout reads its defaults
-    juce::StringArray parameterIds;  // before the tree: the layout fills it
+
+private:
+    // Declared here, among the public fields, because it must exist before the tree: the
+    // layout fills it.
+    juce::StringArray parameterIds;
+
+public:
     juce::AudioProcessorValueTreeState parameters;
-    juce::AudioProcessorParameter* bypassParameter = nullptr;
-    // Gain-reduction readouts (dB) as the meters publish them; getGainReductionReadouts reads them.
-    std::atomic<float> sustainedGainReductionDb { 0.0f };
-    std::atomic<float> peakGainReductionDb { 0.0f };
-    std::atomic<bool> meterRef51 { false };
-    std::atomic<bool> meterRef51Allowed { false };
-    std::shared_ptr<InstanceLinkBus> linkBus;
-    int keyLinkSlot = -1;  // -1: no free slot, the instance runs unlinked
-    bool fixedLagHost = false;
+    std::atomic<bool> meterRef51Allowed { false };  // the layout can fold down to 5.1
 
     //==============================================================================================
-    // Saved state, presets, the Back point, the A/B slots, the loaded-preset record and the 5.1
-    // reference. Operations that take stateLock say so; stateLock is recursive, so they may be
-    // called with it held. Parameters are never set with stateLock held, except by a restore.
+    // Saved state, the current settings as a whole and the 5.1 reference. Operations that take
+    // stateLock say so; stateLock is recursive, so they may be called with it held. Parameters
+    // are never set with stateLock held, except by a restore.
 
     // The EXTRA store: "EXTRA" children (id, value) of the parameter tree; keys and types
     // compare ignoring case. Each takes stateLock. Message thread, construction, or a restore.
@@ -193,105 +165,67 @@ public:
     // and marks a held match as gone: on the message thread Match goes off at once (one
     // gesture), elsewhere timer 9 switches it off. stateLock not held.
     void applyPresetValues (const PresetSnapshot&);
-    // EXTRA "qm_v19_grstrip_maxrange" from the snapshot's value, -4 when it has no valid one.
-    void applyGrStripRangeExtra (const PresetSnapshot&);
-    // A preset read from a file: missing parameters take their defaults (bypass keeps its
-    // value), then the strip range; the active A/B slot and the baseline follow.
-    void applyPresetWithDefaults (const PresetSnapshot&, const juce::String& name);
-    // The same without the slots and the baseline. Any thread, stateLock not held.
-    void applySettingsWithDefaults (const PresetSnapshot&);
-    // The browser's load of one preset file: read it, keep the Back point, apply it, record it
-    // as loaded. False (nothing changed) when the file cannot be read as a preset.
-    bool loadPresetFile (const juce::String& path);
-    // The editor's gain-reduction strip range in whole dB (-100..-1; -4 when none is valid).
-    int getGrStripRange() const;
 
-    // The Back point. captureBackPoint keeps the current settings and loaded preset;
-    // restoreBackPoint applies and consumes it (false when none is held). Message thread.
-    void captureBackPoint();
-    bool restoreBackPoint();
-    void clearBackPoint();  // takes stateLock
-    BackPoint getBackPoint() const;
+    //==============================================================================================
+    // The preset session, and the A/B slots it keeps. Message thread unless its operations
+    // say otherwise.
+    PresetSession& presetSession() noexcept { return session; }
+    const PresetSession& presetSession() const noexcept { return session; }
+    ABSlotStore& abSlots() noexcept { return session.abSlots(); }
+    using SlotSeeder = PresetSession::SlotSeeder;
 
-    // The loaded-preset record; each takes stateLock and returns copies.
-    void setLoadedPreset (const juce::String& path, const juce::String& name);  // time read from the file
-    void setLoadedPresetIdentity (const juce::String& path, const juce::String& name, juce::int64 fileTimeMs);
-    // Path, name and time as a slot switch or "Back to" restores them; the remembered preset stays.
-    void publishLoadedPreset (const PresetRef&);
-    juce::String getLoadedPresetPath() const;
-    juce::String getLoadedPresetName() const;
-    juce::int64 getLoadedPresetTime() const;
-    PresetRef getLoadedPresetInfo() const;
-    // Path, time and the remembered preset go, and the Back point; the name stays.
-    void clearLoadedPreset();
-    void setRememberedPreset (const juce::String& path, const juce::String& name);
-    // The remembered path while its name is the loaded name (case-sensitive), else empty.
-    juce::String getRememberedPresetPath() const;
-    // Drops the Back point when it, or the loaded preset, is at or below a deleted or renamed path.
-    void presetPathGone (const juce::String& path);
-    // Re-points the A/B slots' references and the Back point after a rename or move.
-    void presetPathMoved (const juce::String& oldPath, const juce::String& newPath);
-    ParameterValues getBaselineValues() const;
-    // Replaces the baseline with a non-empty map that differs, unless a restore came since the
-    // editor read `generation` from baselineGeneration.
-    void updateBaselineIfChanged (const ParameterValues& values, int generation);
-
-    // The A/B slots' side of the processor. Message thread.
-    void copySlotBaseline();  // the active slot's baseline becomes the processor's
-    void seedSlots (const juce::String& name, const ParameterValues& baseline, const ParameterValues& priorValues);
-    // Seeds the slots at once on the message thread, else queues the seeding for it: several
-    // seedings before it runs give one, with the latest name and baseline and the prior values
-    // of the first. Any thread; takes stateLock.
-    void requestSlotSeeding (const juce::String& name, const ParameterValues& baseline, const ParameterValues& priorValues);
-
-    // Brings a seeding requested off the message thread (a restore, the start-up Default) there.
-    class SlotSeeder : public juce::AsyncUpdater
+    // The session's operations that are the processor's own, forwarded (see PresetSession).
+    void applyDefaultPresetOnce() { session.applyDefaultPresetOnce(); }
+    void applyGrStripRangeExtra (const PresetSnapshot& snapshot) { session.applyGrStripRangeExtra (snapshot); }
+    void applyPresetWithDefaults (const PresetSnapshot& snapshot, const juce::String& name)
     {
-    public:
-        explicit SlotSeeder (PluginProcessor& p) noexcept : processor (p) {}
-        void handleAsyncUpdate() override;
+        session.applyPresetWithDefaults (snapshot, name);
+    }
+    void captureBackPoint() { session.captureBackPoint(); }
+    bool restoreBackPoint() { return session.restoreBackPoint(); }
+    void clearBackPoint() { session.clearBackPoint(); }
+    void setLoadedPreset (const juce::String& path, const juce::String& name) { session.setLoadedPreset (path, name); }
+    void setLoadedPresetIdentity (const juce::String& path, const juce::String& name, juce::int64 fileTimeMs)
+    {
+        session.setLoadedPresetIdentity (path, name, fileTimeMs);
+    }
+    juce::String getLoadedPresetPath() const { return session.getLoadedPresetPath(); }
+    juce::String getLoadedPresetName() const { return session.getLoadedPresetName(); }
+    juce::int64 getLoadedPresetTime() const { return session.getLoadedPresetTime(); }
+    PresetRef getLoadedPresetInfo() const { return session.getLoadedPresetInfo(); }
+    void clearLoadedPreset() { session.clearLoadedPreset(); }
+    void setRememberedPreset (const juce::String& path, const juce::String& name) { session.setRememberedPreset (path, name); }
+    juce::String getRememberedPresetPath() const { return session.getRememberedPresetPath(); }
+    void presetPathGone (const juce::String& path) { session.presetPathGone (path); }
+    void presetPathMoved (const juce::String& oldPath, const juce::String& newPath)
+    {
+        session.presetPathMoved (oldPath, newPath);
+    }
+    ParameterValues getBaselineValues() const { return session.getBaselineValues(); }
+    void updateBaselineIfChanged (const ParameterValues& values, int generation)
+    {
+        session.updateBaselineIfChanged (values, generation);
+    }
+    void copySlotBaseline() { session.copySlotBaseline(); }
+    void seedSlots (const juce::String& name, const ParameterValues& baseline, const ParameterValues& priorValues)
+    {
+        session.seedSlots (name, baseline, priorValues);
+    }
 
-    private:
-        PluginProcessor& processor;
-    };
-
+    //==============================================================================================
     // The 5.1 reference. The EXTRA "qm_v19_meterref_5_1" keeps what the user asked for; the
     // reference runs (meterRef51) while that request stands and the layout allows it.
     // setMeterRef51 stores the request and returns false when `on` cannot run on this layout.
     // Message thread.
     bool setMeterRef51 (bool on);
     bool getMeterRef51Request() const;
-    void applyMeterRef51Request();
-    // prepareToPlay's step: whether the main input layout can fold down to 5.1, then the request.
-    void updateMeterRef51Allowed (const juce::AudioChannelSet& mainInputLayout);
 
-    // Key Link (the switch and the lag themselves are the engine's, below).
-    std::atomic<bool> latencyUpdateRequested { false };  // served by timer 9
     // The Key Link switch as the editor and the saved state set it: the lag, the slot, the
     // EXTRA entry and the latency (at once on the message thread, else by timer 9).
     void setKeyLink (bool on);
+    bool isKeyLinkOn() const noexcept { return keyLinkOn.load(); }  // the switch as it stands; any thread
     // The engine's Key Link state: peers, status flags, group readouts.
     const KeyLinkMember& getKeyLink() const noexcept { return engine.getKeyLink(); }
-
-    // Requests to the engine, raised here and taken by exchange where the engine serves them:
-    // snap the smoother bank to the parameter values (every preset application and restore);
-    // send the host gain-reduction readout again (a restore); the held match is gone (a preset
-    // application, a failed capture, a reference switch).
-    std::atomic<bool> snapRequested { false };
-    std::atomic<bool> gainReductionResendRequested { false };
-    std::atomic<bool> matchGone { false };
-    // Timer 9's step (and applyPresetValues' on the message thread): when the held match is
-    // gone and Match is still on, switch it off (one gesture) so that the host never shows
-    // Match on with nothing held. Message thread.
-    void turnMatchOffWhenGone();
-
-    // Under the LV2 wrapper only, every parameter's current value is notified once more, so that
-    // the host learns the values it has no change notification for: requested by the constructor
-    // and each accepted restore (any thread), served by timer 9 on its second tick after the
-    // request (message thread).
-    void requestLv2HostValues() noexcept;
-    void tellLv2HostValuesWhenDue();
-    std::atomic<int> lv2HostValuesDue { 0 };  // ticks until then; 0: none due
 
     //==============================================================================================
     // Services for the editor (processor/EditorServices.cpp). Message thread unless noted; the
@@ -327,19 +261,14 @@ public:
     bool isGroupHeld() const noexcept { return getKeyLink().isWaiting(); }
     bool isPooling() const noexcept { return getKeyLink().isDeciding(); }
 
+    // The editor's gain-reduction strip range in whole dB (-100..-1; -4 when none is valid).
+    int getGrStripRange() const;
+
     // Meter resets from the loudness panel and the input meter. A MeterResetTarget value;
     // MeterResetTarget::all raises the reset-all request that the audio thread serves (the
     // whole Key Link group resets with it). False for a value that names no statistic.
     bool resetMeterReadout (int target) noexcept;
     void resetInputPeak (bool right) noexcept;
-    void requestMeterResetAll() noexcept { engine.requestResetAll(); }
-
-    ABSlotStore abSlots { *this };   // message thread
-    SlotSeeder slotSeeder { *this };
-    // Runs a seeding still queued for the message thread now, so that a new editor shows the
-    // seeded slots. Message thread.
-    void seedSlotsNowIfPending() { slotSeeder.handleUpdateNowIfNeeded(); }
-    //==============================================================================================
 
 protected:
     // A class derived from this one calls it first in its own destructor, so that its own part
@@ -347,6 +276,51 @@ protected:
     using MessageThreadHold::holdMessageThread;
 
 private:
+    friend struct PluginProcessorTestAccess;  // tests/processor/support: state the tests check
+
+    // Hosts whose offline renders need a fixed Key Link lag (VST3 in Live, Reaper, Cubase,
+    // Nuendo).
+    static bool isFixedLagHost (WrapperType, const juce::PluginHostType&) noexcept;
+
+    // The sample rate Key Link's lags are reckoned at: the last prepare's, else the framework's.
+    // Any thread (the framework's own field is written by the host's thread unguarded, while
+    // timer 9 reads the rate on the message thread).
+    double linkSampleRate() const noexcept;
+    // Stores the gain reduction that VST3 hosts read: 0 while Bypass is on, else the sustained plus
+    // the peak gain-reduction readout, 0..35 dB. Message thread (timer 9).
+    void refreshHostGainReduction() noexcept;
+    // Only under VST3 does the audio thread drive the host's gain-reduction readout parameter;
+    // under every other wrapper timer 9 does.
+    bool audioThreadDrivesGainReduction() const noexcept { return wrapperType == wrapperType_VST3; }
+
+    // The meters' gain-reduction readouts in dB, positive values are reduction. Any thread.
+    struct GainReductionReadouts
+    {
+        float sustainedDb = 0.0f;
+        float peakDb = 0.0f;
+    };
+    GainReductionReadouts getGainReductionReadouts() const noexcept;
+
+    // The 5.1 reference's request applied where the layout allows it (meterRef51).
+    void applyMeterRef51Request();
+    // prepareToPlay's step: whether the main input layout can fold down to 5.1, then the request.
+    void updateMeterRef51Allowed (const juce::AudioChannelSet& mainInputLayout);
+
+    // Timer 9's step (and applyPresetValues' on the message thread): when the held match is
+    // gone and Match is still on, switch it off (one gesture) so that the host never shows
+    // Match on with nothing held. Message thread.
+    void turnMatchOffWhenGone();
+
+    // Under the LV2 wrapper only, every parameter's current value is notified once more, so that
+    // the host learns the values it has no change notification for: requested by the constructor
+    // and each accepted restore (any thread), served by timer 9 on its second tick after the
+    // request (message thread).
+    void requestLv2HostValues() noexcept;
+    void tellLv2HostValuesWhenDue();
+
+    // MeterResetTarget::all: the reset-all request that the audio thread serves.
+    void requestMeterResetAll() noexcept { engine.requestResetAll(); }
+
     // Brings the cache up to the tree's values (host thread, while no audio runs).
     void refreshParameterCache();
     // Audio thread, around each block: the engine takes the requests raised for it and learns
@@ -375,41 +349,48 @@ private:
     void clearMatch();
 
     VUDGainReductionExtension gainReductionExtension;
-    bool defaultPresetApplied = false;
+    juce::AudioProcessorParameter* bypassParameter = nullptr;
 
-    //==============================================================================================
-    // Saved state and presets: the part of a restore that Key Link owns, and the fields that
-    // stateLock guards.
+    // Gain-reduction readouts (dB) as the meters publish them; getGainReductionReadouts reads them.
+    std::atomic<float> sustainedGainReductionDb { 0.0f };
+    std::atomic<float> peakGainReductionDb { 0.0f };
+    std::atomic<bool> meterRef51 { false };  // the 5.1 reference runs (setMeterRef51)
+
+    // Requests to the engine, raised here and taken by exchange where the engine serves them:
+    // snap the smoother bank to the parameter values (every preset application and restore);
+    // send the host gain-reduction readout again (a restore); the held match is gone (a preset
+    // application, a failed capture, a reference switch).
+    std::atomic<bool> snapRequested { false };
+    std::atomic<bool> gainReductionResendRequested { false };
+    std::atomic<bool> matchGone { false };
+    std::atomic<bool> latencyUpdateRequested { false };  // Key Link's latency, served by timer 9
+    std::atomic<int> lv2HostValuesDue { 0 };  // timer ticks until the LV2 host is told; 0: none due
+
+    // Saved state: the part of a restore that Key Link owns.
     void restoreKeyLink();
 
-    juce::String loadedPresetPath;
-    juce::int64 loadedPresetTime = 0;  // ms since 1970; 0 = unknown
-    juce::String loadedPresetName;
-    juce::String rememberedPresetPath;
-    juce::String rememberedPresetName;
-    BackPoint backPoint;
-    juce::String pendingSeedName;
-    ParameterValues pendingSeedBaseline;
-    ParameterValues pendingSeedValues;
-    bool seedPending = false;
-    ParameterValues baselineValues;
+    PresetSession session { *this, stateLock };
     bool stateRestored = false;  // an accepted restore: the state is not fresh for the Default
-    //==============================================================================================
 
     std::atomic<int> lfeChannelCount { 0 };  // LFE channels of the layout at the last prepare (host thread)
     std::atomic<double> preparedSampleRate { 0.0 };  // the framework's rate at the last prepare
     std::atomic<float> skyTauSeconds { 1.0f };       // setSkyTau's setting
 
+    // Key Link's host side: the process's bus, this instance's slot in it (-1: no free slot, the
+    // instance runs unlinked), whether the host's offline renders need a fixed lag, and the
+    // lock that guards the lag's latency and the fixed-lag mode (never taken by the audio thread).
+    std::shared_ptr<InstanceLinkBus> linkBus;
+    int keyLinkSlot = -1;
+    bool fixedLagHost = false;
+    juce::CriticalSection linkLock;
+
     ProcessorEngineHost engineHost { *this };
     ParameterGainReductionTarget gainReductionTarget;
     SignalEngine engine { parameterCache, engineHost };
 
-public:
     // Key Link values that the saved state carries; the engine's link member owns them.
     std::atomic<bool>& keyLinkOn { engine.getKeyLink().switchFlag() };
     std::atomic<int>& linkLag { engine.getKeyLink().lagBlocks() };  // blocks of 512 samples
-
-private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

@@ -1,14 +1,15 @@
 #include "platform/FileInfo.h"
-#include "presets/DisplayText.h"
+#include "presets/DefaultPreset.h"
 #include "presets/PresetFile.h"
 #include "processor/GrStripRange.h"
 #include "processor/PluginProcessor.h"
+#include "processor/PresetSession.h"
 #include "processor/StringIds.h"
 
-#include <cmath>
-
 // Every change of the settings as a whole goes through here: the browser's loads, the A/B
-// switch, "Back to" and the start-up Default.
+// switch, "Back to" and the start-up Default. The processor sets the values
+// (PluginProcessor::applyPresetValues); this says which, and keeps the slots, the baseline,
+// the Back point and the loaded-preset record in step.
 
 namespace
 {
@@ -19,101 +20,25 @@ float defaultValueOf (const juce::RangedAudioParameter& parameter)
 }
 } // namespace
 
-ParameterValues PluginProcessor::snapshotParameters() const
-{
-    ParameterValues values;
-
-    for (auto* parameter : getParameters())
-    {
-        auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter);
-        if (withId == nullptr)
-            continue;
-
-        if (auto* raw = parameters.getRawParameterValue (withId->paramID))
-            values[withId->paramID] = raw->load();
-    }
-
-    return values;
-}
-
-PresetSnapshot PluginProcessor::makePresetFromCurrentState (const juce::String& name, const juce::String& note) const
-{
-    PresetSnapshot snapshot;
-
-    for (const auto& [id, value] : snapshotParameters())
-        if (! isNonPresetParameter (id))
-            snapshot.params[id] = value;
-
-    for (const auto& entry : getExtraStateKeys())
-        if (const auto value = getExtra (entry.key); value.isNotEmpty())
-            snapshot.extras[entry.key] = value;
-
-    snapshot.name = withModeLabelSuffix (name, false, 0);
-    snapshot.note = describeSavedMode (note, false, 0);
-    return snapshot;
-}
-
-PresetSnapshot PluginProcessor::captureSlotState() const
-{
-    auto snapshot = makePresetFromCurrentState ({}, {});
-    snapshot.params.erase (ids::bypass);
-    snapshot.extras.clear();
-    return snapshot;
-}
-
-void PluginProcessor::applyPresetValues (const PresetSnapshot& snapshot)
-{
-    for (const auto& [id, value] : snapshot.params)
-    {
-        if (isNonPresetParameter (id))
-            continue;
-
-        auto* parameter = parameters.getParameter (id);
-        // Nothing non-finite ever reaches a parameter.
-        if (parameter == nullptr || ! std::isfinite (value))
-            continue;
-
-        if (parameters.getRawParameterValue (id)->load() == value)
-            continue;
-
-        const auto& range = parameter->getNormalisableRange();
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (value)));
-        parameter->endChangeGesture();
-    }
-
-    // The audio path jumps to the new settings instead of ramping, and a loudness match taken
-    // on the old settings no longer means anything.
-    snapRequested.store (true);
-    matchGone.store (true);
-
-    // Match goes off at once on the message thread, else by timer 9 (which runs only once the
-    // host has prepared).
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        turnMatchOffWhenGone();
-}
-
-void PluginProcessor::applyGrStripRangeExtra (const PresetSnapshot& snapshot)
+void PresetSession::applyGrStripRangeExtra (const PresetSnapshot& snapshot)
 {
     const auto found = snapshot.extras.find (ids::grStripMaxRange);
     const auto range = found == snapshot.extras.end() ? grStripRange::defaultDb : grStripRange::fromText (found->second);
-    setExtra (range, ids::grStripMaxRange, ids::extra);
+    processor.setExtra (range, ids::grStripMaxRange, ids::extra);
 }
 
-int PluginProcessor::getGrStripRange() const { return grStripRange::fromText (getExtra (ids::grStripMaxRange)); }
-
-void PluginProcessor::applyPresetWithDefaults (const PresetSnapshot& snapshot, const juce::String& name)
+void PresetSession::applyPresetWithDefaults (const PresetSnapshot& snapshot, const juce::String& name)
 {
     applySettingsWithDefaults (snapshot);
-    abSlots.storeActive (name);
+    slots.storeActive (name);
     copySlotBaseline();
 }
 
-void PluginProcessor::applySettingsWithDefaults (const PresetSnapshot& snapshot)
+void PresetSession::applySettingsWithDefaults (const PresetSnapshot& snapshot)
 {
     auto complete = snapshot;
 
-    for (auto* parameter : getParameters())
+    for (auto* parameter : processor.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
         if (ranged == nullptr)
@@ -127,11 +52,11 @@ void PluginProcessor::applySettingsWithDefaults (const PresetSnapshot& snapshot)
         complete.params[id] = defaultValueOf (*ranged);
     }
 
-    applyPresetValues (complete);
+    processor.applyPresetValues (complete);
     applyGrStripRangeExtra (snapshot);
 }
 
-bool PluginProcessor::loadPresetFile (const juce::String& path)
+bool PresetSession::loadPresetFile (const juce::String& path)
 {
     PresetSnapshot snapshot;
     if (! PresetFile::read (path, snapshot))
@@ -143,17 +68,50 @@ bool PluginProcessor::loadPresetFile (const juce::String& path)
     return true;
 }
 
-void PluginProcessor::captureBackPoint()
+void PresetSession::applyDefaultPresetOnce()
+{
+    if (defaultPresetApplied)
+        return;
+
+    defaultPresetApplied = true;
+
+    PresetSnapshot snapshot;
+    const auto path = DefaultPreset::path();
+    if (path.isEmpty() || ! PresetFile::read (path, snapshot) || snapshot.params.empty())
+        return;
+
+    // The Default never changes bypass.
+    if (auto* bypass = processor.parameters.getRawParameterValue (ids::bypass))
+        snapshot.params[ids::bypass] = bypass->load();
+    else
+        snapshot.params.erase (ids::bypass);
+
+    applySettingsWithDefaults (snapshot);
+
+    const auto values = processor.snapshotParameters();
+    {
+        const juce::ScopedLock lock (stateLock);
+        loadedPresetName = ids::defaultPresetName;
+        baselineValues = values;
+    }
+
+    // Both slots take the Default. The constructor may run on a host thread, and the slots
+    // belong to the message thread: there they fill at once, else on its next turn (or when
+    // the first editor opens). No prior values: an empty map never differs, so both reset.
+    requestSlotSeeding (ids::defaultPresetName, values, {});
+}
+
+void PresetSession::captureBackPoint()
 {
     const juce::ScopedLock lock (stateLock);
     backPoint.held = true;
-    backPoint.values = makePresetFromCurrentState ({}, {});
+    backPoint.values = processor.makePresetFromCurrentState ({}, {});
     backPoint.name = loadedPresetName.isEmpty() ? ids::initName : loadedPresetName;
     backPoint.path = loadedPresetPath;
     backPoint.fileTime = loadedPresetTime;
 }
 
-bool PluginProcessor::restoreBackPoint()
+bool PresetSession::restoreBackPoint()
 {
     BackPoint taken;
     {
@@ -166,15 +124,15 @@ bool PluginProcessor::restoreBackPoint()
     }
 
     // Parameters change with the lock released: the host's callbacks must not run under it.
-    applyPresetValues (taken.values);
+    processor.applyPresetValues (taken.values);
     applyGrStripRangeExtra (taken.values);
     publishLoadedPreset ({ taken.path, taken.name, taken.fileTime });
-    abSlots.storeActive (taken.name);
+    slots.storeActive (taken.name);
     copySlotBaseline();
     return true;
 }
 
-BackPoint PluginProcessor::getBackPoint() const
+BackPoint PresetSession::getBackPoint() const
 {
     const juce::ScopedLock lock (stateLock);
     return backPoint;

@@ -121,10 +121,11 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
         copy.removeChild (lagEntry, nullptr);
     }
 
-    const auto presetPath = loadedPresetPath.isNotEmpty() ? loadedPresetPath : getRememberedPresetPath();
-    copy.setProperty (ids::loadedName, loadedPresetName, nullptr);
+    const auto loaded = session.getLoadedPresetInfo();
+    const auto presetPath = loaded.path.isNotEmpty() ? loaded.path : session.getRememberedPresetPath();
+    copy.setProperty (ids::loadedName, loaded.name, nullptr);
     copy.setProperty (ids::loadedPath, PresetBank::bankKey (presetPath), nullptr);
-    copy.setProperty (ids::loadedMtime, juce::String (loadedPresetTime), nullptr);
+    copy.setProperty (ids::loadedMtime, juce::String (loaded.fileTime), nullptr);
     copy.setProperty (ids::stateFormat, stateFormatNumber, nullptr);
     copy.setProperty (ids::versionCode, PresetFile::currentVersionCode, nullptr);
 
@@ -142,7 +143,7 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     // Only baseline values that differ from what is saved anyway.
     auto* baseline = xml->createNewChildElement (ids::presetBaseline);
-    for (const auto& [id, value] : baselineValues)
+    for (const auto& [id, value] : session.getBaselineValues())
     {
         if (isNonPresetParameter (id))
             continue;
@@ -227,8 +228,11 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     snapRequested.store (true);
     restoreKeyLink();
 
-    loadedPresetName = restoredPresetName (restored, getExtra (ids::presetName));
-    clearLoadedPreset();
+    // The restored name, with no preset file until the saved path proves to name one; the
+    // remembered preset and the Back point go.
+    const auto name = restoredPresetName (restored, getExtra (ids::presetName));
+    session.clearLoadedPreset();
+    session.setLoadedPresetIdentity ({}, name, 0);
 
     if (const auto key = restored.getProperty (ids::loadedPath).toString(); key.isNotEmpty())
     {
@@ -237,14 +241,12 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
         if (path.isEmpty() || pathKind (path) != PathKind::file)
         {
             if (path.isNotEmpty())
-                setRememberedPreset (path, loadedPresetName);
+                session.setRememberedPreset (path, name);
         }
         else
         {
-            loadedPresetPath = path;
-            loadedPresetTime = platform::readSaturatingInteger64 (restored.getProperty (ids::loadedMtime).toString(), 0);
-            rememberedPresetPath.clear();
-            rememberedPresetName.clear();
+            session.setLoadedPresetIdentity (
+                path, name, platform::readSaturatingInteger64 (restored.getProperty (ids::loadedMtime).toString(), 0));
         }
     }
 
@@ -252,14 +254,14 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     for (const auto& [id, value] : blobBaseline)
         if (auto found = finalBaseline.find (id); found != finalBaseline.end())
             found->second = value;
-    baselineValues = finalBaseline;
+    session.setBaselineValues (finalBaseline);
 
-    const auto seedName = loadedPresetName.isEmpty() ? ids::initName : loadedPresetName;
-    const auto seedBaseline = baselineFound ? baselineValues : ParameterValues();
+    const auto seedName = name.isEmpty() ? ids::initName : name;
+    const auto seedBaseline = baselineFound ? finalBaseline : ParameterValues();
 
-    requestSlotSeeding (seedName, seedBaseline, priorValues);
+    session.requestSlotSeeding (seedName, seedBaseline, priorValues);
 
-    clearBackPoint();
+    session.clearBackPoint();
     savedWindowWidth.store (platform::clampWindowWidth (platform::readSaturatingInteger (restored.getProperty (ids::windowWidth).toString(), 0)));
     stateRestored = true;
     applyMeterRef51Request();

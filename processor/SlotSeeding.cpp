@@ -1,8 +1,8 @@
-#include "processor/PluginProcessor.h"
+#include "processor/PresetSession.h"
 
-void PluginProcessor::copySlotBaseline()
+void PresetSession::copySlotBaseline()
 {
-    auto values = abSlots.getSlotValues (abSlots.active);
+    auto values = slots.getSlotValues (slots.active);
     if (values.empty())
         return;
 
@@ -10,42 +10,42 @@ void PluginProcessor::copySlotBaseline()
     baselineValues = std::move (values);
 }
 
-void PluginProcessor::seedSlots (const juce::String& name, const ParameterValues& baseline,
-                                 const ParameterValues& priorValues)
+void PresetSession::seedSlots (const juce::String& name, const ParameterValues& baseline,
+                               const ParameterValues& priorValues)
 {
-    const auto active = (size_t) abSlots.active;
+    const auto active = (size_t) slots.active;
 
     // A slot that held other settings than those the restore replaced is the user's: keep it.
-    if (abSlots.otherSlotDiffers (priorValues))
+    if (slots.otherSlotDiffers (priorValues))
     {
-        abSlots.storeActive (name);
+        slots.storeActive (name);
         if (! baseline.empty())
-            abSlots.values[active] = baseline;
+            slots.values[active] = baseline;
         return;
     }
 
-    abSlots.resetBoth (name);
+    slots.resetBoth (name);
     if (! baseline.empty())
-        abSlots.values = { baseline, baseline };
+        slots.values = { baseline, baseline };
 }
 
-void PluginProcessor::SlotSeeder::handleAsyncUpdate()
+void PresetSession::SlotSeeder::handleAsyncUpdate()
 {
     juce::String name;
     ParameterValues baseline, priorValues;
     {
-        const juce::ScopedLock lock (processor.stateLock);
-        name = processor.pendingSeedName;
-        baseline = processor.pendingSeedBaseline;
-        priorValues = processor.pendingSeedValues;
-        processor.seedPending = false;
+        const juce::ScopedLock lock (session.stateLock);
+        name = session.pendingSeedName;
+        baseline = session.pendingSeedBaseline;
+        priorValues = session.pendingSeedValues;
+        session.seedPending = false;
     }
 
-    processor.seedSlots (name, baseline, priorValues);
+    session.seedSlots (name, baseline, priorValues);
 }
 
-void PluginProcessor::requestSlotSeeding (const juce::String& name, const ParameterValues& baseline,
-                                          const ParameterValues& priorValues)
+void PresetSession::requestSlotSeeding (const juce::String& name, const ParameterValues& baseline,
+                                        const ParameterValues& priorValues)
 {
     {
         const juce::ScopedLock lock (stateLock);
@@ -61,11 +61,11 @@ void PluginProcessor::requestSlotSeeding (const juce::String& name, const Parame
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
         // A seeding still queued is folded into this one rather than run after it.
-        slotSeeder.cancelPendingUpdate();
-        slotSeeder.handleAsyncUpdate();
+        seeder.cancelPendingUpdate();
+        seeder.handleAsyncUpdate();
     }
     else
     {
-        slotSeeder.triggerAsyncUpdate();
+        seeder.triggerAsyncUpdate();
     }
 }

@@ -203,7 +203,8 @@ TEST (BankBrowserTeardown, DestroyingTheBrowserWhileItWalksALargeBankIsClean)
     for (int round = 0; round < 3; ++round)
     {
         CapturedPasses passes;
-        auto browser = std::make_unique<QMBankBrowser> (BrowserProcessorLink {});
+        FakePresetHost noProcessor;
+        auto browser = std::make_unique<QMBankBrowser> (noProcessor);
         browser->pollThread.setPoster (passes.poster());
         browser->setOpen (true);
         browser.reset();
@@ -224,7 +225,8 @@ TEST_F (BrowserTest, APassDeliveredAfterTheBrowserWasDestroyedInstallsNothing)
 TEST (BankBrowserMessageQueue, APassReachesTheBrowserThroughTheMessageQueue)
 {
     SmallBank bank;
-    QMBankBrowser browser { BrowserProcessorLink {} };
+    FakePresetHost noProcessor;
+    QMBankBrowser browser { noProcessor };
 
     browser.setOpen (true);
     browser.stopTimer(); // only the hand-over runs while the loop is pumped
@@ -239,7 +241,8 @@ TEST (BankBrowserMessageQueue, AnAsynchronousRefreshAfterTheBrowserIsGoneDoesNot
     bool delivered = false;
 
     {
-        QMBankBrowser browser { BrowserProcessorLink {} };
+        FakePresetHost noProcessor;
+        QMBankBrowser browser { noProcessor };
         browser.triggerAsyncRefresh();
     }
     juce::MessageManager::callAsync ([&] { delivered = true; }); // queued behind the refresh

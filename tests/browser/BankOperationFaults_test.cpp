@@ -120,7 +120,7 @@ TEST_P (BankOperationFaults, AFailedWriteIsReportedAndChangesNothing)
 
     const auto before = diskNow();
     const auto loadedBefore = processor->getLoadedPresetInfo();
-    const bool backPointBefore = processor->getBackPoint().held;
+    const bool backPointBefore = processor->presetSession().getBackPoint().held;
 
     {
         platform::ScopedFileFault fault (c.op, platform::ScopedFileFault::anyPath());
@@ -136,7 +136,7 @@ TEST_P (BankOperationFaults, AFailedWriteIsReportedAndChangesNothing)
     EXPECT_EQ (processor->getLoadedPresetInfo().fileTime, loadedBefore.fileTime);
     if (juce::String (c.operation->name) != "RenameToTheSameName") // a rename drops the Back point of its preset
     {
-        EXPECT_EQ (processor->getBackPoint().held, backPointBefore);
+        EXPECT_EQ (processor->presetSession().getBackPoint().held, backPointBefore);
     }
 }
 

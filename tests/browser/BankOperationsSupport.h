@@ -21,7 +21,7 @@ protected:
     {
         testfiles::WithoutSettingsFolders::SetUp();
         processor = std::make_unique<PluginProcessor>();
-        browser = std::make_unique<QMBankBrowser> (linkToProcessor (*processor), [this] { return nowMs; });
+        browser = std::make_unique<QMBankBrowser> (processor->presetSession(), [this] { return nowMs; });
         browser->pollThread.setPoster (passes.poster());
         browser->onStatus = [this] (const juce::String& text) { editorStatus.add (text); };
         browser->onPresetLoaded = [this] (const juce::String& name) { presetLoadedCalls.add (name); };
@@ -49,7 +49,7 @@ protected:
 
     void load (const juce::String& path)
     {
-        ASSERT_TRUE (processor->loadPresetFile (path)) << path;
+        ASSERT_TRUE (processor->presetSession().loadPresetFile (path)) << path;
         browser->setHeaderName (processor->getLoadedPresetName());
     }
 

@@ -4,7 +4,6 @@
 #include "tests/browser/BrowserTestSupport.h"
 #include "tests/support/CaseName.h"
 
-#include "browser/BrowserProcessorLink.h"
 #include "platform/FileFaults.h"
 #include "presets/Favourites.h"
 #include "processor/PluginProcessor.h"
@@ -48,12 +47,17 @@ public:
         browser->installIndex (fingerprint, std::move (index), browser->tombstoneGeneration);
     }
 
-    // The browser on a real processor, for what the loaded-preset record and the slots do.
-    void useProcessor (PluginProcessor& plugin)
+    // The browser on a real processor, for what the loaded-preset record and the slots do. The
+    // fixture keeps the processor until the browser has gone at the test's end: the browser's
+    // destructor still tells it the view to reopen in.
+    PluginProcessor& useProcessor()
     {
+        auto plugin = std::make_unique<PluginProcessor>();
         browser.reset();
-        browser = std::make_unique<QMBankBrowser> (linkToProcessor (plugin), [this] { return nowMs; });
+        ownProcessor = std::move (plugin);
+        browser = std::make_unique<QMBankBrowser> (ownProcessor->presetSession(), [this] { return nowMs; });
         browser->onStatus = [this] (const juce::String& text) { editorStatus.add (text); };
+        return *ownProcessor;
     }
 
     // Runs `act` with every call of `op` failing, then checks that it failed, reported
@@ -78,6 +82,8 @@ public:
         juce::String message;
         ASSERT_TRUE (Favourites::toggleStarred (path, message)) << message;
     }
+
+    std::unique_ptr<PluginProcessor> ownProcessor; // useProcessor's; outlives the browser
 };
 
 #define EXPECT_TREE_UNCHANGED(before)                                                  \

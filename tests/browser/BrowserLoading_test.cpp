@@ -81,7 +81,7 @@ TEST_F (BrowserLoadingTest, ALoadKeepsTheBackPointRecordsTheIdentityAndTellsTheE
     browser->loadRow (rowOf (loud), false);
 
     EXPECT_EQ (gainOf (*processor), 6.0f);
-    const auto back = processor->getBackPoint();
+    const auto back = processor->presetSession().getBackPoint();
     EXPECT_TRUE (back.held);
     EXPECT_EQ (back.path, bank.kick);
     EXPECT_EQ (processor->getLoadedPresetInfo().path, loud);
@@ -339,8 +339,8 @@ TEST_F (BrowserLoadingTest, NamesDescriptionsAndTagsFromFilesAreShownCleanedAndK
     EXPECT_EQ (processor->getLoadedPresetName(), rawName);
     EXPECT_EQ (statusTexts, (juce::StringArray { "Loud[2J now" }));
 
-    BrowserProcessorLink link;
-    QMBankBar bar (link, browser.get());
+    FakePresetHost noProcessor;
+    QMBankBar bar (noProcessor, browser.get());
     bar.setSize (198, 21);
     bar.setPresetName (rawName);
     EXPECT_EQ (bar.nameText(), "Odd Name");

@@ -6,6 +6,7 @@
 
 #include "browser/IndexDelivery.h"
 #include "browser/QMBankBrowser.h"
+#include "tests/browser/FakePresetHost.h"
 #include "tests/presets/SmallBank.h"
 #include "tests/support/SettingsFiles.h"
 
@@ -92,19 +93,16 @@ struct PassGate : juce::Thread::Listener
 };
 
 // What the browser asked of its processor.
-struct RecordingProcessor
+struct RecordingProcessor : FakePresetHost
 {
-    BrowserProcessorLink link()
+    juce::String getLoadedPresetPath() const override { return loadedPath; }
+    void clearLoadedPreset() override { calls.add ("clear"); }
+    void setRememberedPreset (const juce::String& path, const juce::String& name) override
     {
-        BrowserProcessorLink l;
-        l.getLoadedPresetPath = [this] { return loadedPath; };
-        l.clearLoadedPreset = [this] { calls.add ("clear"); };
-        l.setRememberedPreset = [this] (const juce::String& path, const juce::String& name)
-        { calls.add ("remember " + path + " as " + name); };
-        l.showsFavourites = [this] { return showsFavourites; };
-        l.setShowsFavourites = [this] (bool shows) { showsFavourites = shows; };
-        return l;
+        calls.add ("remember " + path + " as " + name);
     }
+    bool browserShowsFavourites() const override { return showsFavourites; }
+    void setBrowserShowsFavourites (bool shows) override { showsFavourites = shows; }
 
     juce::String loadedPath;
     bool showsFavourites = false;
@@ -128,7 +126,7 @@ protected:
 
     std::unique_ptr<QMBankBrowser> makeBrowser()
     {
-        auto b = std::make_unique<QMBankBrowser> (processor.link(), [this] { return nowMs; });
+        auto b = std::make_unique<QMBankBrowser> (processor, [this] { return nowMs; });
         b->pollThread.setPoster (passes.poster());
         b->onStatus = [this] (const juce::String& text) { editorStatus.add (text); };
         return b;

@@ -8,7 +8,7 @@ protected:
     void SetUp() override
     {
         BrowserTest::SetUp();
-        other = std::make_unique<QMBankBrowser> (otherProcessor.link(), [this] { return nowMs; });
+        other = std::make_unique<QMBankBrowser> (otherProcessor, [this] { return nowMs; });
         other->pollThread.setPoster (otherPasses.poster());
     }
 

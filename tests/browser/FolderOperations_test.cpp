@@ -1,6 +1,5 @@
 #include "tests/browser/BankOperationsTestSupport.h"
 
-#include "browser/BrowserProcessorLink.h"
 #include "platform/FileFaults.h"
 #include "platform/Trash.h"
 #include "processor/PluginProcessor.h"
@@ -320,12 +319,11 @@ TEST_F (FolderOperations, ACaseOnlyRenameNeverReplacesAFolderOfThatName)
 
 TEST_F (FolderOperations, RenameCarriesTheLoadedPresetStarsSlotsAndSelection)
 {
-    PluginProcessor plugin;
-    useProcessor (plugin);
+    auto& plugin = useProcessor();
 
     const auto deep = bank.preset ("Drums/Soft/Deeper/Pad", "two levels down");
-    ASSERT_TRUE (plugin.loadPresetFile (deep));
-    plugin.abSlots.ref[0].path = deep;
+    ASSERT_TRUE (plugin.presetSession().loadPresetFile (deep));
+    plugin.abSlots().ref[0].path = deep;
     const auto loadedTime = plugin.getLoadedPresetTime();
     star (deep);
     browser->refreshAll();
@@ -339,7 +337,7 @@ TEST_F (FolderOperations, RenameCarriesTheLoadedPresetStarsSlotsAndSelection)
     EXPECT_EQ (plugin.getLoadedPresetPath(), moved);
     EXPECT_EQ (plugin.getLoadedPresetName(), "Pad");
     EXPECT_EQ (plugin.getLoadedPresetTime(), loadedTime);
-    EXPECT_EQ (plugin.abSlots.ref[0].path, moved);
+    EXPECT_EQ (plugin.abSlots().ref[0].path, moved);
     EXPECT_TRUE (Favourites::isStarred (moved));
     EXPECT_EQ (browser->folderPaths[browser->currentFolderIndex], bank.folder ("Percussion"));
     EXPECT_EQ (browser->removedFolderPrefixes.back(), bank.folder ("Drums") + "/");
@@ -358,10 +356,9 @@ TEST_F (FolderOperations, RenameReselectsAPresetShownInTheRenamedFolder)
 
 TEST_F (FolderOperations, DeleteGoesToTheTrashWithItsPresetsAndPrunesTheirStars)
 {
-    PluginProcessor plugin;
-    useProcessor (plugin);
+    auto& plugin = useProcessor();
 
-    ASSERT_TRUE (plugin.loadPresetFile (bank.brush));
+    ASSERT_TRUE (plugin.presetSession().loadPresetFile (bank.brush));
     star (bank.kick);
     star (bank.brush);
     star (bank.subGlue);

@@ -1,6 +1,5 @@
 #include "tests/browser/BankOperationsTestSupport.h"
 
-#include "browser/BrowserProcessorLink.h"
 #include "platform/FileFaults.h"
 #include "processor/PluginProcessor.h"
 
@@ -319,13 +318,12 @@ TEST_F (Moves, APresetGoneOutsideV19VanishesFromTheList)
 
 TEST_F (Moves, AFolderMoveCarriesTheLoadedPresetSlotsBackPointAndStars)
 {
-    PluginProcessor plugin;
-    useProcessor (plugin);
+    auto& plugin = useProcessor();
 
     const auto deep = bank.preset ("Drums/Soft/Deeper/Pad", "two levels down");
-    ASSERT_TRUE (plugin.loadPresetFile (bank.brush));
-    ASSERT_TRUE (plugin.loadPresetFile (deep)); // the Back point now names Brush
-    plugin.abSlots.ref[1].path = bank.brush;
+    ASSERT_TRUE (plugin.presetSession().loadPresetFile (bank.brush));
+    ASSERT_TRUE (plugin.presetSession().loadPresetFile (deep)); // the Back point now names Brush
+    plugin.abSlots().ref[1].path = bank.brush;
     const auto loadedTime = plugin.getLoadedPresetTime();
     star (deep);
     browser->refreshAll();
@@ -337,8 +335,8 @@ TEST_F (Moves, AFolderMoveCarriesTheLoadedPresetSlotsBackPointAndStars)
     EXPECT_EQ (plugin.getLoadedPresetPath(), movedPad);
     EXPECT_EQ (plugin.getLoadedPresetName(), "Pad");
     EXPECT_EQ (plugin.getLoadedPresetTime(), loadedTime);
-    EXPECT_EQ (plugin.abSlots.ref[1].path, movedBrush);
-    EXPECT_EQ (plugin.getBackPoint().path, movedBrush);
+    EXPECT_EQ (plugin.abSlots().ref[1].path, movedBrush);
+    EXPECT_EQ (plugin.presetSession().getBackPoint().path, movedBrush);
     EXPECT_TRUE (Favourites::isStarred (movedPad));
     EXPECT_EQ (browser->folderPaths[browser->currentFolderIndex], bank.folder ("Bass"));
     EXPECT_EQ (browser->removedFolderPrefixes.back(), bank.folder ("Drums") + "/");
@@ -346,10 +344,9 @@ TEST_F (Moves, AFolderMoveCarriesTheLoadedPresetSlotsBackPointAndStars)
 
 TEST_F (Moves, APresetMoveKeepsTheLoadedRecordOnTheFile)
 {
-    PluginProcessor plugin;
-    useProcessor (plugin);
+    auto& plugin = useProcessor();
 
-    ASSERT_TRUE (plugin.loadPresetFile (bank.kick));
+    ASSERT_TRUE (plugin.presetSession().loadPresetFile (bank.kick));
     const auto loadedTime = plugin.getLoadedPresetTime();
 
     movePresetTo (*this, bank.kick, "Drums/Soft");

@@ -192,8 +192,8 @@ TEST_F (RenamePresets, RenameOfTheLoadedPresetBringsEveryRecordAlong)
     load (bank.initWarm);
     load (bank.kick); // the Back point now names Init Warm; loading Kick again makes it name Kick
     load (bank.kick);
-    processor->abSlots.resetBoth ("Kick Punch");
-    ASSERT_EQ (processor->getBackPoint().path, bank.kick);
+    processor->abSlots().resetBoth ("Kick Punch");
+    ASSERT_EQ (processor->presetSession().getBackPoint().path, bank.kick);
 
     ASSERT_TRUE (renameTo (bank.kick, "Kick Hard", "harder", "drums, hard"));
 
@@ -207,12 +207,12 @@ TEST_F (RenamePresets, RenameOfTheLoadedPresetBringsEveryRecordAlong)
     EXPECT_EQ (processor->getLoadedPresetPath(), renamed);
     EXPECT_EQ (processor->getLoadedPresetName(), "Kick Hard");
     EXPECT_EQ (processor->getLoadedPresetTime(), fileModificationTimeMs (renamed));
-    EXPECT_FALSE (processor->getBackPoint().held);
+    EXPECT_FALSE (processor->presetSession().getBackPoint().held);
     for (int i = 0; i < 2; ++i)
     {
-        EXPECT_EQ (processor->abSlots.ref[(size_t) i].path, renamed);
-        EXPECT_EQ (processor->abSlots.ref[(size_t) i].name, "Kick Hard");
-        EXPECT_EQ (processor->abSlots.name[(size_t) i], "Kick Hard");
+        EXPECT_EQ (processor->abSlots().ref[(size_t) i].path, renamed);
+        EXPECT_EQ (processor->abSlots().ref[(size_t) i].name, "Kick Hard");
+        EXPECT_EQ (processor->abSlots().name[(size_t) i], "Kick Hard");
     }
     EXPECT_TRUE (Favourites::isStarred (renamed));
     EXPECT_FALSE (Favourites::isStarred (bank.kick));
@@ -379,10 +379,10 @@ TEST_F (PresetOperations, EditingChangesOnlyTheDescriptionAndTags)
 TEST_F (PresetOperations, EditingTheLoadedPresetDoesNotCountAsAChangeOnDisk)
 {
     load (bank.kick);
-    processor->abSlots.resetBoth ("Kick Punch");
+    processor->abSlots().resetBoth ("Kick Punch");
     SmallBank::shiftTime (bank.kick, -5000); // so the rewrite gives a new time
     processor->setLoadedPreset (bank.kick, "Kick Punch");
-    processor->abSlots.ref[0].fileTime = processor->getLoadedPresetTime();
+    processor->abSlots().ref[0].fileTime = processor->getLoadedPresetTime();
 
     select (bank.kick);
     browser->editDescriptionAndTags();
@@ -390,7 +390,7 @@ TEST_F (PresetOperations, EditingTheLoadedPresetDoesNotCountAsAChangeOnDisk)
     pressOk();
 
     EXPECT_EQ (processor->getLoadedPresetTime(), fileModificationTimeMs (bank.kick));
-    EXPECT_EQ (processor->abSlots.ref[0].fileTime, fileModificationTimeMs (bank.kick));
+    EXPECT_EQ (processor->abSlots().ref[0].fileTime, fileModificationTimeMs (bank.kick));
     browser->openSavePanel (false);
     pressOk();
     EXPECT_EQ (status(), "Saved Kick Punch");
@@ -503,7 +503,7 @@ TEST_F (PresetOperations, DeletingTheLoadedPresetKeepsItsNameMarkedAsDeleted)
 {
     load (bank.initWarm);
     load (bank.kick);
-    ASSERT_TRUE (processor->getBackPoint().held);
+    ASSERT_TRUE (processor->presetSession().getBackPoint().held);
     select (bank.kick);
     browser->deleteSelected();
     browser->warningPanel.okButton.onClick();
@@ -511,7 +511,7 @@ TEST_F (PresetOperations, DeletingTheLoadedPresetKeepsItsNameMarkedAsDeleted)
     EXPECT_TRUE (processor->getLoadedPresetPath().isEmpty());
     EXPECT_EQ (processor->getLoadedPresetName(), "Kick Punch");
     EXPECT_EQ (processor->getRememberedPresetPath(), bank.kick);
-    EXPECT_FALSE (processor->getBackPoint().held);
+    EXPECT_FALSE (processor->presetSession().getBackPoint().held);
 }
 
 TEST_F (PresetOperations, DeletingAPresetAlreadyGoneSaysSoAndDropsIt)

@@ -24,9 +24,7 @@ protected:
     void SetUp() override
     {
         testfiles::WithoutSettingsFolders::SetUp();
-        link.getLoadedPresetPath = [this] { return loaded; };
-        link.getRememberedPresetPath = [this] { return remembered; };
-        bar = std::make_unique<QMBankBar> (link, nullptr);
+        bar = std::make_unique<QMBankBar> (files, nullptr);
         bar->onStep = [this] (int direction) { steps.push_back (direction); };
         bar->onToggleBrowser = [this] { ++toggles; };
         bar->setSize (198, 21);
@@ -44,9 +42,22 @@ protected:
                                                     : juce::ModifierKeys::leftButtonModifier));
     }
 
+    // The loaded and the remembered path, as the bar asks for them.
+    struct BarFiles : FakePresetHost
+    {
+        BarFiles (const juce::String& loadedPath, const juce::String& rememberedPath)
+            : loaded (loadedPath), remembered (rememberedPath)
+        {
+        }
+        juce::String getLoadedPresetPath() const override { return loaded; }
+        juce::String getRememberedPresetPath() const override { return remembered; }
+        const juce::String& loaded;
+        const juce::String& remembered;
+    };
+
     SmallBank bank;
     juce::String loaded, remembered;
-    BrowserProcessorLink link;
+    BarFiles files { loaded, remembered };
     std::unique_ptr<QMBankBar> bar;
     std::vector<int> steps;
     int toggles = 0;

@@ -39,14 +39,14 @@ TEST_F (SavePresets, OpeningRefusalsShowTheirTextAndOpenNothing)
         { "save of a deleted file", false,
           [] (SmallBank& b, PluginProcessor& p, QMBankBrowser&)
           {
-              p.loadPresetFile (b.kick);
+              p.presetSession().loadPresetFile (b.kick);
               juce::File (b.kick).deleteFile();
           },
           "The loaded preset's file is gone (moved or deleted outside V19). Use SAVE AS." },
         { "save when a folder took the name", false,
           [] (SmallBank& b, PluginProcessor& p, QMBankBrowser&)
           {
-              p.loadPresetFile (b.kick);
+              p.presetSession().loadPresetFile (b.kick);
               juce::File (b.kick).deleteFile();
               juce::File (b.kick).createDirectory();
           },
@@ -54,7 +54,7 @@ TEST_F (SavePresets, OpeningRefusalsShowTheirTextAndOpenNothing)
         { "save when its folder went", false,
           [] (SmallBank& b, PluginProcessor& p, QMBankBrowser&)
           {
-              p.loadPresetFile (b.subGlue);
+              p.presetSession().loadPresetFile (b.subGlue);
               juce::File (b.folder ("Bass")).deleteRecursively();
           },
           "The folder that held the loaded preset was renamed, moved or deleted outside V19. V19 does not guess "
@@ -122,7 +122,7 @@ TEST_F (SavePresets, SaveAsStartsEmptyAndEditable)
 TEST_F (SavePresets, SaveAsWritesIntoTheShownFolderAndMakesItTheLoadedPreset)
 {
     load (bank.kick);
-    ASSERT_TRUE (processor->getBackPoint().held);
+    ASSERT_TRUE (processor->presetSession().getBackPoint().held);
     browser->showFolder (browser->folderIndexOf (bank.folder ("Drums")));
 
     browser->openSavePanel (true);
@@ -141,7 +141,7 @@ TEST_F (SavePresets, SaveAsWritesIntoTheShownFolderAndMakesItTheLoadedPreset)
     EXPECT_EQ (processor->getLoadedPresetPath(), saved);
     EXPECT_EQ (processor->getLoadedPresetName(), "Snare Crack");
     EXPECT_EQ (processor->getLoadedPresetTime(), fileModificationTimeMs (saved));
-    EXPECT_FALSE (processor->getBackPoint().held);
+    EXPECT_FALSE (processor->presetSession().getBackPoint().held);
     EXPECT_EQ (browser->headerName, "Snare Crack");
     EXPECT_EQ (presetLoadedCalls, juce::StringArray ({ "Snare Crack" }));
     EXPECT_FALSE (browser->savePanel.isVisible());
@@ -234,7 +234,7 @@ TEST_F (SavePresets, SaveWritesOverTheLoadedFileWithTheEditedTexts)
     EXPECT_EQ (preset.tags, juce::StringArray ({ "drums", "punchy" }));
     EXPECT_NE (preset.params.at (ids::gain), 0.0f);
     EXPECT_EQ (processor->getLoadedPresetTime(), fileModificationTimeMs (bank.kick));
-    EXPECT_FALSE (processor->getBackPoint().held);
+    EXPECT_FALSE (processor->presetSession().getBackPoint().held);
 }
 
 TEST_F (SavePresets, AFileThatAppearsBetweenThePlanAndTheWriteIsNeverOverwritten)
@@ -277,7 +277,7 @@ TEST_F (SavePresets, ASaveThatDropsAModeLabelRenamesTheFileAndEverythingFollows)
     juce::String message;
     ASSERT_TRUE (Favourites::toggleStarred (labelled, message));
     load (labelled);
-    processor->abSlots.resetBoth ("Kick");
+    processor->abSlots().resetBoth ("Kick");
     browser->refreshAll();
 
     browser->openSavePanel (false);
@@ -289,8 +289,8 @@ TEST_F (SavePresets, ASaveThatDropsAModeLabelRenamesTheFileAndEverythingFollows)
     EXPECT_EQ (readPreset (renamed).note, "labelled");
     EXPECT_TRUE (Favourites::isStarred (renamed));
     EXPECT_FALSE (Favourites::isStarred (labelled));
-    EXPECT_EQ (processor->abSlots.ref[0].path, renamed);
-    EXPECT_EQ (processor->abSlots.ref[1].name, "Kick");
+    EXPECT_EQ (processor->abSlots().ref[0].path, renamed);
+    EXPECT_EQ (processor->abSlots().ref[1].name, "Kick");
     EXPECT_EQ (browser->removedFiles.count (labelled), 1u);
     EXPECT_EQ (processor->getLoadedPresetPath(), renamed);
     EXPECT_EQ (processor->getLoadedPresetName(), "Kick");
@@ -314,7 +314,7 @@ TEST_F (SavePresets, ASaveWhoseRenameFailsKeepsTheOldNameAndSaysSo)
     EXPECT_EQ (processor->getLoadedPresetPath(), labelled);
     EXPECT_EQ (processor->getLoadedPresetName(), presetNameFromPath (labelled));
     EXPECT_EQ (browser->headerName, presetNameFromPath (labelled));
-    EXPECT_TRUE (processor->getBackPoint().held);
+    EXPECT_TRUE (processor->presetSession().getBackPoint().held);
     EXPECT_FALSE (browser->savePanel.isVisible());
 }
 
@@ -395,7 +395,7 @@ TEST_F (SavePresets, TheStartupDefaultKeepsItsDescriptionAndTagsAndIsShownSelect
     const auto saved = readPreset (bank.defaultPreset);
     EXPECT_EQ (saved.note, "my own start");
     EXPECT_EQ (saved.tags, juce::StringArray ({ "start", "mine" }));
-    EXPECT_FALSE (processor->getBackPoint().held);
+    EXPECT_FALSE (processor->presetSession().getBackPoint().held);
     EXPECT_EQ (browser->viewMode, 0);
     EXPECT_EQ (browser->currentFolderIndex, 0);
     EXPECT_TRUE (browser->searchBox.isEmpty());

@@ -1,7 +1,6 @@
 #include "tests/browser/BankOperationsTestSupport.h"
 #include "tests/support/FileOpName.h"
 
-#include "browser/BrowserProcessorLink.h"
 #include "tests/browser/RecordingMenuHost.h"
 #include "platform/FileFaults.h"
 #include "presets/NamingRules.h"
@@ -284,14 +283,13 @@ TEST_F (TagToggling, KeepsALongNoteFromAnotherToolAsStored)
 
 TEST_F (TagToggling, TheLoadedPresetStaysSaveableAndSlotsTakeTheNewTime)
 {
-    PluginProcessor plugin;
-    useProcessor (plugin);
+    auto& plugin = useProcessor();
 
-    ASSERT_TRUE (plugin.loadPresetFile (bank.kick));
-    plugin.abSlots.ref[0] = plugin.getLoadedPresetInfo();
+    ASSERT_TRUE (plugin.presetSession().loadPresetFile (bank.kick));
+    plugin.abSlots().ref[0] = plugin.getLoadedPresetInfo();
     SmallBank::shiftTime (bank.kick, -5000); // the rewrite then surely gives a new time
     plugin.setLoadedPreset (bank.kick, "Kick Punch");
-    plugin.abSlots.ref[0].fileTime = plugin.getLoadedPresetTime();
+    plugin.abSlots().ref[0].fileTime = plugin.getLoadedPresetTime();
     const auto timeBefore = plugin.getLoadedPresetTime();
 
     browser->toggleTag (bank.kick, "loud");
@@ -300,15 +298,14 @@ TEST_F (TagToggling, TheLoadedPresetStaysSaveableAndSlotsTakeTheNewTime)
     ASSERT_NE (timeAfter, timeBefore);
     EXPECT_EQ (plugin.getLoadedPresetTime(), timeAfter);
     EXPECT_FALSE (changedOnDiskSince (bank.kick, plugin.getLoadedPresetTime()));
-    EXPECT_EQ (plugin.abSlots.ref[0].fileTime, timeAfter);
+    EXPECT_EQ (plugin.abSlots().ref[0].fileTime, timeAfter);
 }
 
 TEST_F (TagToggling, ALoadedRecordThatWasAlreadyStaleStaysStale)
 {
-    PluginProcessor plugin;
-    useProcessor (plugin);
+    auto& plugin = useProcessor();
 
-    ASSERT_TRUE (plugin.loadPresetFile (bank.kick));
+    ASSERT_TRUE (plugin.presetSession().loadPresetFile (bank.kick));
     SmallBank::shiftTime (bank.kick, -5000); // changed on disk since the load
     const auto recorded = plugin.getLoadedPresetTime();
 

@@ -28,9 +28,9 @@ struct ABFixture : testing::Test
 
     // The processor starts with both slots holding the Default; these tests start from empty
     // slots, as after a state without slots.
-    ABFixture() { processor->abSlots.hasContent = { false, false }; }
+    ABFixture() { processor->abSlots().hasContent = { false, false }; }
 
-    ABSlotStore& store() { return processor->abSlots; }
+    ABSlotStore& store() { return processor->abSlots(); }
 
     void set (const juce::String& id, float value)
     {

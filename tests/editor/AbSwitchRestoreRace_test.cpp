@@ -74,15 +74,15 @@ TEST (AbSwitchRestoreRace, EndsInOneConsistentState)
         const auto restored = continuousValues (p);
 
         // Slot B holds "Slot B" at offset 2; the editor is back on A at offset 3.
-        ASSERT_GT (p.abSlots.switchTo (1), 0);
+        ASSERT_GT (p.abSlots().switchTo (1), 0);
         setAll (p, 2.0f);
-        p.publishLoadedPreset ({ {}, "Slot B", 0 });
-        p.abSlots.name[1] = "Slot B";
+        p.presetSession().publishLoadedPreset ({ {}, "Slot B", 0 });
+        p.abSlots().name[1] = "Slot B";
         const auto slotB = continuousValues (p);
-        ASSERT_EQ (p.abSlots.switchTo (0), 2);
+        ASSERT_EQ (p.abSlots().switchTo (0), 2);
         setAll (p, 3.0f);
-        p.publishLoadedPreset ({ {}, "Slot A", 0 });
-        p.abSlots.name[0] = "Slot A";
+        p.presetSession().publishLoadedPreset ({ {}, "Slot A", 0 });
+        p.abSlots().name[0] = "Slot A";
 
         std::atomic<bool> go { false }, restored_ { false };
         std::thread host ([&]
@@ -96,7 +96,7 @@ TEST (AbSwitchRestoreRace, EndsInOneConsistentState)
         go = true;
         if (round % 3 != 0)
             std::this_thread::sleep_for (std::chrono::microseconds (round * 20));
-        p.abSlots.switchTo (1);
+        p.abSlots().switchTo (1);
         // A restore off the message thread waits for it to dispatch, as in a host.
         while (! restored_.load())
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
@@ -107,7 +107,7 @@ TEST (AbSwitchRestoreRace, EndsInOneConsistentState)
         ASSERT_NE (which, -1) << "round " << round << ": parameters from both states";
         const auto expectedName = which == 0 ? juce::String ("Restored") : juce::String ("Slot B");
         EXPECT_EQ (p.getLoadedPresetName(), expectedName) << "round " << round;
-        EXPECT_EQ (p.abSlots.name[(size_t) p.abSlots.active], expectedName) << "round " << round;
+        EXPECT_EQ (p.abSlots().name[(size_t) p.abSlots().active], expectedName) << "round " << round;
         ++outcomes[which];
     }
     RecordProperty ("restore_last", outcomes[0]);

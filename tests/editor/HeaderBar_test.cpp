@@ -20,7 +20,7 @@ struct HeaderFixture : testing::Test
     std::unique_ptr<PluginProcessor> processor = std::make_unique<PluginProcessor>();
     PhosphorTheme theme;
     std::vector<float> brightness;
-    HeaderBar header { theme, processor->abSlots, [this] (float v) { brightness.push_back (v); } };
+    HeaderBar header { theme, processor->abSlots(), [this] (float v) { brightness.push_back (v); } };
     juce::StringArray helpLines;
 
     HeaderFixture()
@@ -29,7 +29,7 @@ struct HeaderFixture : testing::Test
         header.onHelpText = [this] (const juce::String& text) { helpLines.add (text); };
     }
 
-    ABSlotStore& slots() { return processor->abSlots; }
+    ABSlotStore& slots() { return processor->abSlots(); }
 
     void fillSlots (float gainA, float gainB)
     {

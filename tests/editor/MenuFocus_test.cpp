@@ -21,7 +21,7 @@ void pumpMessages (int ms)
 // A window with the header and the menu, as the editor holds them.
 struct MenuWindow : juce::Component
 {
-    explicit MenuWindow (PluginProcessor& processor) : header (theme, processor.abSlots, {})
+    explicit MenuWindow (PluginProcessor& processor) : header (theme, processor.abSlots(), {})
     {
         setWantsKeyboardFocus (true);
         addAndMakeVisible (header);

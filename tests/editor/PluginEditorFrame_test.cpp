@@ -32,7 +32,7 @@ protected:
     {
         tooltipsOn = 0;
         wheelOn = 1;
-        processor.abSlots.hasContent = { false, false };
+        processor.abSlots().hasContent = { false, false };
     }
 
     ~EditorFrame() override
@@ -77,7 +77,7 @@ TEST_F (EditorFrame, SwitchingFromTheHeaderShowsTheSlotTextsForFourSeconds)
 
     set (ids::gain, -2.0f);
     header.getABToggle().onClick();  // B -> A: A is restored
-    EXPECT_EQ (inside (*editor).getStatusText(), "A/B - now on A: " + processor.abSlots.name[0] + ".");
+    EXPECT_EQ (inside (*editor).getStatusText(), "A/B - now on A: " + processor.abSlots().name[0] + ".");
     EXPECT_FLOAT_EQ (get (ids::gain), 4.0f);
     EXPECT_TRUE (header.slotsDiffer());
     expectStatusHoldsFor (*editor, 4000);

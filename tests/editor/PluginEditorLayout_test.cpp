@@ -336,7 +336,7 @@ TEST_F (EditorLayoutTest, TheControlsFollowTheProcessorOnThePoll)
     EXPECT_FALSE (foresight.isMarkerEnabled());
 
     inside (*editor).getUtilityRow().onKeyLinkClicked();
-    EXPECT_TRUE (processor.keyLinkOn.load());
+    EXPECT_TRUE (processor.isKeyLinkOn());
     inside (*editor).refreshControls();
     EXPECT_TRUE (inside (*editor).getUtilityRow().getKeyLinkHelpText().startsWith ("Key Link ON")) << inside (*editor).getUtilityRow().getKeyLinkHelpText();
 }

@@ -183,8 +183,8 @@ TEST_F (EditorTimersTest, ABrowserLoadTakesTheReferenceAndClearsTheMark)
     browser.loadRow (0, false);
     EXPECT_EQ (bar.getPresetName(), "Kick Punch");
     EXPECT_FALSE (bar.isModified());
-    EXPECT_EQ (processor->abSlots.values[(size_t) processor->abSlots.active].at (ids::gain), 0.0f);
-    EXPECT_TRUE (processor->getBackPoint().held);
+    EXPECT_EQ (processor->abSlots().values[(size_t) processor->abSlots().active].at (ids::gain), 0.0f);
+    EXPECT_TRUE (processor->presetSession().getBackPoint().held);
 
     setPlain (*processor, ids::bypass, 1.0f); // bypass never marks
     tick (PluginEditor::statusTimerId);
@@ -209,16 +209,16 @@ class EditorAbCopyTest : public EditorTimersTest,
 TEST_P (EditorAbCopyTest, CopiesTheActiveSlotOverTheOtherWithTheBarsName)
 {
     const auto& c = GetParam();
-    if (c.active != processor->abSlots.active)
-        processor->abSlots.switchTo (c.active);
+    if (c.active != processor->abSlots().active)
+        processor->abSlots().switchTo (c.active);
     inside (*editor).getBankBar()->setPresetName ("Shown Name");
 
     inside (*editor).copyAbSlot();
     EXPECT_EQ (inside (*editor).getStatusText(), c.text);
-    EXPECT_EQ (processor->abSlots.name[(size_t) c.active], "Shown Name");
-    EXPECT_EQ (processor->abSlots.name[(size_t) (1 - c.active)], "Shown Name");
-    EXPECT_TRUE (processor->abSlots.hasContent[(size_t) (1 - c.active)]);
-    EXPECT_EQ (processor->abSlots.active, c.active);
+    EXPECT_EQ (processor->abSlots().name[(size_t) c.active], "Shown Name");
+    EXPECT_EQ (processor->abSlots().name[(size_t) (1 - c.active)], "Shown Name");
+    EXPECT_TRUE (processor->abSlots().hasContent[(size_t) (1 - c.active)]);
+    EXPECT_EQ (processor->abSlots().active, c.active);
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, EditorAbCopyTest,
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P (Cases, EditorAbCopyTest,
 
 TEST_F (EditorTimersTest, SnapshotsOfTheEditorWithTheBrowserOpen)
 {
-    processor->loadPresetFile (bank.kick);
+    processor->presetSession().loadPresetFile (bank.kick);
     for (const auto type : { PhosphorThemeType::amber, PhosphorThemeType::green })
     {
         inside (*editor).onThemeChosen (type);

@@ -273,9 +273,9 @@ TEST_F (EditorWiring, StoredEditorValuesMarkTheStateForTheHost)
     EXPECT_EQ (processor.getExtra (ids::grStripMaxRange), juce::String ("-8"));
     EXPECT_TRUE (processor.stateDirty.exchange (false));
 
-    const bool linkWasOn = processor.keyLinkOn.load();
+    const bool linkWasOn = processor.isKeyLinkOn();
     inside (*editor).onKeyLinkClicked();
-    EXPECT_NE (processor.keyLinkOn.load(), linkWasOn);
+    EXPECT_NE (processor.isKeyLinkOn(), linkWasOn);
     EXPECT_EQ (processor.getExtra (ids::linkState).getIntValue() != 0, ! linkWasOn);
     EXPECT_TRUE (processor.stateDirty.exchange (false));
 

@@ -84,10 +84,10 @@ TEST_F (PluginEditorTest, FirstEditorShowsThePendingMessageForEightSecondsLaterO
 TEST_F (PluginEditorTest, UnderAaxTheFirstEditorOnAFreshStateAppliesTheDefault)
 {
     makeProcessor (Wrapper::wrapperType_AAX);
-    EXPECT_FALSE (processor->hasTriedDefaultPreset());
+    EXPECT_FALSE (processor->presetSession().hasTriedDefaultPreset());
 
     auto editor = makeEditor();
-    EXPECT_TRUE (processor->hasTriedDefaultPreset());
+    EXPECT_TRUE (processor->presetSession().hasTriedDefaultPreset());
 }
 
 TEST_F (PluginEditorTest, UnderAaxAStateWithAWindowWidthIsNotFresh)
@@ -96,7 +96,7 @@ TEST_F (PluginEditorTest, UnderAaxAStateWithAWindowWidthIsNotFresh)
     processor->parameters.state.setProperty (ids::windowWidth, 900, nullptr);
 
     auto editor = makeEditor();
-    EXPECT_FALSE (processor->hasTriedDefaultPreset());
+    EXPECT_FALSE (processor->presetSession().hasTriedDefaultPreset());
 }
 
 TEST_F (PluginEditorTest, HostTickReportsNonParameterStateOnceAndClearsTheFlag)

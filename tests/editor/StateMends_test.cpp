@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 #include "processor/GrStripRange.h"
 #include "tests/processor/ProcessorStateSupport.h"
+#include "tests/processor/support/PluginProcessorTestAccess.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/ScopedWrapperType.h"
 
@@ -35,7 +36,7 @@ TEST (RestoredStateAndTheDefault, AStateSavedWithoutAnEditorIsNotOverwrittenByTh
 
     {
         PluginEditor editor (*restored);
-        EXPECT_FALSE (restored->hasTriedDefaultPreset());
+        EXPECT_FALSE (restored->presetSession().hasTriedDefaultPreset());
         EXPECT_FLOAT_EQ (valueOf (*restored, ids::gain), 6.0f);
     }
 
@@ -43,7 +44,7 @@ TEST (RestoredStateAndTheDefault, AStateSavedWithoutAnEditorIsNotOverwrittenByTh
     auto fresh = makeAaxProcessor();
     EXPECT_TRUE (fresh->isFreshEditorState());
     PluginEditor editor (*fresh);
-    EXPECT_TRUE (fresh->hasTriedDefaultPreset());
+    EXPECT_TRUE (fresh->presetSession().hasTriedDefaultPreset());
     EXPECT_FLOAT_EQ (valueOf (*fresh, ids::gain), -6.0f);
 }
 
@@ -58,31 +59,31 @@ TEST (RestoredStateAndTheDefault, ARefusedRestoreLeavesTheStateFresh)
 TEST (MeterRef51Request, AnEditorOpenedBeforeTheFirstPrepareKeepsTheSavedChoice)
 {
     PluginProcessor source;
-    source.updateMeterRef51Allowed (surround71);
+    PluginProcessorTestAccess::updateMeterRef51Allowed (source, surround71);
     ASSERT_TRUE (source.setMeterRef51 (true));
     const auto blob = saveState (source);
 
     PluginProcessor processor;
     restore (processor, blob);
-    EXPECT_FALSE (processor.meterRef51.load());  // not prepared yet: no layout allows it
+    EXPECT_FALSE (PluginProcessorTestAccess::meterRef51 (processor).load());  // not prepared yet: no layout allows it
 
     {
         PluginEditor editor (processor);
-        EXPECT_FALSE (processor.meterRef51.load());
+        EXPECT_FALSE (PluginProcessorTestAccess::meterRef51 (processor).load());
         EXPECT_TRUE (processor.getMeterRef51Request());
         EXPECT_EQ (processor.getExtra (ids::meterRef51), juce::String ("1"));
     }
 
     // The first prepare, with no editor open, follows the saved choice.
-    processor.updateMeterRef51Allowed (surround71);
-    EXPECT_TRUE (processor.meterRef51.load());
+    PluginProcessorTestAccess::updateMeterRef51Allowed (processor, surround71);
+    EXPECT_TRUE (PluginProcessorTestAccess::meterRef51 (processor).load());
 }
 
 TEST (MeterRef51Request, ARestoreAppliesTheRequestAtOnceWhereTheLayoutAllowsIt)
 {
     PluginProcessor processor;
-    processor.updateMeterRef51Allowed (surround71);
-    ASSERT_FALSE (processor.meterRef51.load());
+    PluginProcessorTestAccess::updateMeterRef51Allowed (processor, surround71);
+    ASSERT_FALSE (PluginProcessorTestAccess::meterRef51 (processor).load());
 
     juce::XmlElement xml (ids::treeType);
     auto* extra = xml.createNewChildElement (ids::extra);
@@ -90,34 +91,34 @@ TEST (MeterRef51Request, ARestoreAppliesTheRequestAtOnceWhereTheLayoutAllowsIt)
     extra->setAttribute (ids::valueAttribute, "1");
     restore (processor, blobOf (xml));
 
-    EXPECT_TRUE (processor.meterRef51.load());
+    EXPECT_TRUE (PluginProcessorTestAccess::meterRef51 (processor).load());
 
     // A state without the entry turns it off again.
     restore (processor, blobOf (juce::XmlElement (ids::treeType)));
-    EXPECT_FALSE (processor.meterRef51.load());
+    EXPECT_FALSE (PluginProcessorTestAccess::meterRef51 (processor).load());
 }
 
 TEST (MeterRef51Request, TheSwitchRunsWhileRequestedAndAllowedAndTheRequestSurvivesSmallerLayouts)
 {
     PluginProcessor processor;
 
-    processor.updateMeterRef51Allowed (surround51);
+    PluginProcessorTestAccess::updateMeterRef51Allowed (processor, surround51);
     EXPECT_FALSE (processor.setMeterRef51 (true));
-    EXPECT_FALSE (processor.meterRef51.load());
+    EXPECT_FALSE (PluginProcessorTestAccess::meterRef51 (processor).load());
     EXPECT_EQ (processor.getExtra (ids::meterRef51), juce::String ("1"));
     EXPECT_TRUE (processor.setMeterRef51 (false));
     EXPECT_EQ (processor.getExtra (ids::meterRef51), juce::String ("0"));
 
-    processor.updateMeterRef51Allowed (surround71);
+    PluginProcessorTestAccess::updateMeterRef51Allowed (processor, surround71);
     EXPECT_TRUE (processor.setMeterRef51 (true));
-    EXPECT_TRUE (processor.meterRef51.load());
+    EXPECT_TRUE (PluginProcessorTestAccess::meterRef51 (processor).load());
 
-    processor.updateMeterRef51Allowed (surround51);  // a prepare on 5.1
-    EXPECT_FALSE (processor.meterRef51.load());
+    PluginProcessorTestAccess::updateMeterRef51Allowed (processor, surround51);  // a prepare on 5.1
+    EXPECT_FALSE (PluginProcessorTestAccess::meterRef51 (processor).load());
     EXPECT_TRUE (processor.getMeterRef51Request());
 
-    processor.updateMeterRef51Allowed (juce::AudioChannelSet::create7point1point4());
-    EXPECT_TRUE (processor.meterRef51.load());
+    PluginProcessorTestAccess::updateMeterRef51Allowed (processor, juce::AudioChannelSet::create7point1point4());
+    EXPECT_TRUE (PluginProcessorTestAccess::meterRef51 (processor).load());
 }
 
 namespace
@@ -141,12 +142,12 @@ class MeterRef51Stored : public testing::TestWithParam<StoredRequestCase>
 TEST_P (MeterRef51Stored, OnlyABoolTurnsTheReferenceOnWhenTheEditorOpens)
 {
     PluginProcessor processor;
-    processor.updateMeterRef51Allowed (surround71);
+    PluginProcessorTestAccess::updateMeterRef51Allowed (processor, surround71);
     processor.setExtra (GetParam().stored, ids::meterRef51, ids::extra);
 
     PluginEditor editor (processor);
     EXPECT_EQ (processor.getMeterRef51Request(), GetParam().on);
-    EXPECT_EQ (processor.meterRef51.load(), GetParam().on);
+    EXPECT_EQ (PluginProcessorTestAccess::meterRef51 (processor).load(), GetParam().on);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -209,7 +210,7 @@ namespace
 void holdMatch (PluginProcessor& processor)
 {
     setValue (processor, ids::match, 1.0f);
-    processor.matchGone = false;
+    PluginProcessorTestAccess::matchGone (processor) = false;
 }
 
 std::vector<juce::String> matchEvents (const HostLog& log)
@@ -243,7 +244,7 @@ TEST (MatchOff, APresetLoadOnTheMessageThreadSwitchesMatchOffAtOnceInOneGestureP
         EXPECT_FLOAT_EQ (valueOf (processor, ids::match), 0.0f);
         EXPECT_FLOAT_EQ (ParameterCache::load (processor.parameterCache.cachedMatch), 0.0f);
         EXPECT_EQ (matchEvents (log), matchOffGesture);
-        EXPECT_FALSE (processor.matchGone.load());
+        EXPECT_FALSE (PluginProcessorTestAccess::matchGone (processor).load());
 
         processor.timerCallback (PluginProcessor::linkTimerId);
         EXPECT_EQ (matchEvents (log).size(), 3u) << "nothing left for timer 9";
@@ -258,30 +259,30 @@ TEST (MatchOff, TimerNineSwitchesMatchOffWhenAPresetWasAppliedOffTheMessageThrea
 
     std::thread hostThread ([&] { processor.applyPresetValues (preset); });
     hostThread.join();
-    ASSERT_TRUE (processor.matchGone.load());
+    ASSERT_TRUE (PluginProcessorTestAccess::matchGone (processor).load());
     ASSERT_FLOAT_EQ (valueOf (processor, ids::match), 1.0f);
 
     HostLog log (processor);
-    processor.turnMatchOffWhenGone();
+    PluginProcessorTestAccess::turnMatchOffWhenGone (processor);
 
     EXPECT_FLOAT_EQ (valueOf (processor, ids::match), 0.0f);
     EXPECT_EQ (log.events, matchOffGesture);
-    EXPECT_FALSE (processor.matchGone.load());
+    EXPECT_FALSE (PluginProcessorTestAccess::matchGone (processor).load());
 
     // Nothing more to do on the next tick.
-    processor.turnMatchOffWhenGone();
+    PluginProcessorTestAccess::turnMatchOffWhenGone (processor);
     EXPECT_EQ (log.events.size(), 3u);
 }
 
 TEST (MatchOff, AGoneMatchWhileMatchIsOffOnlyClearsTheFlag)
 {
     PluginProcessor processor;
-    processor.matchGone = true;
+    PluginProcessorTestAccess::matchGone (processor) = true;
 
     HostLog log (processor);
-    processor.turnMatchOffWhenGone();
+    PluginProcessorTestAccess::turnMatchOffWhenGone (processor);
     EXPECT_TRUE (log.events.empty());
-    EXPECT_FALSE (processor.matchGone.load());
+    EXPECT_FALSE (PluginProcessorTestAccess::matchGone (processor).load());
 }
 
 TEST (MatchOff, AFailedCaptureIsSwitchedOffByTimerNine)
@@ -290,7 +291,7 @@ TEST (MatchOff, AFailedCaptureIsSwitchedOffByTimerNine)
     setValue (processor, ids::match, 1.0f);
     ASSERT_FLOAT_EQ (valueOf (processor, ids::match), 1.0f);
     EXPECT_FLOAT_EQ (ParameterCache::load (processor.parameterCache.cachedMatch), 0.0f);
-    EXPECT_TRUE (processor.matchGone.load());
+    EXPECT_TRUE (PluginProcessorTestAccess::matchGone (processor).load());
 
     processor.timerCallback (PluginProcessor::linkTimerId);
     EXPECT_FLOAT_EQ (valueOf (processor, ids::match), 0.0f);

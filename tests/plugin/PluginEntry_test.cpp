@@ -2,6 +2,7 @@
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StringIds.h"
+#include "tests/processor/support/PluginProcessorTestAccess.h"
 #include "tests/support/ScopedWrapperType.h"
 
 #include <gtest/gtest.h>
@@ -34,14 +35,14 @@ TEST (PluginEntry, AnEditorOpenedBeforeTheMessageThreadSeededTheSlotsShowsThemSe
 
     auto* processor = dynamic_cast<PluginProcessor*> (plugin.get());
     ASSERT_NE (processor, nullptr);
-    ASSERT_TRUE (processor->slotSeeder.isUpdatePending());
+    ASSERT_TRUE (PluginProcessorTestAccess::slotSeeder (*processor).isUpdatePending());
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditor());
 
-    EXPECT_FALSE (processor->slotSeeder.isUpdatePending());
+    EXPECT_FALSE (PluginProcessorTestAccess::slotSeeder (*processor).isUpdatePending());
     for (size_t i = 0; i < 2; ++i)
     {
-        EXPECT_TRUE (processor->abSlots.hasContent[i]);
-        EXPECT_EQ (processor->abSlots.name[i], ids::defaultPresetName);
+        EXPECT_TRUE (processor->abSlots().hasContent[i]);
+        EXPECT_EQ (processor->abSlots().name[i], ids::defaultPresetName);
     }
 }

@@ -18,7 +18,7 @@ protected:
 
     std::unique_ptr<PluginProcessor> owner = make();
     PluginProcessor& processor = *owner;
-    ABSlotStore& slots = processor.abSlots;
+    ABSlotStore& slots = processor.abSlots();
 };
 } // namespace
 

@@ -157,7 +157,7 @@ TEST (EditorServicesSlots, BothSlotsHoldTheSameStateOnlyWhenBothAreFilledAndEqua
 {
     const ScopedWrapperType aax (juce::AudioProcessor::wrapperType_AAX);  // no Default: both empty
     PluginProcessor processor;
-    auto& slots = processor.abSlots;
+    auto& slots = processor.abSlots();
     EXPECT_FALSE (slots.bothSlotsHoldSameState());
 
     ASSERT_EQ (slots.switchTo (1), 1);  // B was empty: it copies A

@@ -3,6 +3,7 @@
 #include "engine/InstanceLinkBus.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StringIds.h"
+#include "tests/processor/support/PluginProcessorTestAccess.h"
 #include "tests/support/ScopedWrapperType.h"
 
 #include "tests/support/CaseName.h"
@@ -41,9 +42,9 @@ TEST_P (KeyLinkReportedLatency, FollowsWrapperRateAndBlock)
     const auto& c = GetParam();
     const ScopedWrapperType wrapper (c.wrapper);
     auto processor = std::make_unique<PluginProcessor>();
-    ASSERT_GE (processor->keyLinkSlot, 0);
+    ASSERT_GE (PluginProcessorTestAccess::keyLinkSlot (*processor), 0);
     processor->setKeyLink (true);
-    processor->linkLag = c.lag;
+    PluginProcessorTestAccess::linkLag (*processor) = c.lag;
     prepare (*processor, c.rate, c.block);
     EXPECT_EQ (processor->getLatencySamples(), c.expected);
     processor->releaseResources();
@@ -69,16 +70,16 @@ TEST (KeyLinkProcessor, SwitchingOffOrHavingNoSlotLeavesTheBaseLatency)
     processor.setKeyLink (true);
     EXPECT_EQ (processor.getLatencySamples(), 3 + 512 + 8 * 512);
     EXPECT_EQ (processor.getExtra (ids::linkState), juce::String ("1"));
-    EXPECT_EQ (processor.linkBus->slots[(size_t) processor.keyLinkSlot].linked.load(), 1);
+    EXPECT_EQ (PluginProcessorTestAccess::ownLinkSlot (processor).linked.load(), 1);
 
     processor.setKeyLink (false);
     EXPECT_EQ (processor.getLatencySamples(), 3);
     EXPECT_EQ (processor.getExtra (ids::linkState), juce::String ("0"));
-    EXPECT_EQ (processor.linkBus->slots[(size_t) processor.keyLinkSlot].linked.load(), 0);
+    EXPECT_EQ (PluginProcessorTestAccess::ownLinkSlot (processor).linked.load(), 0);
 
     // Without a slot (all 64 taken) the switch adds nothing.
     std::vector<std::unique_ptr<PluginProcessor>> others;
-    while (others.empty() || others.back()->keyLinkSlot >= 0)
+    while (others.empty() || PluginProcessorTestAccess::keyLinkSlot (*others.back()) >= 0)
         others.push_back (std::make_unique<PluginProcessor>());
     auto& unlinked = *others.back();
     unlinked.setKeyLink (true);
@@ -92,14 +93,14 @@ TEST (KeyLinkProcessor, SwitchingOnJoinsThePeersLag)
     PluginProcessor peer, joiner;
     prepare (peer, 48000.0, 512);
     prepare (joiner, 48000.0, 512);
-    auto& slot = peer.linkBus->slots[(size_t) peer.keyLinkSlot];
+    auto& slot = PluginProcessorTestAccess::ownLinkSlot (peer);
     slot.linked = 1;
     slot.sampleRate = 48000.0;
     slot.endPosition = 4096;
     slot.lag = 20;
 
     joiner.setKeyLink (true);
-    EXPECT_EQ (joiner.linkLag.load(), 20);
+    EXPECT_EQ (PluginProcessorTestAccess::linkLag (joiner).load(), 20);
     EXPECT_EQ (joiner.getLatencySamples(), 3 + 512 + 20 * 512);
 }
 
@@ -108,7 +109,7 @@ TEST (KeyLinkProcessor, SwitchingOnJoinsThePeersLag)
 TEST (KeyLinkProcessor, FixedLagModeHoldsOnlyWhileRenderingOffline)
 {
     PluginProcessor processor;
-    processor.fixedLagHost = true;
+    PluginProcessorTestAccess::fixedLagHost (processor) = true;
     processor.setKeyLink (true);
     processor.setNonRealtime (true);
     prepare (processor, 48000.0, 512);
@@ -128,16 +129,16 @@ TEST (KeyLinkProcessor, TheTimerServesALatencyRequest)
 {
     PluginProcessor processor;
     prepare (processor, 48000.0, 512);
-    processor.keyLinkOn = true;
-    processor.linkLag = 12;
+    PluginProcessorTestAccess::keyLinkOn (processor) = true;
+    PluginProcessorTestAccess::linkLag (processor) = 12;
     processor.setNonRealtime (true); // the timer then updates only on request
     processor.timerCallback (PluginProcessor::linkTimerId);
     EXPECT_EQ (processor.getLatencySamples(), 3);
 
-    processor.latencyUpdateRequested = true;
+    PluginProcessorTestAccess::latencyUpdateRequested (processor) = true;
     processor.timerCallback (PluginProcessor::linkTimerId);
     EXPECT_EQ (processor.getLatencySamples(), 3 + 512 + 12 * 512);
-    EXPECT_FALSE (processor.latencyUpdateRequested.load());
+    EXPECT_FALSE (PluginProcessorTestAccess::latencyUpdateRequested (processor).load());
     processor.stopTimer (PluginProcessor::linkTimerId);
 }
 
@@ -164,8 +165,8 @@ TEST_P (KeyLinkTimerGainReduction, FeedsTheHostReadouts)
     ASSERT_EQ (parameter != nullptr, c.hasParameter);
     if (c.bypass)
         processor.parameters.getParameter (ids::bypass)->setValueNotifyingHost (1.0f);
-    processor.sustainedGainReductionDb = c.sustainedDb;
-    processor.peakGainReductionDb = c.peakDb;
+    PluginProcessorTestAccess::sustainedGainReductionDb (processor) = c.sustainedDb;
+    PluginProcessorTestAccess::peakGainReductionDb (processor) = c.peakDb;
 
     processor.timerCallback (PluginProcessor::linkTimerId);
     processor.stopTimer (PluginProcessor::linkTimerId);

@@ -19,7 +19,7 @@ TEST (LoadedPresetRecord, ClearingKeepsTheNameAndDropsPathTimeRememberedAndBackP
     EXPECT_EQ (processor.getLoadedPresetPath(), juce::String());
     EXPECT_EQ (processor.getLoadedPresetTime(), 0);
     EXPECT_EQ (processor.getRememberedPresetPath(), juce::String());
-    EXPECT_FALSE (processor.getBackPoint().held);
+    EXPECT_FALSE (processor.presetSession().getBackPoint().held);
 }
 
 TEST (LoadedPresetRecord, TheRememberedPathCountsOnlyWhileItsNameIsTheLoadedOneExactly)
@@ -79,7 +79,7 @@ TEST_P (PresetPathGoneTest, DropsTheBackPointOnlyWhenItOrTheLoadedPresetIsInside
 
     processor.presetPathGone (c.gonePath);
 
-    EXPECT_EQ (processor.getBackPoint().held, ! c.cleared);
+    EXPECT_EQ (processor.presetSession().getBackPoint().held, ! c.cleared);
     EXPECT_EQ (processor.getLoadedPresetPath(), juce::String (c.loadedPath));  // never changed here
 }
 
@@ -98,25 +98,25 @@ TEST (LoadedPresetRecord, WithoutABackPointAGonePathChangesNothing)
     PluginProcessor processor;
     processor.setLoadedPresetIdentity ("/bank/Live/A.V19Preset", "A", 1);
     processor.presetPathGone ("/bank/Live");
-    EXPECT_FALSE (processor.getBackPoint().held);
+    EXPECT_FALSE (processor.presetSession().getBackPoint().held);
     EXPECT_EQ (processor.getLoadedPresetPath(), juce::String ("/bank/Live/A.V19Preset"));
 }
 
 TEST (LoadedPresetRecord, AMovedFolderRepointsSlotsAndBackPointButNotTheLoadedPath)
 {
     PluginProcessor processor;
-    processor.abSlots.ref[0] = { "/bank/Live/Sub/A.V19Preset", "A", 1 };
-    processor.abSlots.ref[1] = { "/bank/Lively/B.V19Preset", "B", 2 };
+    processor.abSlots().ref[0] = { "/bank/Live/Sub/A.V19Preset", "A", 1 };
+    processor.abSlots().ref[1] = { "/bank/Lively/B.V19Preset", "B", 2 };
     processor.setLoadedPresetIdentity ("/bank/Live/Sub/A.V19Preset", "A", 1);
     processor.captureBackPoint();
 
     processor.presetPathMoved ("/bank/Live", "/bank/Stage");
 
-    EXPECT_EQ (processor.abSlots.ref[0].path, juce::String ("/bank/Stage/Sub/A.V19Preset"));
-    EXPECT_EQ (processor.abSlots.ref[0].name, juce::String ("A"));
-    EXPECT_EQ (processor.abSlots.ref[0].fileTime, 1);
-    EXPECT_EQ (processor.abSlots.ref[1].path, juce::String ("/bank/Lively/B.V19Preset"));
-    EXPECT_EQ (processor.getBackPoint().path, juce::String ("/bank/Stage/Sub/A.V19Preset"));
+    EXPECT_EQ (processor.abSlots().ref[0].path, juce::String ("/bank/Stage/Sub/A.V19Preset"));
+    EXPECT_EQ (processor.abSlots().ref[0].name, juce::String ("A"));
+    EXPECT_EQ (processor.abSlots().ref[0].fileTime, 1);
+    EXPECT_EQ (processor.abSlots().ref[1].path, juce::String ("/bank/Lively/B.V19Preset"));
+    EXPECT_EQ (processor.presetSession().getBackPoint().path, juce::String ("/bank/Stage/Sub/A.V19Preset"));
     EXPECT_EQ (processor.getLoadedPresetPath(), juce::String ("/bank/Live/Sub/A.V19Preset"));
 }
 

@@ -1,5 +1,6 @@
 #include "presets/AtomicXmlFile.h"
 #include "tests/processor/ProcessorStateSupport.h"
+#include "tests/processor/support/PluginProcessorTestAccess.h"
 #include "tests/support/CaseName.h"
 
 #include <limits>
@@ -50,7 +51,7 @@ TEST_P (OutsideIntegers, HostStateFieldsReadDefinedValues)
     const auto presetPath = writePreset ("Warm.V19Preset", { { ids::gain, 1.0f } });
     source.setLoadedPresetIdentity (presetPath, "Warm", 1234);
     source.setExtra (true, ids::linkState, ids::extra);
-    source.linkLag = 12;
+    PluginProcessorTestAccess::linkLag (source) = 12;
     source.parameters.state.setProperty (ids::windowWidth, 912, nullptr);
 
     auto xml = stateXml (source);
@@ -67,8 +68,8 @@ TEST_P (OutsideIntegers, HostStateFieldsReadDefinedValues)
     restore (restored, blobOf (*xml));
 
     EXPECT_EQ (restored.savedWindowWidth.load(), c.windowWidth);
-    EXPECT_EQ (restored.keyLinkOn.load(), c.linkOn);
-    EXPECT_EQ (restored.linkLag.load(), c.linkLag);
+    EXPECT_EQ (restored.isKeyLinkOn(), c.linkOn);
+    EXPECT_EQ (PluginProcessorTestAccess::linkLag (restored).load(), c.linkLag);
     EXPECT_EQ (restored.getLoadedPresetPath(), presetPath);
     EXPECT_EQ (restored.getLoadedPresetTime(), c.presetTime);
 }
@@ -95,7 +96,7 @@ TEST_P (OutsideIntegers, PresetFileFieldsReadDefinedValues)
     EXPECT_EQ (snapshot.fmt, c.presetFormat);
 
     PluginProcessor processor;
-    ASSERT_TRUE (processor.loadPresetFile (path));
+    ASSERT_TRUE (processor.presetSession().loadPresetFile (path));
     EXPECT_FLOAT_EQ (valueOf (processor, ids::gain), 2.5f);
 }
 

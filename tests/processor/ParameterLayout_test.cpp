@@ -1,6 +1,7 @@
 #include "processor/ParameterTexts.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StringIds.h"
+#include "tests/processor/support/PluginProcessorTestAccess.h"
 #include "tests/support/ScopedWrapperType.h"
 
 #include "tests/support/CaseName.h"
@@ -118,7 +119,7 @@ TEST_P (ParameterLayoutTest, OffersEveryParameterInHostOrderWithItsAttributes)
     }
 
     // InfoDump has no cache slot and is not listed.
-    EXPECT_EQ (processor->parameterIds, expectedListened);
+    EXPECT_EQ (PluginProcessorTestAccess::parameterIds (*processor), expectedListened);
 }
 
 INSTANTIATE_TEST_SUITE_P (

@@ -1,5 +1,6 @@
 #include "platform/FileInfo.h"
 #include "tests/processor/ProcessorStateSupport.h"
+#include "tests/processor/support/PluginProcessorTestAccess.h"
 #include "tests/support/ScopedWrapperType.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ TEST (PresetApplication, APresetFileSetsEachChangedParameterInItsOwnGestureAndDe
     PluginProcessor processor;
     setAll (processor, unusualSettings());
     processor.setExtra (-20, ids::grStripMaxRange, ids::extra);
-    processor.snapRequested = false;
+    PluginProcessorTestAccess::snapRequested (processor) = false;
 
     PresetSnapshot preset;
     preset.params = { { ids::gain, -6.0f }, { ids::composure, 20.0f }, { ids::match, 1.0f }, { "qm_v19_unknown_s", 3.0f } };
@@ -49,11 +50,11 @@ TEST (PresetApplication, APresetFileSetsEachChangedParameterInItsOwnGestureAndDe
     EXPECT_FLOAT_EQ (valueOf (processor, ids::bypass), 1.0f);  // the file has none: kept
     EXPECT_FLOAT_EQ (valueOf (processor, ids::match), 0.0f);   // never from a preset
     EXPECT_EQ (processor.getGrStripRange(), -4);               // the file has none
-    EXPECT_TRUE (processor.snapRequested.load());
+    EXPECT_TRUE (PluginProcessorTestAccess::snapRequested (processor).load());
 
     // The active slot and the baseline take the applied settings.
-    EXPECT_EQ (processor.abSlots.name[0], juce::String ("Sparse"));
-    EXPECT_EQ (processor.abSlots.slot[0].params, processor.captureSlotState().params);
+    EXPECT_EQ (processor.abSlots().name[0], juce::String ("Sparse"));
+    EXPECT_EQ (processor.abSlots().slot[0].params, processor.captureSlotState().params);
     EXPECT_EQ (processor.getBaselineValues(), processor.snapshotParameters());
 }
 
@@ -71,16 +72,16 @@ TEST (PresetApplication, APresetEqualToTheSettingsChangesNoParameterButStillSnap
     PluginProcessor processor;
     setAll (processor, unusualSettings());
     const auto same = processor.makePresetFromCurrentState ("Same", {});
-    processor.snapRequested = false;
+    PluginProcessorTestAccess::snapRequested (processor) = false;
     processor.setExtra ("junk", ids::grStripMaxRange, ids::extra);
 
     HostLog log (processor);
     processor.applyPresetWithDefaults (same, "Same");
 
     EXPECT_TRUE (log.events.empty());
-    EXPECT_TRUE (processor.snapRequested.load());
+    EXPECT_TRUE (PluginProcessorTestAccess::snapRequested (processor).load());
     EXPECT_EQ (processor.getExtra (ids::grStripMaxRange), juce::String ("-4"));
-    EXPECT_EQ (processor.abSlots.name[0], juce::String ("Same"));
+    EXPECT_EQ (processor.abSlots().name[0], juce::String ("Same"));
 }
 
 TEST (PresetApplication, TheCurrentStateAsAPresetHoldsBypassButNoNonPresetParameters)
@@ -115,17 +116,17 @@ TEST (PresetApplication, LoadingAFileKeepsTheBackPointAndRecordsTheFile)
     const auto path = writePreset ("Punch.V19Preset", { { ids::gain, 4.0f }, { ids::bypass, 1.0f } },
                                    { { ids::grStripMaxRange, "-15" } });
 
-    EXPECT_FALSE (processor.loadPresetFile (path + ".missing"));
-    EXPECT_FALSE (processor.getBackPoint().held);
+    EXPECT_FALSE (processor.presetSession().loadPresetFile (path + ".missing"));
+    EXPECT_FALSE (processor.presetSession().getBackPoint().held);
 
-    ASSERT_TRUE (processor.loadPresetFile (path));
+    ASSERT_TRUE (processor.presetSession().loadPresetFile (path));
     EXPECT_FLOAT_EQ (valueOf (processor, ids::gain), 4.0f);
     EXPECT_FLOAT_EQ (valueOf (processor, ids::bypass), 1.0f);
     EXPECT_EQ (processor.getGrStripRange(), -15);
     EXPECT_EQ (processor.getLoadedPresetPath(), path);
     EXPECT_EQ (processor.getLoadedPresetName(), juce::String ("Punch"));
     EXPECT_EQ (processor.getLoadedPresetTime(), platform::modificationTimeMs (juce::File (path)));
-    EXPECT_TRUE (processor.getBackPoint().held);
+    EXPECT_TRUE (processor.presetSession().getBackPoint().held);
     EXPECT_EQ (processor.baselineGeneration.load(), 0);  // only restores count
 }
 
@@ -139,7 +140,7 @@ TEST (PresetApplication, BackToRestoresExactlyWhatWasThereOnce)
     const auto before = presetValues (processor);
 
     const auto second = writePreset ("Second.V19Preset", { { ids::gain, -8.0f }, { ids::bypass, 0.0f } });
-    ASSERT_TRUE (processor.loadPresetFile (second));
+    ASSERT_TRUE (processor.presetSession().loadPresetFile (second));
     ASSERT_NE (presetValues (processor), before);
 
     ASSERT_TRUE (processor.restoreBackPoint());
@@ -148,7 +149,7 @@ TEST (PresetApplication, BackToRestoresExactlyWhatWasThereOnce)
     EXPECT_EQ (processor.getLoadedPresetPath(), first);
     EXPECT_EQ (processor.getLoadedPresetName(), juce::String ("First"));
     EXPECT_EQ (processor.getLoadedPresetTime(), 5);
-    EXPECT_EQ (processor.abSlots.name[0], juce::String ("First"));
+    EXPECT_EQ (processor.abSlots().name[0], juce::String ("First"));
 
     EXPECT_FALSE (processor.restoreBackPoint());
     EXPECT_EQ (presetValues (processor), before);
@@ -213,7 +214,7 @@ TEST_F (StartupDefault, OutsideAaxTheDefaultIsAppliedOnceKeepingBypassAndFillsBo
 
     PluginProcessor processor;
 
-    EXPECT_TRUE (processor.hasTriedDefaultPreset());
+    EXPECT_TRUE (processor.presetSession().hasTriedDefaultPreset());
     EXPECT_FLOAT_EQ (valueOf (processor, ids::gain), -2.0f);
     EXPECT_FLOAT_EQ (valueOf (processor, ids::energy), 80.0f);
     EXPECT_FLOAT_EQ (valueOf (processor, ids::bypass), 0.0f);  // the Default never changes bypass
@@ -223,9 +224,9 @@ TEST_F (StartupDefault, OutsideAaxTheDefaultIsAppliedOnceKeepingBypassAndFillsBo
 
     for (size_t i = 0; i < 2; ++i)
     {
-        EXPECT_TRUE (processor.abSlots.hasContent[i]);
-        EXPECT_EQ (processor.abSlots.name[i], juce::String ("Default"));
-        EXPECT_FLOAT_EQ (processor.abSlots.slot[i].params.at (ids::gain), -2.0f);
+        EXPECT_TRUE (processor.abSlots().hasContent[i]);
+        EXPECT_EQ (processor.abSlots().name[i], juce::String ("Default"));
+        EXPECT_FLOAT_EQ (processor.abSlots().slot[i].params.at (ids::gain), -2.0f);
     }
     EXPECT_EQ (processor.getBaselineValues(), processor.snapshotParameters());
 
@@ -243,7 +244,7 @@ TEST_F (StartupDefault, ADefaultWithoutParameterValuesAppliesNothing)
     ASSERT_TRUE (juce::File (DefaultPreset::path()).replaceWithData (blobOf (widthOnly).getData(), blobOf (widthOnly).getSize()));
 
     PluginProcessor processor;
-    EXPECT_TRUE (processor.hasTriedDefaultPreset());
+    EXPECT_TRUE (processor.presetSession().hasTriedDefaultPreset());
     EXPECT_TRUE (processor.getLoadedPresetName().isEmpty());
-    EXPECT_FALSE (processor.abSlots.hasContent[0]);
+    EXPECT_FALSE (processor.abSlots().hasContent[0]);
 }

@@ -2,6 +2,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/ProcessStartup.h"
 #include "processor/StringIds.h"
+#include "tests/processor/support/PluginProcessorTestAccess.h"
 #include "tests/support/ScopedWrapperType.h"
 
 #include "tests/support/CaseName.h"
@@ -42,11 +43,11 @@ TEST (ProcessorLifecycle, NewInstanceUnderAaxStartsAtTheDefaults)
     PluginProcessor processor;
 
     EXPECT_EQ (processor.getLatencySamples(), 3);
-    EXPECT_EQ (processor.keyLinkSlot, 0);
+    EXPECT_EQ (PluginProcessorTestAccess::keyLinkSlot (processor), 0);
     EXPECT_TRUE (processor.isUsingDoublePrecision());
     EXPECT_EQ (processor.wrapperTypeName, juce::String ("AAX"));
     EXPECT_TRUE (processor.osName.isNotEmpty());
-    EXPECT_FALSE (processor.fixedLagHost);
+    EXPECT_FALSE (PluginProcessorTestAccess::fixedLagHost (processor));
 
     EXPECT_FLOAT_EQ (valueOf (processor, ids::gain), 0.0f);
     for (const auto* id : { &ids::composure, &ids::grip, &ids::energy, &ids::foresight })
@@ -60,7 +61,7 @@ TEST (ProcessorLifecycle, NewInstanceUnderAaxStartsAtTheDefaults)
     EXPECT_EQ (processor.getBypassParameter(), processor.parameters.getParameter (ids::bypass));
 
     // Under AAX the first editor decides about the Default, not the constructor.
-    EXPECT_FALSE (processor.hasTriedDefaultPreset());
+    EXPECT_FALSE (processor.presetSession().hasTriedDefaultPreset());
 }
 
 TEST (ProcessorLifecycle, OutsideAaxTheConstructorTriesTheDefaultOnce)
@@ -69,7 +70,7 @@ TEST (ProcessorLifecycle, OutsideAaxTheConstructorTriesTheDefaultOnce)
     {
         const ScopedWrapperType scope (wrapper);
         PluginProcessor processor;
-        EXPECT_TRUE (processor.hasTriedDefaultPreset()) << juce::AudioProcessor::getWrapperTypeDescription (wrapper);
+        EXPECT_TRUE (processor.presetSession().hasTriedDefaultPreset()) << juce::AudioProcessor::getWrapperTypeDescription (wrapper);
     }
 }
 
@@ -101,11 +102,11 @@ TEST (ProcessorLifecycle, SixtyFifthInstanceRunsUnlinkedAndFreedSlotsAreReusedLo
     auto instances = makeInstances (InstanceLinkBus::numSlots);
 
     for (int i = 0; i < InstanceLinkBus::numSlots; ++i)
-        EXPECT_EQ (instances[(size_t) i]->keyLinkSlot, i);
+        EXPECT_EQ (PluginProcessorTestAccess::keyLinkSlot (*instances[(size_t) i]), i);
 
     {
         PluginProcessor extra;
-        EXPECT_EQ (extra.keyLinkSlot, -1);
+        EXPECT_EQ (PluginProcessorTestAccess::keyLinkSlot (extra), -1);
         EXPECT_EQ (extra.getLatencySamples(), 3);
     }
 
@@ -113,9 +114,9 @@ TEST (ProcessorLifecycle, SixtyFifthInstanceRunsUnlinkedAndFreedSlotsAreReusedLo
     instances[10].reset();
 
     PluginProcessor first, second, third;
-    EXPECT_EQ (first.keyLinkSlot, 10);
-    EXPECT_EQ (second.keyLinkSlot, 40);
-    EXPECT_EQ (third.keyLinkSlot, -1);
+    EXPECT_EQ (PluginProcessorTestAccess::keyLinkSlot (first), 10);
+    EXPECT_EQ (PluginProcessorTestAccess::keyLinkSlot (second), 40);
+    EXPECT_EQ (PluginProcessorTestAccess::keyLinkSlot (third), -1);
 }
 
 TEST (ProcessorLifecycle, TheLastInstanceFreesTheBusAndTheNextStartsAFreshOne)
@@ -123,22 +124,23 @@ TEST (ProcessorLifecycle, TheLastInstanceFreesTheBusAndTheNextStartsAFreshOne)
     std::weak_ptr<InstanceLinkBus> firstBus;
     {
         auto instances = makeInstances (3);
-        firstBus = instances[0]->linkBus;
+        firstBus = PluginProcessorTestAccess::linkBus (*instances[0]);
 
         for (auto& instance : instances)
-            EXPECT_EQ (instance->linkBus, instances[0]->linkBus);
+            EXPECT_EQ (PluginProcessorTestAccess::linkBus (*instance),
+                       PluginProcessorTestAccess::linkBus (*instances[0]));
 
-        instances[0]->linkBus->joinCounter = 7;
-        instances[1]->linkBus->slots[1].linked = 1;
+        PluginProcessorTestAccess::linkBus (*instances[0])->joinCounter = 7;
+        PluginProcessorTestAccess::linkBus (*instances[1])->slots[1].linked = 1;
     }
 
     EXPECT_TRUE (firstBus.expired());
 
     PluginProcessor next;
-    EXPECT_EQ (next.keyLinkSlot, 0);
-    EXPECT_EQ (next.linkBus->joinCounter.load(), 0);
-    EXPECT_EQ (next.linkBus->slots[1].linked.load(), 0);
-    EXPECT_EQ (next.linkBus->slots[1].used.load(), 0);
+    EXPECT_EQ (PluginProcessorTestAccess::keyLinkSlot (next), 0);
+    EXPECT_EQ (PluginProcessorTestAccess::linkBus (next)->joinCounter.load(), 0);
+    EXPECT_EQ (PluginProcessorTestAccess::linkBus (next)->slots[1].linked.load(), 0);
+    EXPECT_EQ (PluginProcessorTestAccess::linkBus (next)->slots[1].used.load(), 0);
 }
 
 TEST (ProcessorLifecycle, ManyThreadsConstructingAtOnceGetDistinctSlotsAndRunTheStartupStepsOnce)
@@ -168,13 +170,13 @@ TEST (ProcessorLifecycle, ManyThreadsConstructingAtOnceGetDistinctSlotsAndRunThe
     std::set<int> slots;
     for (const auto& instances : perThreadInstances)
         for (const auto& instance : instances)
-            slots.insert (instance->keyLinkSlot);
+            slots.insert (PluginProcessorTestAccess::keyLinkSlot (*instance));
 
     EXPECT_EQ (slots.size(), (size_t) InstanceLinkBus::numSlots);
     EXPECT_EQ (*slots.begin(), 0);
     EXPECT_EQ (*slots.rbegin(), InstanceLinkBus::numSlots - 1);
 
-    std::weak_ptr<InstanceLinkBus> bus = perThreadInstances[0].front()->linkBus;
+    std::weak_ptr<InstanceLinkBus> bus = PluginProcessorTestAccess::linkBus (*perThreadInstances[0].front());
     runOnAll ([&] (int t) { perThreadInstances[(size_t) t].clear(); });
     EXPECT_TRUE (bus.expired());
 
@@ -195,7 +197,7 @@ TEST (ProcessorLifecycle, ChurningInstancesOnManyThreadsNeverShareASlot)
     // come and go.
     auto resident = makeInstances (4);
     for (auto& instance : resident)
-        ++owners[(size_t) instance->keyLinkSlot];
+        ++owners[(size_t) PluginProcessorTestAccess::keyLinkSlot (*instance)];
 
     testing_support::DispatchingThreads pool;
     for (int t = 0; t < threads; ++t)
@@ -207,15 +209,15 @@ TEST (ProcessorLifecycle, ChurningInstancesOnManyThreadsNeverShareASlot)
 
                 for (auto& instance : instances)
                 {
-                    if (instance->keyLinkSlot < 0)
+                    if (PluginProcessorTestAccess::keyLinkSlot (*instance) < 0)
                         ++unlinked;
-                    else if (++owners[(size_t) instance->keyLinkSlot] != 1)
+                    else if (++owners[(size_t) PluginProcessorTestAccess::keyLinkSlot (*instance)] != 1)
                         ++clashes;
                 }
 
                 for (auto& instance : instances)
-                    if (instance->keyLinkSlot >= 0)
-                        --owners[(size_t) instance->keyLinkSlot];
+                    if (PluginProcessorTestAccess::keyLinkSlot (*instance) >= 0)
+                        --owners[(size_t) PluginProcessorTestAccess::keyLinkSlot (*instance)];
             }
         });
 
@@ -246,7 +248,7 @@ TEST_P (FixedLagHostTest, OnlyVst3InTheKnownHostsUsesAFixedLag)
 {
     juce::PluginHostType host;
     host.type = GetParam().host;
-    EXPECT_EQ (PluginProcessor::isFixedLagHost (GetParam().wrapper, host), GetParam().fixedLag);
+    EXPECT_EQ (PluginProcessorTestAccess::isFixedLagHost (GetParam().wrapper, host), GetParam().fixedLag);
 }
 
 INSTANTIATE_TEST_SUITE_P (

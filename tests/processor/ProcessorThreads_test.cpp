@@ -3,6 +3,7 @@
 // and the A/B slots are filled on the message thread only.
 #include "processor/MessageThreadHold.h"
 #include "tests/processor/ProcessorStateSupport.h"
+#include "tests/processor/support/PluginProcessorTestAccess.h"
 #include "tests/support/DispatchingThreads.h"
 
 #include <atomic>
@@ -134,25 +135,25 @@ TEST (ProcessorThreads, TheDefaultOfAnInstanceBuiltOffTheMessageThreadFillsTheSl
 {
     auto processor = buildOnAnotherThread();
     ASSERT_NE (processor, nullptr);
-    ASSERT_TRUE (processor->hasTriedDefaultPreset());
+    ASSERT_TRUE (processor->presetSession().hasTriedDefaultPreset());
 
     // The parameters, the loaded name and the baseline are the Default's at once; the slots
     // have not been touched off the message thread.
     const auto values = processor->snapshotParameters();
     EXPECT_EQ (processor->getLoadedPresetName(), ids::defaultPresetName);
     EXPECT_EQ (processor->getBaselineValues(), values);
-    EXPECT_FALSE (processor->abSlots.hasContent[0] || processor->abSlots.hasContent[1]);
-    EXPECT_TRUE (processor->slotSeeder.isUpdatePending());
+    EXPECT_FALSE (processor->abSlots().hasContent[0] || processor->abSlots().hasContent[1]);
+    EXPECT_TRUE (PluginProcessorTestAccess::slotSeeder (*processor).isUpdatePending());
 
     dispatchFor (50);
 
-    EXPECT_FALSE (processor->slotSeeder.isUpdatePending());
+    EXPECT_FALSE (PluginProcessorTestAccess::slotSeeder (*processor).isUpdatePending());
     for (size_t i = 0; i < 2; ++i)
     {
-        EXPECT_TRUE (processor->abSlots.hasContent[i]);
-        EXPECT_EQ (processor->abSlots.name[i], ids::defaultPresetName);
-        EXPECT_EQ (processor->abSlots.values[i], values);
-        EXPECT_EQ (processor->abSlots.ref[i].name, ids::defaultPresetName);
+        EXPECT_TRUE (processor->abSlots().hasContent[i]);
+        EXPECT_EQ (processor->abSlots().name[i], ids::defaultPresetName);
+        EXPECT_EQ (processor->abSlots().values[i], values);
+        EXPECT_EQ (processor->abSlots().ref[i].name, ids::defaultPresetName);
     }
 }
 
@@ -160,7 +161,7 @@ TEST (ProcessorThreads, ARestoreOnTheMessageThreadTakesOverASeedingStillQueued)
 {
     auto processor = buildOnAnotherThread();
     ASSERT_NE (processor, nullptr);
-    ASSERT_TRUE (processor->slotSeeder.isUpdatePending());
+    ASSERT_TRUE (PluginProcessorTestAccess::slotSeeder (*processor).isUpdatePending());
 
     juce::XmlElement xml (ids::treeType);
     xml.setAttribute (ids::loadedName, "Restored");
@@ -169,16 +170,16 @@ TEST (ProcessorThreads, ARestoreOnTheMessageThreadTakesOverASeedingStillQueued)
     param->setAttribute (ids::valueAttribute, 4.0f);
     restore (*processor, blobOf (xml));
 
-    EXPECT_FALSE (processor->slotSeeder.isUpdatePending());
-    EXPECT_EQ (processor->abSlots.name[0], juce::String ("Restored"));
+    EXPECT_FALSE (PluginProcessorTestAccess::slotSeeder (*processor).isUpdatePending());
+    EXPECT_EQ (processor->abSlots().name[0], juce::String ("Restored"));
 
     // The Default's queued seeding must not come back over the restored slots.
     dispatchFor (50);
 
     for (size_t i = 0; i < 2; ++i)
     {
-        EXPECT_EQ (processor->abSlots.name[i], juce::String ("Restored"));
-        EXPECT_FLOAT_EQ (processor->abSlots.slot[i].params.at (ids::gain), 4.0f);
+        EXPECT_EQ (processor->abSlots().name[i], juce::String ("Restored"));
+        EXPECT_FLOAT_EQ (processor->abSlots().slot[i].params.at (ids::gain), 4.0f);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "presets/PresetBank.h"
 #include "tests/presets/PresetTestSupport.h"
 #include "tests/processor/ProcessorStateSupport.h"
+#include "tests/processor/support/PluginProcessorTestAccess.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/DispatchingThreads.h"
 
@@ -19,7 +20,7 @@ struct LivedInProcessor
         processor.setExtra ("kept as it is", "qm_v19_future_key", ids::extra);
         processor.setExtra (true, ids::linkState, ids::extra);
         processor.parameters.state.setProperty (ids::windowWidth, 912, nullptr);
-        processor.linkLag = 12;
+        PluginProcessorTestAccess::linkLag (processor) = 12;
 
         presetPath = writePreset ("Live/Warm.V19Preset", { { ids::gain, 1.0f } });
         processor.setLoadedPresetIdentity (presetPath, "Warm", 1234);
@@ -57,8 +58,8 @@ TEST (SavedState, EverythingSurvivesARoundTripIntoANewInstanceAndTheSlotsAreSeed
     EXPECT_EQ (restored.getExtra (ids::meterRef51), juce::String ("1"));
     EXPECT_EQ (restored.getExtra ("qm_v19_future_key"), juce::String ("kept as it is"));
     EXPECT_EQ (restored.savedWindowWidth.load(), 912);
-    EXPECT_EQ (restored.linkLag.load(), 12);
-    EXPECT_TRUE (restored.keyLinkOn.load());
+    EXPECT_EQ (PluginProcessorTestAccess::linkLag (restored).load(), 12);
+    EXPECT_TRUE (restored.isKeyLinkOn());
 
     EXPECT_EQ (restored.getLoadedPresetPath(), source.presetPath);
     EXPECT_EQ (restored.getLoadedPresetName(), juce::String ("Warm"));
@@ -66,11 +67,11 @@ TEST (SavedState, EverythingSurvivesARoundTripIntoANewInstanceAndTheSlotsAreSeed
     EXPECT_EQ (restored.getBaselineValues(), source.processor.getBaselineValues());
     EXPECT_FLOAT_EQ (restored.getBaselineValues().at (ids::gain), 1.0f);
     EXPECT_EQ (restored.baselineGeneration.load(), 1);
-    EXPECT_FALSE (restored.getBackPoint().held);
+    EXPECT_FALSE (restored.presetSession().getBackPoint().held);
 
     // The new instance's B held only what was live before (its Default): both slots take the
     // restored state, with its name, baseline and preset.
-    const auto& slots = restored.abSlots;
+    const auto& slots = restored.abSlots();
     for (int i = 0; i < 2; ++i)
     {
         SCOPED_TRACE (i);
@@ -132,14 +133,14 @@ TEST (SavedState, OnlyALinkLagAboveTheDefaultIsSaved)
 {
     PluginProcessor processor;
 
-    processor.linkLag = 12;
+    PluginProcessorTestAccess::linkLag (processor) = 12;
     auto xml = stateXml (processor);
     ASSERT_NE (entry (*xml, ids::extra, ids::linkLag), nullptr);
     EXPECT_EQ (entry (*xml, ids::extra, ids::linkLag)->getStringAttribute (ids::valueAttribute), juce::String ("12"));
 
     // An entry left in the tree by an earlier restore goes when the lag is back at 8.
     processor.setExtra (12, ids::linkLag, ids::extra);
-    processor.linkLag = 8;
+    PluginProcessorTestAccess::linkLag (processor) = 8;
     EXPECT_EQ (entry (*stateXml (processor), ids::extra, ids::linkLag), nullptr);
 }
 
@@ -362,7 +363,7 @@ TEST_P (KeyLinkRestoreTest, SwitchAndLagComeFromTheState)
 {
     const auto& c = GetParam();
     PluginProcessor processor;
-    processor.keyLinkOn = c.switchBefore;
+    PluginProcessorTestAccess::keyLinkOn (processor) = c.switchBefore;
 
     juce::XmlElement xml (ids::treeType);
     for (const auto& [key, value] : { std::pair { &ids::linkState, c.linkState }, std::pair { &ids::linkLag, c.linkLag } })
@@ -376,10 +377,10 @@ TEST_P (KeyLinkRestoreTest, SwitchAndLagComeFromTheState)
 
     restore (processor, blobOf (xml));
 
-    EXPECT_EQ (processor.keyLinkOn.load(), c.expectedSwitch);
-    EXPECT_EQ (processor.linkLag.load(), c.expectedLag);
+    EXPECT_EQ (processor.isKeyLinkOn(), c.expectedSwitch);
+    EXPECT_EQ (PluginProcessorTestAccess::linkLag (processor).load(), c.expectedLag);
     EXPECT_EQ (processor.getExtra (ids::linkState), juce::String (c.linkState != nullptr ? c.linkState : c.switchBefore ? "1" : "0"));
-    EXPECT_EQ (processor.latencyUpdateRequested.load(), c.linkState != nullptr);
+    EXPECT_EQ (PluginProcessorTestAccess::latencyUpdateRequested (processor).load(), c.linkState != nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -415,9 +416,9 @@ TEST (SavedState, RestoresOffTheMessageThreadSeedTheSlotsOnceWithTheLastNameAndT
     PluginProcessor processor;
 
     // B holds its own settings (Gain 5); A, active, is at the defaults.
-    ASSERT_NE (processor.abSlots.switchTo (1), 0);
+    ASSERT_NE (processor.abSlots().switchTo (1), 0);
     setValue (processor, ids::gain, 5.0f);
-    ASSERT_EQ (processor.abSlots.switchTo (0), 2);
+    ASSERT_EQ (processor.abSlots().switchTo (0), 2);
     ASSERT_FLOAT_EQ (valueOf (processor, ids::gain), 0.0f);
 
     const auto stateWithGain = [] (float gain, const char* name)
@@ -434,7 +435,7 @@ TEST (SavedState, RestoresOffTheMessageThreadSeedTheSlotsOnceWithTheLastNameAndT
     // seeding with the first restore's prior values keeps B.
     // The host keeps the message thread parked over both restores (each would park it anyway),
     // so that no seeding can run between them; meanwhile the slots are safe to look at.
-    const auto nameBefore = processor.abSlots.name[0];
+    const auto nameBefore = processor.abSlots().name[0];
     juce::String nameBetween;
     float gainBetween = -1.0f;
     testing_support::DispatchingThreads host;
@@ -443,18 +444,18 @@ TEST (SavedState, RestoresOffTheMessageThreadSeedTheSlotsOnceWithTheLastNameAndT
         const MessageThreadHold parked (true);
         restore (processor, stateWithGain (5.0f, "One"));
         restore (processor, stateWithGain (7.0f, "Two"));
-        nameBetween = processor.abSlots.name[0];
-        gainBetween = processor.abSlots.slot[0].params.at (ids::gain);
+        nameBetween = processor.abSlots().name[0];
+        gainBetween = processor.abSlots().slot[0].params.at (ids::gain);
     });
     host.joinAll();
 
     EXPECT_EQ (nameBetween, nameBefore);
     EXPECT_FLOAT_EQ (gainBetween, 0.0f);
 
-    processor.slotSeeder.handleUpdateNowIfNeeded();
+    PluginProcessorTestAccess::slotSeeder (processor).handleUpdateNowIfNeeded();
 
-    EXPECT_EQ (processor.abSlots.name[0], juce::String ("Two"));
-    EXPECT_FLOAT_EQ (processor.abSlots.slot[0].params.at (ids::gain), 7.0f);
-    EXPECT_FLOAT_EQ (processor.abSlots.slot[1].params.at (ids::gain), 5.0f);
-    EXPECT_FALSE (processor.slotSeeder.isUpdatePending());
+    EXPECT_EQ (processor.abSlots().name[0], juce::String ("Two"));
+    EXPECT_FLOAT_EQ (processor.abSlots().slot[0].params.at (ids::gain), 7.0f);
+    EXPECT_FLOAT_EQ (processor.abSlots().slot[1].params.at (ids::gain), 5.0f);
+    EXPECT_FALSE (PluginProcessorTestAccess::slotSeeder (processor).isUpdatePending());
 }

@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 #include "processor/VUDGainReductionExtension.h"
+#include "tests/processor/support/PluginProcessorTestAccess.h"
 
 #include "tests/support/CaseName.h"
 #include "tests/support/ScopedWrapperType.h"
@@ -195,8 +196,8 @@ TEST_P (HostRefresh, TimerNineStoresTheClampedSumOfTheReadouts)
     const auto& c = GetParam();
     PluginProcessor processor;
     processor.parameterCache.cachedBypass.store (c.bypassCache);
-    processor.sustainedGainReductionDb.store (c.sustainedDb);
-    processor.peakGainReductionDb.store (c.peakDb);
+    PluginProcessorTestAccess::sustainedGainReductionDb (processor).store (c.sustainedDb);
+    PluginProcessorTestAccess::peakGainReductionDb (processor).store (c.peakDb);
 
     processor.timerCallback (PluginProcessor::linkTimerId);
 
@@ -215,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P (
 TEST (HostRefresh, OtherTimersLeaveTheValueAlone)
 {
     PluginProcessor processor;
-    processor.sustainedGainReductionDb.store (6.0f);
+    PluginProcessorTestAccess::sustainedGainReductionDb (processor).store (6.0f);
 
     processor.timerCallback (PluginProcessor::linkTimerId + 1);
     EXPECT_EQ (processor.getVST3ClientExtensions()->getGainReductionDb(), 0.0f);
@@ -237,12 +238,12 @@ TEST (HostRefresh, TimerNineDrivesTheReadoutParameterOnlyWhereTheAudioThreadDoes
         auto* readout = processor.parameters.getParameter (ids::gainReduction);
         ASSERT_NE (readout, nullptr);
         const auto before = readout->getValue();
-        processor.sustainedGainReductionDb.store (6.0f);
+        PluginProcessorTestAccess::sustainedGainReductionDb (processor).store (6.0f);
 
         processor.timerCallback (PluginProcessor::linkTimerId);
 
         const bool vst3 = wrapper == Wrapper::wrapperType_VST3;
-        EXPECT_EQ (processor.audioThreadDrivesGainReduction(), vst3);
+        EXPECT_EQ (PluginProcessorTestAccess::audioThreadDrivesGainReduction (processor), vst3);
         EXPECT_EQ (readout->getValue() == before, vst3) << juce::AudioProcessor::getWrapperTypeDescription (wrapper);
     }
 }

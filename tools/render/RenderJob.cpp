@@ -206,7 +206,7 @@ juce::String loadPreset (PluginProcessor& processor, const juce::File& file)
     if (! file.existsAsFile())
         return "cannot read " + quoted (file) + ": no such file";
 
-    if (! processor.loadPresetFile (file.getFullPathName()))
+    if (! processor.presetSession().loadPresetFile (file.getFullPathName()))
         return "the processor refused the preset " + quoted (file);
     return {};
 }
