@@ -17,8 +17,7 @@ void wholeLimiter (benchmark::State& state, const char* layoutName, double sampl
 {
     // JUCE stays initialised until the process ends: shutting it down from a static destructor
     // runs after singletons it would delete have already gone, and crashes on exit.
-    [[maybe_unused]] static const bool juceInitialised = []
-    {
+    [[maybe_unused]] static const bool juceInitialised = [] {
         juce::initialiseJuce_GUI();
         return true;
     }();

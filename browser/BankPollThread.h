@@ -15,9 +15,9 @@
 struct BankIndexMessage
 {
     juce::WeakReference<juce::Component> browser;
-    std::uint64_t fingerprint = 0;           // 0 when the pass failed
-    std::shared_ptr<const BankIndex> index;  // null when the pass failed
-    int tombstoneGeneration = 0;             // the browser's generations when the pass started
+    std::uint64_t fingerprint = 0;          // 0 when the pass failed
+    std::shared_ptr<const BankIndex> index; // null when the pass failed
+    int tombstoneGeneration = 0;            // the browser's generations when the pass started
     int refreshGeneration = 0;
 };
 

@@ -127,8 +127,7 @@ void QMBankBrowser::showFileMenu (int row, const juce::MouseEvent& e)
         folder = folderPaths[currentFolderIndex];
 
     juce::Component::SafePointer<QMBankBrowser> self (this);
-    showContextMenuAt (e, buildFileMenu (row), [self, path, folder, hasRow] (int id)
-    {
+    showContextMenuAt (e, buildFileMenu (row), [self, path, folder, hasRow] (int id) {
         if (auto* browser = self.getComponent())
             browser->fileMenuResult (id, path, folder, hasRow);
     });
@@ -213,8 +212,7 @@ void QMBankBrowser::showFolderMenu (int row, const juce::MouseEvent& e)
     const auto path = hasFolder ? folderPaths[row - 2] : juce::String();
 
     juce::Component::SafePointer<QMBankBrowser> self (this);
-    showContextMenuAt (e, buildFolderMenu (row), [self, path] (int id)
-    {
+    showContextMenuAt (e, buildFolderMenu (row), [self, path] (int id) {
         if (auto* browser = self.getComponent())
             browser->folderMenuResult (id, path);
     });

@@ -21,8 +21,8 @@ bool isSaveKey (const juce::KeyPress& key, bool shift)
 {
     const auto wanted = juce::ModifierKeys::ctrlModifier | (shift ? juce::ModifierKeys::shiftModifier : 0);
     const auto held = key.getModifiers().getRawFlags()
-                    & (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier | juce::ModifierKeys::altModifier
-                       | juce::ModifierKeys::commandModifier);
+                      & (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier | juce::ModifierKeys::altModifier
+                         | juce::ModifierKeys::commandModifier);
     const auto c = juce::CharacterFunctions::toLowerCase (key.getTextCharacter());
     const auto code = key.getKeyCode();
     return held == wanted && (c == 's' || code == 's' || code == 'S');
@@ -150,7 +150,8 @@ bool QMBankBrowser::handleKey (const juce::KeyPress& key, juce::Component* sourc
         if (key.getKeyCode() == juce::KeyPress::leftKey)
         {
             if (folderList.getSelectedRow() < 0)
-                folderList.selectRow (viewMode == 1 ? 0 : viewMode == 2 ? 1 : currentFolderIndex + 2);
+                folderList.selectRow (viewMode == 1 ? 0 : viewMode == 2 ? 1
+                                                                        : currentFolderIndex + 2);
             folderList.grabKeyboardFocus();
             foldersClickedLast = true;
             presetList.deselectAllRows();
@@ -176,8 +177,7 @@ juce::Component* QMBankBrowser::nextFocusInPanel (juce::Component* current, bool
 {
     std::vector<juce::Component*> candidates;
     // OK and CANCEL by their x position, the left one first.
-    const auto addButtons = [&candidates] (juce::Button& ok, juce::Button& cancel)
-    {
+    const auto addButtons = [&candidates] (juce::Button& ok, juce::Button& cancel) {
         auto* first = ok.getX() <= cancel.getX() ? &ok : &cancel;
         auto* second = first == &ok ? &cancel : &ok;
         for (auto* b : { first, second })
@@ -235,7 +235,7 @@ void QMBankBrowser::restoreFocus()
         return;
 
     auto* target = focusBeforePanel != nullptr && focusBeforePanel->isShowing() ? focusBeforePanel.getComponent()
-                                                                               : static_cast<juce::Component*> (&presetList);
+                                                                                : static_cast<juce::Component*> (&presetList);
     if (target->isShowing())
         target->grabKeyboardFocus();
 }

@@ -62,7 +62,7 @@ void FolderListModel::paintListBoxItem (int row, juce::Graphics& g, int width, i
         const bool searching = browser.viewMode == 2;
         g.setColour (browserColour (searching ? paletteEntry::accent : paletteEntry::dimText));
         text = juce::String (juce::CharPointer_UTF8 ("\xe2\x8c\x95  Search ("))
-             + (searching ? juce::String (browser.searchMatchCount) : juce::String ("type above")) + ")";
+               + (searching ? juce::String (browser.searchMatchCount) : juce::String ("type above")) + ")";
     }
     else
     {

@@ -69,7 +69,8 @@ void EdgeButtonLAF::drawButtonBackground (juce::Graphics& g, juce::Button& butto
 
     std::optional<juce::Colour> fill;
     if (filled)
-        fill = down ? accent.darker (0.25f) : highlighted ? accent.brighter (0.12f) : accent;
+        fill = down ? accent.darker (0.25f) : highlighted ? accent.brighter (0.12f)
+                                                          : accent;
     else if (down)
         fill = accent;
     else if (highlighted)

@@ -6,16 +6,14 @@
 void QMBankBrowser::wireMenusKeysAndPanels()
 {
     // A held press acts as a right click on the row under it, or on the empty area below.
-    presetListHold.onHold = [this] (const juce::MouseEvent& e)
-    {
+    presetListHold.onHold = [this] (const juce::MouseEvent& e) {
         const auto row = presetList.getRowContainingPosition (e.x, e.y);
         if (row >= 0 && row < getNumRows())
             listBoxItemClicked (row, e);
         else
             backgroundClicked (e);
     };
-    folderListHold.onHold = [this] (const juce::MouseEvent& e)
-    {
+    folderListHold.onHold = [this] (const juce::MouseEvent& e) {
         const auto row = folderList.getRowContainingPosition (e.x, e.y);
         if (row >= 0 && row < catModel.getNumRows())
             catModel.listBoxItemClicked (row, e);
@@ -40,8 +38,7 @@ void QMBankBrowser::wireMenusKeysAndPanels()
     addChildComponent (saveScrim);
     saveScrim.setInterceptsMouseClicks (true, false);
 
-    const auto panelHidden = [this] (std::initializer_list<juce::Button*> buttons, bool shown)
-    {
+    const auto panelHidden = [this] (std::initializer_list<juce::Button*> buttons, bool shown) {
         if (! shown)
             for (auto* button : buttons)
                 button->setWantsKeyboardFocus (false);
@@ -49,13 +46,10 @@ void QMBankBrowser::wireMenusKeysAndPanels()
         if (! shown)
             restoreFocus();
     };
-    savePanel.onVisibilityChanged = [this, panelHidden] (bool shown)
-    { panelHidden ({ &savePanel.modeToggle, &savePanel.okButton, &savePanel.cancelButton }, shown); };
-    warningPanel.onVisibilityChanged = [this, panelHidden] (bool shown)
-    { panelHidden ({ &warningPanel.okButton, &warningPanel.cancelButton }, shown); };
+    savePanel.onVisibilityChanged = [this, panelHidden] (bool shown) { panelHidden ({ &savePanel.modeToggle, &savePanel.okButton, &savePanel.cancelButton }, shown); };
+    warningPanel.onVisibilityChanged = [this, panelHidden] (bool shown) { panelHidden ({ &warningPanel.okButton, &warningPanel.cancelButton }, shown); };
 
-    const auto keepScrimBehind = [this]
-    {
+    const auto keepScrimBehind = [this] {
         if (saveScrim.isVisible())
             saveScrim.toBehind (warningPanel.isVisible() ? static_cast<juce::Component*> (&warningPanel) : &savePanel);
     };
@@ -66,7 +60,7 @@ void QMBankBrowser::wireMenusKeysAndPanels()
 void QMBankBrowser::updateScrim (bool show)
 {
     juce::Component* open = warningPanel.isVisible() ? static_cast<juce::Component*> (&warningPanel)
-                          : savePanel.isVisible()    ? &savePanel
+                            : savePanel.isVisible()  ? &savePanel
                                                      : nullptr;
     if (! show || open == nullptr)
     {

@@ -100,8 +100,8 @@ public:
     void resized() override;
     void paint (juce::Graphics&) override;
 
-    juce::String text; // the question
-    bool okOnly = false; // CANCEL hidden, OK alone
+    juce::String text;                                   // the question
+    bool okOnly = false;                                 // CANCEL hidden, OK alone
     EdgeButtonLAF cancelLook { false }, okLook { true }; // outlive the buttons
     PanelKeyButton<juce::TextButton> okButton { "OK" };
     PanelKeyButton<juce::TextButton> cancelButton { "CANCEL" };

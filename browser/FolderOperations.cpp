@@ -16,7 +16,7 @@ namespace
 juce::String goneBeforeDeleteText (const juce::String& folderPath, const juce::String& ending)
 {
     return "The folder " + inQuotes (shownFolderName (folderPath)) + " is gone (renamed, moved or deleted outside V19). "
-         + ending;
+           + ending;
 }
 
 juce::String counted (int count, const juce::String& word)
@@ -90,8 +90,7 @@ void QMBankBrowser::commitFolderName()
     const auto parent = renaming ? parentOf (folderBeingRenamed) : newFolderParent;
     const auto target = juce::File (parent).getChildFile (name).getFullPathName();
 
-    const auto selectFolder = [this] (const juce::String& folder)
-    {
+    const auto selectFolder = [this] (const juce::String& folder) {
         for (int i = 0; i < folderPaths.size(); ++i)
             if (folderPaths[i].equalsIgnoreCase (folder))
             {
@@ -181,12 +180,11 @@ void countFolderContents (const juce::String& folder, int& presetCount, int& oth
         return;
 
     int all = 0;
-    platform::walkFolder (juce::File (folder), [&] (const platform::FolderEntry& entry)
-    {
+    platform::walkFolder (juce::File (folder), [&] (const platform::FolderEntry& entry) {
         if (entry.name.startsWithChar ('.'))
             return platform::WalkStep::skipFolder; // hidden: left out with everything inside
         if (entry.isFolder)
-            return platform::WalkStep::carryOn;    // links to folders are listed, never entered
+            return platform::WalkStep::carryOn; // links to folders are listed, never entered
 
         ++all;
         if (entry.name.endsWithIgnoreCase (ids::presetExtension))
@@ -227,8 +225,7 @@ void QMBankBrowser::confirmDeleteFolder (juce::String folderPath)
 
 void QMBankBrowser::deleteFolderConfirmed (juce::String folderPath)
 {
-    const auto showParent = [this, &folderPath]
-    {
+    const auto showParent = [this, &folderPath] {
         const auto parentIndex = folderIndexOf (parentOf (folderPath));
         currentFolderIndex = parentIndex > 0 ? parentIndex : 0;
         foldersClickedLast = false;

@@ -38,8 +38,8 @@ void HoldToMenu::mouseDown (const juce::MouseEvent& e)
             return;
 
     const auto inList = e.getEventRelativeTo (watched);
-    press = Press { e.source,        inList.position, inList.mouseDownPosition, e.mods,       e.pressure,
-                    e.orientation,   e.rotation,      e.tiltX,                  e.tiltY,      e.eventTime,
+    press = Press { e.source, inList.position, inList.mouseDownPosition, e.mods, e.pressure,
+                    e.orientation, e.rotation, e.tiltX, e.tiltY, e.eventTime,
                     e.mouseDownTime, e.getNumberOfClicks(), now() };
     armed = true;
     startTimer (holdMs);

@@ -239,13 +239,13 @@ void QMBankBrowser::step (int direction)
         updateNeighbours (cur);
 
     const auto paths = shownPresetPaths;
-    walkAndReport (walkStart (cur, direction, paths, true), cur, direction, paths,
-                   [this] (int row)
-                   {
-                       loadRow (row, false);
-                       return true;
-                   },
-                   "No other preset here can be read.");
+    walkAndReport (
+        walkStart (cur, direction, paths, true), cur, direction, paths,
+        [this] (int row) {
+            loadRow (row, false);
+            return true;
+        },
+        "No other preset here can be read.");
 }
 
 void QMBankBrowser::stepWholeBank (int direction)
@@ -291,19 +291,19 @@ void QMBankBrowser::stepWholeBank (int direction)
         }
     }
 
-    walkAndReport (walkStart (cur, direction, all, false), cur, direction, all,
-                   [this, &all] (int i)
-                   {
-                       const auto row = selectFolderOf (all[i]) ? firstSamePath (shownPresetPaths, all[i]) : -1;
-                       if (row < 0)
-                           return false;
-                       auto* const before = walkOrderOverride;
-                       walkOrderOverride = &all;
-                       loadRow (row, false);
-                       walkOrderOverride = before;
-                       return true;
-                   },
-                   "No other preset in the bank can be read.");
+    walkAndReport (
+        walkStart (cur, direction, all, false), cur, direction, all,
+        [this, &all] (int i) {
+            const auto row = selectFolderOf (all[i]) ? firstSamePath (shownPresetPaths, all[i]) : -1;
+            if (row < 0)
+                return false;
+            auto* const before = walkOrderOverride;
+            walkOrderOverride = &all;
+            loadRow (row, false);
+            walkOrderOverride = before;
+            return true;
+        },
+        "No other preset in the bank can be read.");
 }
 
 int QMBankBrowser::walkStart (int cur, int direction, const juce::StringArray& list, bool lastMatch) const
@@ -314,16 +314,17 @@ int QMBankBrowser::walkStart (int cur, int direction, const juce::StringArray& l
     // The current preset is not listed (renamed, moved or deleted): go on from the remembered
     // neighbours, when they came from this same list.
     const bool remembered = walkKey.isNotEmpty() && walkKey == walkContextKey();
-    const auto find = [&] (const juce::String& path)
-    {
+    const auto find = [&] (const juce::String& path) {
         if (! remembered)
             return -1;
         return lastMatch ? lastSamePath (list, path) : firstSamePath (list, path);
     };
     const auto p = find (previousPresetPath), x = find (nextPresetPath);
     if (direction < 1)
-        return p >= 0 ? p : x >= 0 ? x - 1 : list.size() - 1;
-    return x >= 0 ? x : p >= 0 ? p + 1 : 0;
+        return p >= 0 ? p : x >= 0 ? x - 1
+                                   : list.size() - 1;
+    return x >= 0 ? x : p >= 0 ? p + 1
+                               : 0;
 }
 
 void QMBankBrowser::walkAndReport (int target, int cur, int direction, const juce::StringArray& list,

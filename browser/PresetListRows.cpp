@@ -52,8 +52,7 @@ void QMBankBrowser::paintListBoxItem (int row, juce::Graphics& g, int width, int
         const auto root = folderPaths[0];
         const auto folderText = folder.equalsIgnoreCase (root)
                                     ? juce::String ("root")
-                                    : sanitiseDisplayText (juce::File (folder).getRelativePathFrom (juce::File (root))
-                                                               .replace (juce::File::getSeparatorString(), middleDotJoin));
+                                    : sanitiseDisplayText (juce::File (folder).getRelativePathFrom (juce::File (root)).replace (juce::File::getSeparatorString(), middleDotJoin));
         const juce::Font folderFont (0.5f * (float) height);
         const auto c = juce::jmin ((int) std::ceil (folderFont.getStringWidthFloat (folderText))
                                        + juce::roundToInt (0.4f * (float) height),
@@ -117,7 +116,7 @@ void QMBankBrowser::listBoxItemClicked (int row, const juce::MouseEvent& e)
 {
     // Did this very press move the selection here? Then a star click puts it back.
     const bool pressSelected = selectedWithMouseDown && row == currentSelectedRow && selectionPressTime != 0
-                            && selectionPressTime == e.mouseDownTime.toMilliseconds();
+                               && selectionPressTime == e.mouseDownTime.toMilliseconds();
     const auto rowBefore = previousSelectedRow;
     selectedWithMouseDown = false;
 
@@ -174,16 +173,16 @@ juce::String QMBankBrowser::statusHintText() const
     {
         if (unread > 0)
             return "no match yet for " + typed + " - still reading " + juce::String (unread) + " of "
-                 + juce::String (total) + " presets.";
+                   + juce::String (total) + " presets.";
         return "nothing matches " + typed + ". Descriptions and tags are searched too; type #tag to search tags only."
-             + (favouritesOnly ? " The star is lit, so only favorites were considered." : "");
+               + (favouritesOnly ? " The star is lit, so only favorites were considered." : "");
     }
 
     if (searchMatchCount > maxSearchRows)
         return "showing the first " + juce::String (maxSearchRows) + " of " + juce::String (searchMatchCount)
-             + " matches - type another word.";
+               + " matches - type another word.";
 
     return juce::String (searchMatchCount) + " match" + (searchMatchCount == 1 ? "" : "es") + " for " + typed
-         + " - the folder each one lives in is on the right."
-         + (unread > 0 ? " Still reading " + juce::String (unread) + " presets." : juce::String());
+           + " - the folder each one lives in is on the right."
+           + (unread > 0 ? " Still reading " + juce::String (unread) + " presets." : juce::String());
 }

@@ -38,8 +38,8 @@ bool nameTakenByAnotherFile (const juce::String& target, const juce::String& sel
 
     const juce::File wanted (target);
     for (const auto& entry : juce::RangedDirectoryIterator (wanted.getParentDirectory(), false, "*",
-                                                             juce::File::findFilesAndDirectories,
-                                                             juce::File::FollowSymlinks::no))
+                                                            juce::File::findFilesAndDirectories,
+                                                            juce::File::FollowSymlinks::no))
     {
         const auto candidate = entry.getFile().getFullPathName();
         if (candidate != self && entry.getFile().getFileName().equalsIgnoreCase (wanted.getFileName())

@@ -46,8 +46,7 @@ QMBankBrowser::QMBankBrowser (PresetHost& presetHost, Clock clock)
     setLookAndFeel (&browserLaf);
     folderList.setModel (&catModel);
 
-    folderList.onDropRowChanged = [this] (int row)
-    {
+    folderList.onDropRowChanged = [this] (int row) {
         if (row != dropHighlightRow)
         {
             dropHighlightRow = row;
@@ -55,8 +54,7 @@ QMBankBrowser::QMBankBrowser (PresetHost& presetHost, Clock clock)
         }
     };
     folderList.onItemDropped = [this] (const juce::String& description, int row) { handleDrop (description, row); };
-    folderList.onRowChangedByKey = [this] (int row)
-    {
+    folderList.onRowChangedByKey = [this] (int row) {
         foldersClickedLast = true;
         if (row == 0)
             showFavourites();
@@ -67,8 +65,7 @@ QMBankBrowser::QMBankBrowser (PresetHost& presetHost, Clock clock)
         }
     };
     // Moving through the preset list with the keys loads each preset.
-    presetList.onRowChangedByKey = [this] (int row)
-    {
+    presetList.onRowChangedByKey = [this] (int row) {
         describeRow (row);
         loadRow (row, false);
     };
@@ -93,8 +90,7 @@ QMBankBrowser::QMBankBrowser (PresetHost& presetHost, Clock clock)
     addAndMakeVisible (starButton);
     starButton.setLookAndFeel (&glyphFitLaf);
     starButton.setClickingTogglesState (true);
-    starButton.onClick = [this]
-    {
+    starButton.onClick = [this] {
         favouritesOnly = starButton.getToggleState();
         if (viewMode == 2)
         {
@@ -224,7 +220,7 @@ void QMBankBrowser::refreshAll()
     const auto fingerprint = bankFingerprint (root);
 
     const auto rememberedFolder = juce::isPositiveAndBelow (currentFolderIndex, folderPaths.size()) ? folderPaths[currentFolderIndex]
-                                                                                              : juce::String();
+                                                                                                    : juce::String();
     const auto rememberedPreset = selectedPresetPath();
 
     folderPaths.clear();
@@ -258,7 +254,8 @@ void QMBankBrowser::refreshAll()
         showFolder (currentFolderIndex);
 
     folderList.updateContent();
-    folderList.selectRow (viewMode == 1 ? 0 : viewMode == 2 ? 1 : currentFolderIndex + 2);
+    folderList.selectRow (viewMode == 1 ? 0 : viewMode == 2 ? 1
+                                                            : currentFolderIndex + 2);
 
     if (rememberedPreset.isNotEmpty())
         selectPresetRowIgnoringCase (rememberedPreset, true);
@@ -306,8 +303,7 @@ void QMBankBrowser::showSearchResults()
     shownPresetPaths.clear();
     searchMatchCount = 0;
 
-    const auto isTombstoned = [this] (const juce::String& path)
-    {
+    const auto isTombstoned = [this] (const juce::String& path) {
         if (removedFiles.count (path) > 0)
             return true;
         for (const auto& prefix : removedFolderPrefixes)
@@ -329,8 +325,7 @@ void QMBankBrowser::showSearchResults()
                     continue;
             }
 
-            const bool matches = std::all_of (words.begin(), words.end(), [&entry] (const juce::String& word)
-                                              { return matchesSearchWord (word, entry.searchText, entry.tagKeys); });
+            const bool matches = std::all_of (words.begin(), words.end(), [&entry] (const juce::String& word) { return matchesSearchWord (word, entry.searchText, entry.tagKeys); });
             if (! matches)
                 continue;
 
@@ -557,12 +552,12 @@ juce::String QMBankBrowser::hoverHintForControls() const
         return "Names a new preset.";
     if (over (renameButton))
         return foldersClickedLast ? "Renames the FOLDER highlighted on the left, because that is what you clicked "
-                                       "last. The presets inside keep their own names untouched."
-                                     : "Renames the selected preset and re-edits its description. Click a folder on "
-                                       "the left first if you mean to rename the folder.";
+                                    "last. The presets inside keep their own names untouched."
+                                  : "Renames the selected preset and re-edits its description. Click a folder on "
+                                    "the left first if you mean to rename the folder.";
     if (over (deleteButton))
         return foldersClickedLast ? "Moves the selected folder and everything in it to the Trash."
-                                     : "Moves the selected preset to the Trash.";
+                                  : "Moves the selected preset to the Trash.";
     if (over (closeButton))
         return "Closes the browser. Nothing is saved or discarded by closing.";
     if (over (searchBox))
@@ -614,7 +609,7 @@ juce::String QMBankBrowser::savePanelFieldHint() const
         return "Up to " + juce::String (200) + " characters, read in the browser before loading.";
     if (over (savePanel.tagsEditor))
         return "Up to " + juce::String (12) + " tags, " + juce::String (24)
-             + " characters each, comma separated. Search #warm to find them.";
+               + " characters each, comma separated. Search #warm to find them.";
     return {};
 }
 
@@ -628,8 +623,7 @@ juce::String QMBankBrowser::loadFailureText (const juce::String& path, const juc
 void QMBankBrowser::triggerAsyncRefresh()
 {
     juce::WeakReference<juce::Component> self (this);
-    juce::MessageManager::callAsync ([self]
-    {
+    juce::MessageManager::callAsync ([self] {
         if (auto* browser = browserFromWeakReference (self))
             browser->handleAsyncRefresh();
     });
@@ -664,8 +658,7 @@ void QMBankBrowser::setLoadedPresetAndNotifyBars (const juce::String& path, cons
     processor.clearLoadedPreset();
     processor.setRememberedPreset (path, name);
 
-    std::function<void (juce::Component&)> visit = [&visit] (juce::Component& c)
-    {
+    std::function<void (juce::Component&)> visit = [&visit] (juce::Component& c) {
         if (auto* bar = dynamic_cast<PresetFileCheck*> (&c))
             bar->checkPresetFileNow();
         for (auto* child : c.getChildren())

@@ -58,7 +58,7 @@ public:
     using SaveScrim = BrowserPanelScrim;
 
     static constexpr int pollIntervalMs = 250;
-    static constexpr int ticksPerPass = 6;      // a pass at most every 1.5 s
+    static constexpr int ticksPerPass = 6; // a pass at most every 1.5 s
     static constexpr int statusShowMs = 4000;
     static constexpr int maxSearchRows = 500;   // matches beyond it are counted, not listed
     static const juce::String folderDragPrefix; // "V19FOLDER:" + path describes a dragged folder
@@ -349,7 +349,7 @@ public:
     std::function<void (const juce::String&)> onNameChanged;  // RENAME of the loaded preset: headerName
     std::function<void (const juce::String&)> onStatus;       // showStatus while hidden
     std::function<bool (const juce::String&)> fitsStatusLine;
-    std::function<bool()> tooltipsEnabled;                     // help texts on; empty counts as on
+    std::function<bool()> tooltipsEnabled; // help texts on; empty counts as on
 
     // Context menus, keys and focus, the panels' backdrop -----------------------------------
     // (BrowserContextMenus.cpp, BrowserKeyboard.cpp, BrowserPanelHooks.cpp). Message thread.
@@ -393,7 +393,7 @@ public:
     bool selectedWithMouseDown = false;
     juce::int64 selectionPressTime = 0;
 
-    PresetHost& processor;  // the preset session of the editor's processor
+    PresetHost& processor; // the preset session of the editor's processor
     Clock now;
 
     CatListBox folderList { "cats", nullptr };
@@ -407,12 +407,12 @@ public:
     juce::TextButton deleteButton { "DELETE" };
     juce::TextButton closeButton { "CLOSE" };
 
-    juce::StringArray folderPaths;   // the bank root, then every sub-folder in natural order
-    juce::StringArray shownPresetPaths;    // the preset list's rows
-    int currentFolderIndex = 0;           // index into folderPaths shown in folder view
-    int viewMode = 0;                // 0 folder view, 1 Favorites, 2 Search
-    juce::StringArray favouriteKeys; // bank keys, as last loaded
-    bool bankRootPresent = false;    // the root held something at the last full refresh
+    juce::StringArray folderPaths;                            // the bank root, then every sub-folder in natural order
+    juce::StringArray shownPresetPaths;                       // the preset list's rows
+    int currentFolderIndex = 0;                               // index into folderPaths shown in folder view
+    int viewMode = 0;                                         // 0 folder view, 1 Favorites, 2 Search
+    juce::StringArray favouriteKeys;                          // bank keys, as last loaded
+    bool bankRootPresent = false;                             // the root held something at the last full refresh
     juce::String previousPresetPath, nextPresetPath, walkKey; // stepping neighbours
     // The folders' fingerprints at the last refresh and the last bank-order listing; 0 where
     // the listing was taken within the folders' timestamp tick (take it again).
@@ -422,7 +422,7 @@ public:
     juce::StringArray* walkOrderOverride = nullptr; // not owned
 
     juce::String headerName { "INIT" };
-    juce::String rowHint;        // description line of the selected row
+    juce::String rowHint; // description line of the selected row
     juce::String statusText;
     juce::uint32 statusUntilMs = 0; // `now` value until which statusText shows; 0 = none
     juce::String hoverHint;
@@ -453,9 +453,9 @@ public:
     SavePanel savePanel;
     juce::uint32 savePanelHintUntilMs = 0;
 
-    bool renamePresetMode = false;         // the save panel is open for RENAME of a preset
+    bool renamePresetMode = false;    // the save panel is open for RENAME of a preset
     bool editDescriptionMode = false; // ... for the description and tags only
-    bool folderPanelMode = false;           // ... for NEW FOLDER or RENAME FOLDER
+    bool folderPanelMode = false;     // ... for NEW FOLDER or RENAME FOLDER
     juce::String folderBeingRenamed;
     juce::String newFolderParent;
 
@@ -465,7 +465,7 @@ public:
     bool foldersClickedLast = false; // RENAME and DELETE then act on the folder
     int dropHighlightRow = -1;
     std::uint64_t listedFingerprint = 0; // bank fingerprint as last listed
-    int pendingRefreshGeneration = -1;     // carried by the index message being delivered
+    int pendingRefreshGeneration = -1;   // carried by the index message being delivered
 
     SaveScrim saveScrim;
     HoldToMenu presetListHold { now }, folderListHold { now };

@@ -42,8 +42,7 @@ void QMBankBrowser::askToConfirm (const juce::String& text, std::function<void()
     warningPanel.okOnly = false;
     warningPanel.resized();
     warningPanel.text = text;
-    warningPanel.okButton.onClick = [this, confirm = std::move (onConfirm)]
-    {
+    warningPanel.okButton.onClick = [this, confirm = std::move (onConfirm)] {
         // The action may open another question, which replaces this handler: keep a copy.
         const auto action = confirm;
         warningPanel.setVisible (false);

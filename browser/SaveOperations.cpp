@@ -30,7 +30,7 @@ bool savedBesideTheDefault (const SavePlan& plan, bool isSaveAs)
 
     const juce::File target (plan.target), startup (DefaultPreset::path());
     return target != startup && target.getParentDirectory() == startup.getParentDirectory()
-        && presetNameFromPath (plan.target).startsWith ("Default");
+           && presetNameFromPath (plan.target).startsWith ("Default");
 }
 } // namespace
 

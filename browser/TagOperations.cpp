@@ -29,8 +29,7 @@ struct TagsMenuContext
 // Only the tags value changes: the note and everything else stay exactly as stored.
 PresetFile::Visitor setTagsOnlyVisitor (const juce::StringArray& tags)
 {
-    return [tags] (juce::XmlElement& root)
-    {
+    return [tags] (juce::XmlElement& root) {
         if (root.getTagName() != ids::treeType)
             return false;
         PresetFile::setStringExtra (root, ids::presetTags, joinTags (tags));
@@ -41,8 +40,7 @@ PresetFile::Visitor setTagsOnlyVisitor (const juce::StringArray& tags)
 std::function<void (int)> tagsMenuCallback (QMBankBrowser& browser, const juce::String& presetPath,
                                             const juce::StringArray& menuTags)
 {
-    return [context = TagsMenuContext { &browser, presetPath, menuTags }] (int id)
-    {
+    return [context = TagsMenuContext { &browser, presetPath, menuTags }] (int id) {
         if (auto* b = context.browser.getComponent())
             b->tagsMenuResult (context.presetPath, context.menuTags, id);
     };
@@ -168,8 +166,7 @@ void QMBankBrowser::buildTagsMenu (const juce::String& presetPath, std::vector<I
     items.push_back ({ descriptionEditorId, "New tag...", true, false, {} });
 
     if ((int) bankTags.size() > menuTags.size())
-        items.push_back ({ descriptionEditorId, "More tags... (" + juce::String ((int) bankTags.size()) + " in the bank)",
-                           true, false, {} });
+        items.push_back ({ descriptionEditorId, "More tags... (" + juce::String ((int) bankTags.size()) + " in the bank)", true, false, {} });
 }
 
 void QMBankBrowser::addTagItems (const juce::String& tag, bool ticked)

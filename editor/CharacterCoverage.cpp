@@ -15,7 +15,7 @@ struct FontBytes
     uint32_t u32 (size_t offset) const noexcept { return ((uint32_t) u16 (offset) << 16) | u16 (offset + 2); }
 };
 
-constexpr uint32_t cmapTag = 0x636d6170;  // 'cmap'
+constexpr uint32_t cmapTag = 0x636d6170; // 'cmap'
 
 size_t findTable (const FontBytes& font, uint32_t tag)
 {

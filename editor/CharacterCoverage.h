@@ -27,5 +27,5 @@ private:
     void add (uint32_t first, uint32_t last);
     void mergeRanges();
 
-    std::vector<std::pair<uint32_t, uint32_t>> ranges;  // inclusive, sorted and disjoint after reading
+    std::vector<std::pair<uint32_t, uint32_t>> ranges; // inclusive, sorted and disjoint after reading
 };

@@ -15,8 +15,7 @@ void forEachDescendant (juce::Component& root, Visit&& visit)
 
 void removeButtonKeyboardFocus (juce::Component& root)
 {
-    forEachDescendant (root, [] (juce::Component& c)
-    {
+    forEachDescendant (root, [] (juce::Component& c) {
         if (dynamic_cast<juce::Button*> (&c) != nullptr)
             c.setWantsKeyboardFocus (false);
     });
@@ -24,8 +23,7 @@ void removeButtonKeyboardFocus (juce::Component& root)
 
 void removeSliderClickResetModifiers (juce::Component& root)
 {
-    forEachDescendant (root, [] (juce::Component& c)
-    {
+    forEachDescendant (root, [] (juce::Component& c) {
         if (auto* slider = dynamic_cast<juce::Slider*> (&c); slider != nullptr && slider->isDoubleClickReturnEnabled())
             slider->setDoubleClickReturnValue (true, slider->getDoubleClickReturnValue(), juce::ModifierKeys());
     });

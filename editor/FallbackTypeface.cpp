@@ -72,8 +72,7 @@ void FallbackTypeface::forEachRun (const juce::String& text, RunFunction&& run)
 float FallbackTypeface::getStringWidth (const juce::String& text)
 {
     float width = 0.0f;
-    forEachRun (text, [&] (juce::Typeface& face, float scale, bool, const juce::String& piece)
-                { width += face.getStringWidth (piece) * scale; });
+    forEachRun (text, [&] (juce::Typeface& face, float scale, bool, const juce::String& piece) { width += face.getStringWidth (piece) * scale; });
     return width;
 }
 
@@ -82,8 +81,7 @@ void FallbackTypeface::getGlyphPositions (const juce::String& text, juce::Array<
     xOffsets.add (0.0f);
     float x = 0.0f;
 
-    forEachRun (text, [&] (juce::Typeface& face, float scale, bool isFallback, const juce::String& piece)
-    {
+    forEachRun (text, [&] (juce::Typeface& face, float scale, bool isFallback, const juce::String& piece) {
         juce::Array<int> pieceGlyphs;
         juce::Array<float> pieceOffsets;
         face.getGlyphPositions (piece, pieceGlyphs, pieceOffsets);

@@ -9,11 +9,21 @@
 namespace
 {
 // The header's entries in the editor's help-text table (the title has its own).
-enum HeaderHelp { abToggleHelp, copyIntoAHelp, copyIntoBHelp, menuHelp, brightnessHelp, layoutHelp };
+enum HeaderHelp
+{
+    abToggleHelp,
+    copyIntoAHelp,
+    copyIntoBHelp,
+    menuHelp,
+    brightnessHelp,
+    layoutHelp
+};
 juce::String headerHelp (HeaderHelp which) { return helpTexts::headerBar()[(int) which]; }
 
-const juce::String copyAToB { juce::CharPointer_UTF8 ("A\xe2\x86\x92" "B") };
-const juce::String copyBToA { juce::CharPointer_UTF8 ("B\xe2\x86\x92" "A") };
+const juce::String copyAToB { juce::CharPointer_UTF8 ("A\xe2\x86\x92"
+                                                      "B") };
+const juce::String copyBToA { juce::CharPointer_UTF8 ("B\xe2\x86\x92"
+                                                      "A") };
 
 constexpr int titleZoneRight = 222;
 constexpr int layoutTextX = 185;
@@ -53,8 +63,7 @@ HeaderBar::HeaderBar (PhosphorTheme& t, ABSlotStore& slots, std::function<void (
     brightnessSlider.setValue (0.0, juce::dontSendNotification);
     brightnessSlider.setDoubleClickReturnValue (true, 0.0);
     brightnessSlider.setMouseClickGrabsKeyboardFocus (false);
-    brightnessSlider.onValueChange = [this]
-    {
+    brightnessSlider.onValueChange = [this] {
         if (onBrightness)
             onBrightness ((float) brightnessSlider.getValue());
     };
@@ -62,8 +71,7 @@ HeaderBar::HeaderBar (PhosphorTheme& t, ABSlotStore& slots, std::function<void (
     addAndMakeVisible (brightnessSlider);
     brightnessSlider.addMouseListener (this, false);
 
-    menuButton.onClick = [this]
-    {
+    menuButton.onClick = [this] {
         if (onMenu)
             onMenu();
     };
@@ -72,8 +80,7 @@ HeaderBar::HeaderBar (PhosphorTheme& t, ABSlotStore& slots, std::function<void (
     LAFs::addStyledButton (*this, menuButton, menuLookAndFeel);
 
     abToggle.setClickingTogglesState (false);
-    abToggle.onClick = [this]
-    {
+    abToggle.onClick = [this] {
         if (onSwitchSlot)
             onSwitchSlot (slotBIsActive() ? 0 : 1);
         updateCopyButtonText();
@@ -81,8 +88,7 @@ HeaderBar::HeaderBar (PhosphorTheme& t, ABSlotStore& slots, std::function<void (
     LAFs::addStyledButton (*this, abToggle, abLookAndFeel);
 
     copyButton.setClickingTogglesState (false);
-    copyButton.onClick = [this]
-    {
+    copyButton.onClick = [this] {
         if (onCopySlot)
             onCopySlot();
         updateCopyButtonText();

@@ -60,7 +60,7 @@ public:
 
     std::function<void (const juce::String&)> onHelpText;
     std::function<void()> onMenu;
-    std::function<void (int)> onSwitchSlot;  // the slot to switch to
+    std::function<void (int)> onSwitchSlot; // the slot to switch to
     std::function<void()> onCopySlot;
 
     // The children, for the editor's layout and for tests.

@@ -14,9 +14,21 @@ namespace
 // The items' entries in the editor's help-text table, in the order of both pages.
 enum MenuHelp
 {
-    aboutHelp, manualsHelp, modKeysHelp, tooltipsHelp, wheelHelp, presetFolderHelp, defaultSizeHelp,
-    backHelp, quickGuidesHelp, englishScreenHelp, englishPrintHelp, germanScreenHelp, germanPrintHelp,
-    japaneseScreenHelp, japanesePrintHelp
+    aboutHelp,
+    manualsHelp,
+    modKeysHelp,
+    tooltipsHelp,
+    wheelHelp,
+    presetFolderHelp,
+    defaultSizeHelp,
+    backHelp,
+    quickGuidesHelp,
+    englishScreenHelp,
+    englishPrintHelp,
+    germanScreenHelp,
+    germanPrintHelp,
+    japaneseScreenHelp,
+    japanesePrintHelp
 };
 
 InlineMenuItem item (int id, const juce::String& text, MenuHelp help, bool ticked = false)
@@ -88,7 +100,7 @@ bool openUserGuide (const juce::File& guide)
     if (guide == juce::File() || ! guide.existsAsFile())
         return false;
 
-    platform::openInDesktop (guide);  // a failing desktop call shows nothing, as with any viewer
+    platform::openInDesktop (guide); // a failing desktop call shows nothing, as with any viewer
     return true;
 }
 

@@ -92,31 +92,32 @@ juce::String loudnessPanelRow (int row, bool drift)
         return "How far the held match has drifted since press, short-term. Re-press to re-capture.";
 
     static const juce::StringArray rows {
-        "Sample peak at the engine output",                                                                 // PEAK OUT
-        utf8 ("Stereo correlation \xe2\x80\x94 +1.0 mono, 0 decorrelated, \xe2\x88\x92" "1.0 out of phase"),  // CORR
-        utf8 ("Sustained gain reduction \xe2\x80\x94 addressable with Composure"),                          // GR SLOW
-        utf8 ("Peak-catching gain reduction \xe2\x80\x94 addressable with Grip"),                           // GR FAST
-        "Peak gain reduction since last reset (click to reset)",                                            // GR MAX
-        utf8 ("Final output trim \xe2\x80\x94 use available headroom or pull down for delivery"),           // TRIM
-        "Sample peak after TRIM at the plugin output. Positive values mean the file is above 0 dBFS.",      // TRIM PEAK
-        "Inter-sample peak (true-peak) at the plugin output. Dot flashes if signal exceeds 0 dBFS. Click row to reset.",  // TP MAX
-        utf8 ("Integrated loudness \xe2\x80\x94 the headline number"),                                      // LUFS-I
-        "Input minus output, integrated: negative when Zelna is adding loudness. What MATCH captures if you press now.",  // MATCH
-        utf8 ("Short-term loudness \xe2\x80\x94 3 second window"),                                          // LUFS-S
-        utf8 ("Momentary loudness \xe2\x80\x94 400 ms window"),                                             // LUFS-M
-        utf8 ("Loudness range \xe2\x80\x94 long-term dynamic spread"),                                      // LRA
-        utf8 ("Peak-to-loudness ratio \xe2\x80\x94 a measure of dynamics"),                                 // PLR
-        "Reset all time-integrated readouts (input peaks, LUFS, LRA, TP MAX, GR MAX, TRIM PEAK)",           // the reset button
-        "LFE channel sample peak. LFE bypasses the skyhook and is not stabilised; this is for monitoring only. Click row to reset.",  // LFE PEAK
-        "True-peak max-hold at plugin output, post-TRIM. Click to reset",                                   // TP OUT
-        "Measurement reference for LUFS and TP: current layout or 5.1 folddown for Atmos delivery",         // REF
-        "Integrated loudness of the whole linked group. The program-level delivery number.",                // GROUP LUFS-I
-        "Highest true peak across all linked instances. Use RESET to clear.",                               // GROUP TP MAX
-        "Loudness range of the whole linked group."                                                         // GROUP LRA
+        "Sample peak at the engine output", // PEAK OUT
+        utf8 ("Stereo correlation \xe2\x80\x94 +1.0 mono, 0 decorrelated, \xe2\x88\x92"
+              "1.0 out of phase"),                                                                                                   // CORR
+        utf8 ("Sustained gain reduction \xe2\x80\x94 addressable with Composure"),                                                   // GR SLOW
+        utf8 ("Peak-catching gain reduction \xe2\x80\x94 addressable with Grip"),                                                    // GR FAST
+        "Peak gain reduction since last reset (click to reset)",                                                                     // GR MAX
+        utf8 ("Final output trim \xe2\x80\x94 use available headroom or pull down for delivery"),                                    // TRIM
+        "Sample peak after TRIM at the plugin output. Positive values mean the file is above 0 dBFS.",                               // TRIM PEAK
+        "Inter-sample peak (true-peak) at the plugin output. Dot flashes if signal exceeds 0 dBFS. Click row to reset.",             // TP MAX
+        utf8 ("Integrated loudness \xe2\x80\x94 the headline number"),                                                               // LUFS-I
+        "Input minus output, integrated: negative when Zelna is adding loudness. What MATCH captures if you press now.",             // MATCH
+        utf8 ("Short-term loudness \xe2\x80\x94 3 second window"),                                                                   // LUFS-S
+        utf8 ("Momentary loudness \xe2\x80\x94 400 ms window"),                                                                      // LUFS-M
+        utf8 ("Loudness range \xe2\x80\x94 long-term dynamic spread"),                                                               // LRA
+        utf8 ("Peak-to-loudness ratio \xe2\x80\x94 a measure of dynamics"),                                                          // PLR
+        "Reset all time-integrated readouts (input peaks, LUFS, LRA, TP MAX, GR MAX, TRIM PEAK)",                                    // the reset button
+        "LFE channel sample peak. LFE bypasses the skyhook and is not stabilised; this is for monitoring only. Click row to reset.", // LFE PEAK
+        "True-peak max-hold at plugin output, post-TRIM. Click to reset",                                                            // TP OUT
+        "Measurement reference for LUFS and TP: current layout or 5.1 folddown for Atmos delivery",                                  // REF
+        "Integrated loudness of the whole linked group. The program-level delivery number.",                                         // GROUP LUFS-I
+        "Highest true peak across all linked instances. Use RESET to clear.",                                                        // GROUP TP MAX
+        "Loudness range of the whole linked group."                                                                                  // GROUP LRA
     };
     jassert (rows.size() == loudnessPanelRowCount);
 
-    return rows[row];  // empty beyond the rows
+    return rows[row]; // empty beyond the rows
 }
 
 juce::String loudnessPanelCommit()

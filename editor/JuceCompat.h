@@ -21,13 +21,49 @@ public:
     {
     }
 
-    [[nodiscard]] FontOptions withTypeface (juce::Typeface::Ptr face) const { auto o = *this; o.typeface = std::move (face); return o; }
-    [[nodiscard]] FontOptions withName (juce::String family) const { auto o = *this; o.name = std::move (family); o.typeface = nullptr; return o; }
-    [[nodiscard]] FontOptions withStyle (juce::String style) const { auto o = *this; o.styleName = std::move (style); return o; }
-    [[nodiscard]] FontOptions withHeight (float fontHeight) const { auto o = *this; o.height = fontHeight; return o; }
-    [[nodiscard]] FontOptions withKerningFactor (float factor) const { auto o = *this; o.kerning = factor; return o; }
-    [[nodiscard]] FontOptions withHorizontalScale (float scale) const { auto o = *this; o.horizontalScale = scale; return o; }
-    [[nodiscard]] FontOptions withUnderline (bool underline) const { auto o = *this; o.underlined = underline; return o; }
+    [[nodiscard]] FontOptions withTypeface (juce::Typeface::Ptr face) const
+    {
+        auto o = *this;
+        o.typeface = std::move (face);
+        return o;
+    }
+    [[nodiscard]] FontOptions withName (juce::String family) const
+    {
+        auto o = *this;
+        o.name = std::move (family);
+        o.typeface = nullptr;
+        return o;
+    }
+    [[nodiscard]] FontOptions withStyle (juce::String style) const
+    {
+        auto o = *this;
+        o.styleName = std::move (style);
+        return o;
+    }
+    [[nodiscard]] FontOptions withHeight (float fontHeight) const
+    {
+        auto o = *this;
+        o.height = fontHeight;
+        return o;
+    }
+    [[nodiscard]] FontOptions withKerningFactor (float factor) const
+    {
+        auto o = *this;
+        o.kerning = factor;
+        return o;
+    }
+    [[nodiscard]] FontOptions withHorizontalScale (float scale) const
+    {
+        auto o = *this;
+        o.horizontalScale = scale;
+        return o;
+    }
+    [[nodiscard]] FontOptions withUnderline (bool underline) const
+    {
+        auto o = *this;
+        o.underlined = underline;
+        return o;
+    }
 
     float getHeight() const noexcept { return height; }
     juce::Typeface::Ptr getTypeface() const { return typeface; }
@@ -50,12 +86,12 @@ public:
         return font;
     }
 
-    operator juce::Font() const { return toFont(); }  // NOLINT: stands in for juce::Font (FontOptions)
+    operator juce::Font() const { return toFont(); } // NOLINT: stands in for juce::Font (FontOptions)
 
 private:
     juce::Typeface::Ptr typeface;
     juce::String name, styleName;
-    float height = 14.0f;  // JUCE's default font height
+    float height = 14.0f; // JUCE's default font height
     float kerning = 0.0f;
     float horizontalScale = 1.0f;
     bool underlined = false;

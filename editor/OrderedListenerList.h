@@ -32,7 +32,7 @@ public:
     template <typename Callback>
     void call (Callback&& callback)
     {
-        const auto calledNow = listeners;  // a listener may add or remove listeners, itself included
+        const auto calledNow = listeners; // a listener may add or remove listeners, itself included
 
         for (auto* listener : calledNow)
             if (contains (listener))

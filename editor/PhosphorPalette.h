@@ -16,28 +16,28 @@ enum : int
     background = 0,
     panelFill = 3,
     browserPanelFill = 4,
-    fieldFill = 5,          // fields and lists
-    menuFill = 6,           // the in-window menu and the gesture card
+    fieldFill = 5, // fields and lists
+    menuFill = 6,  // the in-window menu and the gesture card
     browserButtonFill = 7,
-    recessedFill = 8,       // the browser's inner area, the preset bar
-    panelEditorFill = 10,   // the text fields of the browser's panels
+    recessedFill = 8,     // the browser's inner area, the preset bar
+    panelEditorFill = 10, // the text fields of the browser's panels
     buttonFill = 13,
     buttonFillOn = 14,
-    shade = 15,             // the base of shades and scrims
+    shade = 15, // the base of shades and scrims
     text = 23,
-    dimText = 24,           // captions, headings
+    dimText = 24, // captions, headings
     disabledText = 25,
     placeholderText = 26,
-    titleText = 27,         // titles and the preset bar's name
-    buttonText = 28,        // button texts and arrows
-    accent = 48,            // selection text, focus outlines, warnings, ticks in menus
-    bright = 50,            // the caret, lit buttons
-    link = 51,              // link text, kept readable against the background
+    titleText = 27,  // titles and the preset bar's name
+    buttonText = 28, // button texts and arrows
+    accent = 48,     // selection text, focus outlines, warnings, ticks in menus
+    bright = 50,     // the caret, lit buttons
+    link = 51,       // link text, kept readable against the background
     selectionFill = 53,
     accentFill = 54,
-    menuHighlight = 56,     // the menu row under the mouse
+    menuHighlight = 56, // the menu row under the mouse
     outline = 69,
-    softOutline = 70,       // separators and dividers
+    softOutline = 70, // separators and dividers
     presetBarOutline = 73
 };
 } // namespace paletteEntry
@@ -88,15 +88,15 @@ juce::Colour overlayDim();
 PhosphorPalette& getCurrentPalette();
 
 // Contrast rules (WCAG 2 relative luminance), so link and bright texts stay readable.
-double relativeLuminance (juce::Colour colour);                      // alpha ignored
-juce::Colour ensureContrast (juce::Colour foreground, juce::Colour background);  // only lightens
-juce::Colour contrastSafeColour (const PhosphorTheme& theme);        // the link colour
+double relativeLuminance (juce::Colour colour);                                 // alpha ignored
+juce::Colour ensureContrast (juce::Colour foreground, juce::Colour background); // only lightens
+juce::Colour contrastSafeColour (const PhosphorTheme& theme);                   // the link colour
 
 // Theme scopes. Several editors can be open in one process, each with its own theme; an editor
 // registers itself with a function that makes its palette current, and a painter calls
 // activateThemeScopeFor (this) first thing in paint, which finds the editor it lies in.
 void registerThemeScope (juce::Component* component, std::function<void()> activate);
-void unregisterThemeScope (juce::Component* component);  // purges when it removed an entry
+void unregisterThemeScope (juce::Component* component); // purges when it removed an entry
 void purgeThemeScopeRegistry();
 void activateThemeScopeFor (juce::Component* component);
 

@@ -56,8 +56,7 @@ juce::Colour PhosphorTheme::getColour (float level) const noexcept
     const float k = type == PhosphorThemeType::green ? intensityOffset : (intensityOffset + 1.0f) * 0.8f - 1.0f;
     const float t = level + k;
 
-    auto channel = [t] (juce::uint8 mainByte, juce::uint8 brightByte)
-    {
+    auto channel = [t] (juce::uint8 mainByte, juce::uint8 brightByte) {
         const float m = (float) mainByte / 255.0f, b = (float) brightByte / 255.0f;
         return juce::jlimit (0.0f, 1.0f, m + (b - m) * t);
     };
@@ -120,7 +119,7 @@ void PhosphorTheme::applyTypeColours()
         case PhosphorThemeType::green: colours = &greenColours; break;
     }
 
-    if (colours == nullptr)  // a type value from outside 0..1 keeps the colours as they were
+    if (colours == nullptr) // a type value from outside 0..1 keeps the colours as they were
         return;
 
     mainColour = juce::Colour (colours->main);

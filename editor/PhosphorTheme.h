@@ -7,20 +7,20 @@
 // The two phosphors of the editor's screen.
 enum class PhosphorThemeType
 {
-    amber = 0,  // P3, the default
-    green = 1   // P1
+    amber = 0, // P3, the default
+    green = 1  // P1
 };
 
 // The glow levels the editor paints its ink at, named by their conventional use.
 namespace glow
 {
-constexpr float frame = 0.18f;      // frames, outlines, rules, dividers, inactive borders
-constexpr float secondary = 0.3f;   // secondary text, slider tracks, unlit captions
-constexpr float tick = 0.4f;        // ticks, centre marks, inner rings
-constexpr float accent = 0.55f;     // the palette's selection and focus colours
-constexpr float primary = 0.7f;     // primary text, value arcs and segments, hovered text
-constexpr float lit = 0.85f;        // lit fills, thumbs, pointers, pressed or toggled buttons
-constexpr float highlight = 0.95f;  // emphasised text: the phosphor's highlight colour itself
+constexpr float frame = 0.18f;     // frames, outlines, rules, dividers, inactive borders
+constexpr float secondary = 0.3f;  // secondary text, slider tracks, unlit captions
+constexpr float tick = 0.4f;       // ticks, centre marks, inner rings
+constexpr float accent = 0.55f;    // the palette's selection and focus colours
+constexpr float primary = 0.7f;    // primary text, value arcs and segments, hovered text
+constexpr float lit = 0.85f;       // lit fills, thumbs, pointers, pressed or toggled buttons
+constexpr float highlight = 0.95f; // emphasised text: the phosphor's highlight colour itself
 } // namespace glow
 
 // The editor's one colour and font model: ink by glow level (0 = faintest, 1 = brightest;
@@ -53,7 +53,7 @@ public:
 
     // Both notify the listeners only when something changed.
     void setType (PhosphorThemeType newType);
-    void setIntensityOffset (float offset);  // clamped to -1..1; a non-finite value counts as 0
+    void setIntensityOffset (float offset); // clamped to -1..1; a non-finite value counts as 0
 
     // Listeners are called in the order they were added, synchronously.
     void addListener (Listener* listener) { listeners.add (listener); }

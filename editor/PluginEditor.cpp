@@ -22,7 +22,8 @@ std::unique_ptr<juce::ParameterAttachment> makeAttachment (juce::AudioProcessorV
     if (parameter == nullptr)
         return nullptr;
 
-    return std::make_unique<juce::ParameterAttachment> (*parameter, [] (float) {}, nullptr);
+    return std::make_unique<juce::ParameterAttachment> (
+        *parameter, [] (float) {}, nullptr);
 }
 } // namespace
 
@@ -62,7 +63,7 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
     theme.setType (EditorPrefs::isGreenTheme (*prefs) ? PhosphorThemeType::green : PhosphorThemeType::amber);
     const float intensityOffset = EditorPrefs::getIntensityOffset (*prefs);
     theme.setIntensityOffset (intensityOffset);
-    header.setBrightness (intensityOffset);  // the slider limits it to its own range
+    header.setBrightness (intensityOffset); // the slider limits it to its own range
     processor.setSkyTau (EditorPrefs::getSkyTau (*prefs));
     lookAndFeel.applyThemeColours();
 
@@ -101,7 +102,7 @@ PluginEditor::PluginEditor (PluginProcessor& p, Clock clock)
 
     tabChain.wrap = true;
     controls.linkValueLabelTabs (tabChain);
-    tabChain.add (&metering.getLoudnessPanel().trimLabel);  // TRIM closes the chain
+    tabChain.add (&metering.getLoudnessPanel().trimLabel); // TRIM closes the chain
 
     header.onMenu = [this] { showHelpPages(); };
     utilityRow.onKeyLinkClicked = [this] { onKeyLinkClicked(); };
@@ -197,8 +198,7 @@ void PluginEditor::activatePalette()
 void PluginEditor::registerPaletteScope()
 {
     juce::Component::SafePointer<PluginEditor> self (this);
-    registerThemeScope (this, [self]
-    {
+    registerThemeScope (this, [self] {
         if (auto* editor = self.getComponent())
             editor->activatePalette();
     });
@@ -254,7 +254,7 @@ void PluginEditor::onInputPeakReset (bool right)
 
 PluginProcessor::GRStripSample PluginEditor::pollGrSample()
 {
-    return meteringFeeds::takeGrSample (processor, hiResNow());  // takes the fast peak, fresh or not
+    return meteringFeeds::takeGrSample (processor, hiResNow()); // takes the fast peak, fresh or not
 }
 
 void PluginEditor::onGrRangeChanged (int rangeDb)

@@ -48,9 +48,9 @@ public:
     ~PluginEditor() override;
 
     void paint (juce::Graphics&) override;
-    void paintOverChildren (juce::Graphics&) override;  // the veil while bypassed
-    void resized() override;                            // lays every child out on the design canvas
-    void moved() override;                              // re-fits to a display with another user area
+    void paintOverChildren (juce::Graphics&) override; // the veil while bypassed
+    void resized() override;                           // lays every child out on the design canvas
+    void moved() override;                             // re-fits to a display with another user area
 
     // The help strip's own line and its click (events whose component is the editor).
     void mouseMove (const juce::MouseEvent&) override;
@@ -62,14 +62,14 @@ public:
                          std::function<void (int)> onResult) override;
 
     // Timer ids and periods.
-    static constexpr int overlayTimerId = 0;  // overlay fallback, 100 ms
-    static constexpr int statusTimerId = 2;   // state-change sync and status expiry, 100 ms
-    static constexpr int hostTimerId = 3;     // display, width commit and host notification, 500 ms
-    static constexpr int bypassTimerId = 4;   // repaint when bypass changes, 50 ms
+    static constexpr int overlayTimerId = 0; // overlay fallback, 100 ms
+    static constexpr int statusTimerId = 2;  // state-change sync and status expiry, 100 ms
+    static constexpr int hostTimerId = 3;    // display, width commit and host notification, 500 ms
+    static constexpr int bypassTimerId = 4;  // repaint when bypass changes, 50 ms
 
-    static constexpr int designWidth = WindowSizing::designWidth;  // every child is laid out on it
+    static constexpr int designWidth = WindowSizing::designWidth; // every child is laid out on it
     static constexpr int pendingMessageMs = 8000;
-    static constexpr double staleAudioMs = meteringFeeds::staleAfterMs;  // readouts this old count as silence
+    static constexpr double staleAudioMs = meteringFeeds::staleAfterMs; // readouts this old count as silence
 
     // The one way tests reach inside: they run the timers and the feeds' operations directly
     // and read the children (tests/editor/PluginEditorTestAccess.h).
@@ -114,7 +114,7 @@ private:
     //==============================================================================================
     // Theme. applyTheme recomputes this editor's palette and makes it the current one.
     void applyTheme();
-    void activatePalette();  // copies this editor's palette into the current palette
+    void activatePalette(); // copies this editor's palette into the current palette
     void registerPaletteScope();
 
     //==============================================================================================
@@ -150,8 +150,8 @@ private:
     void onKeyLinkClicked();
 
     bool isMatchOn() const;
-    bool isBypassed() const;        // the cached bypass value is above 0.5
-    bool isAudioFresh() const;      // the last audio block is less than 250 ms old
+    bool isBypassed() const;   // the cached bypass value is above 0.5
+    bool isAudioFresh() const; // the last audio block is less than 250 ms old
 
     // Metering region and help strip (editor/PluginEditorMetering.cpp, PluginEditorHelp.cpp).
     void wireMeteringFeeds();
@@ -202,7 +202,7 @@ private:
     void reconcileHostSize();
     void trackParentSize();
     void nudgeToSize (juce::Rectangle<int> target);
-    int hasFractionalScale() const;  // 1 when the display scale is fractional: a pixel of tolerance
+    int hasFractionalScale() const; // 1 when the display scale is fractional: a pixel of tolerance
     // The help strip's top in canvas units, 1..designHeight.
     int contentHeightAboveStrip() const;
     int helpStripCanvasHeight() const;
@@ -221,7 +221,7 @@ private:
     void showHelpPages();
     void runHelpItem (int id);
     void findUserGuides();
-    void openUserGuide (const juce::File& guide);  // a missing guide gives a status text
+    void openUserGuide (const juce::File& guide); // a missing guide gives a status text
     void showModKeys();
     void showVersionWindow();
     void showInlineMenuPages (juce::Component* anchor, juce::Point<int> anchorPoint,
@@ -233,42 +233,42 @@ private:
     // Members in construction order; destruction runs the other way, so every widget dies
     // before the theme and look-and-feels it paints with.
 
-    bool freshState;                                      // the state carries no editor values yet
-    std::shared_ptr<V19FontLookAndFeel> fontLookAndFeel;  // keeps the process-wide font look-and-feel alive
+    bool freshState;                                     // the state carries no editor values yet
+    std::shared_ptr<V19FontLookAndFeel> fontLookAndFeel; // keeps the process-wide font look-and-feel alive
     PluginProcessor& processor;
     Clock now;
     HiResClock meterClock = systemHiResClock();
     PhosphorTheme theme;
     PhosphorLookAndFeel lookAndFeel;
 
-    std::unique_ptr<juce::PropertiesFile> prefs;  // the editor preferences (EditorPrefs)
-    ValueLabelTabChain tabChain;                  // the Tab order of the value labels
+    std::unique_ptr<juce::PropertiesFile> prefs; // the editor preferences (EditorPrefs)
+    ValueLabelTabChain tabChain;                 // the Tab order of the value labels
 
     HeaderBar header;
 
-    MeteringRegion metering;  // InputMeter, GRStrip, LoudnessPanel on the theme
+    MeteringRegion metering; // InputMeter, GRStrip, LoudnessPanel on the theme
 
     ControlsRow controls;
     UtilityRow utilityRow;
 
-    TooltipStrip helpStrip;  // hover help and status texts
+    TooltipStrip helpStrip; // hover help and status texts
 
     VersionWindowGui versionWindow;
 
-    ModKeysCard gestureCard;  // with its backdrop
+    ModKeysCard gestureCard; // with its backdrop
 
     std::unique_ptr<QMBankBrowser> browser;
 
     std::unique_ptr<QMBankBar> bankBar; // refers to the browser: destroyed first
 
-    InlineMenu menu;  // with its backdrop
+    InlineMenu menu; // with its backdrop
 
     float scale = 1.0f;                // window width / 780
     PhosphorPalette palette;           // this editor's palette; activated before palette painters paint
     ParameterValues abValues;          // the A/B or loaded-preset reference of the modified mark
     juce::uint32 statusDeadlineMs = 0; // 0 = no status text holds the help line
     bool statusActive = false;
-    int stateCounter = 0;              // the processor's baselineGeneration when last seen
+    int stateCounter = 0; // the processor's baselineGeneration when last seen
     bool notBypassed = true;
 
     // The preset bar's hover help: a mouse listener on the bar and its children.
@@ -281,26 +281,26 @@ private:
     };
     BarHoverHelp barHoverHelp { this };
 
-    std::vector<juce::WeakReference<juce::Component>> hiddenForOverlay;  // in hiding order
-    std::vector<juce::Component*> overlays;                              // registerOverlay
+    std::vector<juce::WeakReference<juce::Component>> hiddenForOverlay; // in hiding order
+    std::vector<juce::Component*> overlays;                             // registerOverlay
 
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> trimSliderAttachment;  // the panel's TRIM
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> trimSliderAttachment; // the panel's TRIM
 
     // Null when the parameter is missing: the attachment then stays inert.
     std::unique_ptr<juce::ParameterAttachment> matchAttachment;
     std::unique_ptr<juce::ParameterAttachment> trimAttachment;
 
-    bool menuWasVisible = false;  // the in-window menu at the last state tick
-    hoverHelp::StripClickGuard stripClicks;  // lastStripClickMs
+    bool menuWasVisible = false;            // the in-window menu at the last state tick
+    hoverHelp::StripClickGuard stripClicks; // lastStripClickMs
     bool overStrip = false;
 
-    WindowSizing::Memory windowSize;  // what it remembers of its window's size between ticks
+    WindowSizing::Memory windowSize; // what it remembers of its window's size between ticks
 
-    juce::Image overlayBackdrop;  // the blurred snapshot behind an open overlay
+    juce::Image overlayBackdrop; // the blurred snapshot behind an open overlay
 
-    meteringFeeds::LoudnessPollState loudnessPoll;  // prevMatchOn, commitAvailable
+    meteringFeeds::LoudnessPollState loudnessPoll; // prevMatchOn, commitAvailable
 
-    std::array<juce::String, 6> userGuidePaths;  // screen EN, DE, JA, print EN, DE, JA
+    std::array<juce::String, 6> userGuidePaths; // screen EN, DE, JA, print EN, DE, JA
 
     int designHeight = 643;
 

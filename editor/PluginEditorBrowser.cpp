@@ -42,8 +42,7 @@ void PluginEditor::createBrowserAndBankBar()
     browser->onNameChanged = [this] (const juce::String& renamed) { bankBar->setPresetName (renamed); };
     browser->onStatus = [this] (const juce::String& text) { showStatus (text, browserStatusMs); };
     browser->fitsStatusLine = [this] (const juce::String& text) { return statusTextFits (text); };
-    browser->tooltipsEnabled = []
-    {
+    browser->tooltipsEnabled = [] {
         const auto& hook = getTooltipsEnabledHook();
         return ! hook || hook();
     };

@@ -92,7 +92,7 @@ void PluginEditor::toggleTooltips()
 
 juce::Rectangle<float> PluginEditor::helpStripAreaInEditor() const
 {
-    return helpStrip.getBoundsInParent().toFloat();  // with the strip's scale transform
+    return helpStrip.getBoundsInParent().toFloat(); // with the strip's scale transform
 }
 
 void PluginEditor::mouseMove (const juce::MouseEvent& e)

@@ -50,8 +50,7 @@ void PluginEditor::showHelpPages()
     juce::Component::SafePointer<PluginEditor> self (this);
 
     showInlineMenuPages (&header, { button.getX(), button.getBottom() },
-                         helpmenu::buildPages (tooltipsOn.load() != 0, wheelOn.load() != 0), [self] (int id)
-                         {
+                         helpmenu::buildPages (tooltipsOn.load() != 0, wheelOn.load() != 0), [self] (int id) {
                              if (auto* editor = self.getComponent())
                                  editor->runHelpItem (id);
                          });

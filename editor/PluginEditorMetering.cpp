@@ -17,8 +17,7 @@ static_assert ((int) LoudnessPanel::ResetTarget::all == MeterResetTarget::all);
 void PluginEditor::wireMeteringFeeds()
 {
     auto& inputMeter = metering.getInputMeter();
-    inputMeter.onPoll = [this] (InputMeter& meter)
-    {
+    inputMeter.onPoll = [this] (InputMeter& meter) {
         const auto reading = pollInputMeter();
         meter.setLevels (reading.levelLeftDb, reading.levelRightDb);
         meter.setPeaks (reading.peakLeftDb, reading.peakRightDb);
@@ -26,8 +25,7 @@ void PluginEditor::wireMeteringFeeds()
     inputMeter.onPeakReset = [this] (bool right) { onInputPeakReset (right); };
 
     auto& strip = metering.getGRStrip();
-    strip.sampleProvider = [this]
-    {
+    strip.sampleProvider = [this] {
         const auto sample = pollGrSample();
         return GRStrip::GRSample { sample.stabilisedDb, sample.totalDb };
     };
@@ -39,7 +37,7 @@ void PluginEditor::wireMeteringFeeds()
     auto& panel = metering.getLoudnessPanel();
     panel.onPoll = [this] (LoudnessPanel& p) { refreshLoudnessPanel (p); };
     trimSliderAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.parameters, ids::trim,
-                                                                                                     panel.trimSlider);
+                                                                                                   panel.trimSlider);
     panel.onReset = [this] (LoudnessPanel::ResetTarget target) { onLoudnessReset ((int) target); };
     panel.onCommitMatch = [this] { onCommitMatch(); };
     panel.onReferenceToggled = [this] (bool active51) { onReferenceToggled (active51); };

@@ -74,7 +74,7 @@ int PluginEditor::hasFractionalScale() const
 {
     const auto* top = getTopLevelComponent();
     const double product = (double) juce::Component::getApproximateScaleFactorForComponent (this)
-                         * (double) (top != nullptr ? top->getDesktopScaleFactor() : 1.0f);
+                           * (double) (top != nullptr ? top->getDesktopScaleFactor() : 1.0f);
     return std::abs (product - std::round (product)) > 0.001 ? 1 : 0;
 }
 
@@ -119,8 +119,8 @@ void PluginEditor::nudgeToSize (juce::Rectangle<int> target)
         {
             auto limited = candidate;
             sizeRules->checkBounds (limited, getBounds().withSize (target.getWidth(), target.getHeight()),
-                                      juce::Desktop::getInstance().getDisplays().getTotalBounds (true), false, false,
-                                      true, true);
+                                    juce::Desktop::getInstance().getDisplays().getTotalBounds (true), false, false,
+                                    true, true);
             candidate = limited;
         }
 

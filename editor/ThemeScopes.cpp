@@ -12,12 +12,12 @@ struct ThemeScopeEntry
     juce::Component* component = nullptr;
     std::function<bool()> isAlive;
     std::function<void()> activate;
-    const void* key = nullptr;  // the component's most-derived address; entries are matched by it
+    const void* key = nullptr; // the component's most-derived address; entries are matched by it
 };
 
 std::vector<ThemeScopeEntry>& getThemeScopeRegistry()
 {
-    static auto* registry = new std::vector<ThemeScopeEntry>();  // lives until unload, like the palette
+    static auto* registry = new std::vector<ThemeScopeEntry>(); // lives until unload, like the palette
     return *registry;
 }
 
@@ -94,8 +94,7 @@ void purgeThemeScopeRegistry()
         return;
     }
 
-    getPaletteActivator() = []
-    {
+    getPaletteActivator() = [] {
         const auto& entries = getThemeScopeRegistry();
 
         for (auto it = entries.rbegin(); it != entries.rend(); ++it)

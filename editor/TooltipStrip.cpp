@@ -239,8 +239,7 @@ void TooltipStrip::paint (juce::Graphics& g)
 
 juce::String TooltipStrip::shortenToFit (const juce::String& text, const juce::Font& font, juce::Rectangle<float> area)
 {
-    auto tooTall = [&] (const juce::String& t)
-    { return layoutText (t, font, area.getWidth(), juce::Colours::white, juce::Justification::topLeft).getHeight() > area.getHeight() + fitTolerance; };
+    auto tooTall = [&] (const juce::String& t) { return layoutText (t, font, area.getWidth(), juce::Colours::white, juce::Justification::topLeft).getHeight() > area.getHeight() + fitTolerance; };
 
     if (! tooTall (text))
         return text;

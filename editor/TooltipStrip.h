@@ -67,7 +67,7 @@ public:
     // never shortened further, however tall it is.
     static juce::String shortenToFit (const juce::String& text, const juce::Font& font, juce::Rectangle<float> area);
 
-    void timerCallback() override;  // public so tests can run the fade
+    void timerCallback() override; // public so tests can run the fade
     void themeChanged() override;
     void paint (juce::Graphics&) override;
     void resized() override;

@@ -10,7 +10,15 @@ constexpr float fontSize = 10.0f;
 constexpr float corner = 3.0f;
 
 // The row's entries in the editor's help-text table.
-enum UtilityHelp { phosphorHelp, keyLinkOffHelp, rateMismatchHelp, keyLinkAloneHelp, matchHelp, bypassHelp };
+enum UtilityHelp
+{
+    phosphorHelp,
+    keyLinkOffHelp,
+    rateMismatchHelp,
+    keyLinkAloneHelp,
+    matchHelp,
+    bypassHelp
+};
 juce::String utilityHelp (UtilityHelp which) { return helpTexts::utilityRow()[(int) which]; }
 } // namespace
 
@@ -137,10 +145,10 @@ void UtilityRow::paint (juce::Graphics& g)
         float weight = 1.0f;
 
         if (pooling && ! rateMismatch)
-            weight = 0.7f + 0.3f * std::sin (juce::MathConstants<float>::twoPi
-                                             * (float) std::fmod (juce::Time::getMillisecondCounterHiRes() * 0.001, 1.0));
+            weight = 0.7f + 0.3f * std::sin (juce::MathConstants<float>::twoPi * (float) std::fmod (juce::Time::getMillisecondCounterHiRes() * 0.001, 1.0));
 
-        const float level = rateMismatch ? glow::secondary : pooling ? glow::lit : glow::primary;
+        const float level = rateMismatch ? glow::secondary : pooling ? glow::lit
+                                                                     : glow::primary;
         const auto fill = theme->getColour (level);
         g.setColour (fill.withAlpha ((juce::uint8) juce::jmin (255, juce::roundToInt (fill.getAlpha() * weight))));
         g.fillRoundedRectangle (100.0f, 2.0f, 62.0f, juce::jmax (h - 4.0f, 0.0f), corner);

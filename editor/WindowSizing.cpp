@@ -12,13 +12,13 @@ std::function<UserArea (const juce::Component&)>& userAreaOverride()
     return query;
 }
 
-constexpr juce::uint32 restoredWidthWindowMs = 2000;  // only a restore right after opening resizes
+constexpr juce::uint32 restoredWidthWindowMs = 2000; // only a restore right after opening resizes
 constexpr int settleTicks = 2;
 
 bool isWithin (juce::Rectangle<int> size, juce::Rectangle<int> other, int tolerance)
 {
     return std::abs (size.getWidth() - other.getWidth()) <= tolerance
-        && std::abs (size.getHeight() - other.getHeight()) <= tolerance;
+           && std::abs (size.getHeight() - other.getHeight()) <= tolerance;
 }
 
 const juce::Displays::Display* displayShowing (const juce::Component& component)
@@ -127,7 +127,7 @@ bool Memory::matchesOwnSize (juce::Rectangle<int> size) const
     const double memoHeight = sizeMemo.getHeight() < 2 ? 1.0 : (double) sizeMemo.getHeight();
     const double ratio = (double) sizeMemo.getWidth() / memoHeight;
     return std::abs (size.getWidth() - sizeMemo.getWidth()) <= (int) std::ceil (ratio) + 1
-        && std::abs (size.getHeight() - sizeMemo.getHeight()) <= (int) std::ceil (1.0 / ratio) + 1;
+           && std::abs (size.getHeight() - sizeMemo.getHeight()) <= (int) std::ceil (1.0 / ratio) + 1;
 }
 
 bool Memory::restoredWidthMayApply (int restoredWidth, juce::uint32 nowMs) const
@@ -135,7 +135,7 @@ bool Memory::restoredWidthMayApply (int restoredWidth, juce::uint32 nowMs) const
     if (restoredWidth <= 0 || sizeMemo.getWidth() <= 0 || sizeMemo.getHeight() <= 0)
         return false;
 
-    return nowMs - openedAtMs <= restoredWidthWindowMs;  // unsigned: the elapsed time across a wrap
+    return nowMs - openedAtMs <= restoredWidthWindowMs; // unsigned: the elapsed time across a wrap
 }
 
 bool Memory::commitWidth (int width)

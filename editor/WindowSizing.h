@@ -13,7 +13,7 @@ namespace WindowSizing
 constexpr int designWidth = 780;
 constexpr int designHeight = 643;
 constexpr int minimumWidth = 410;
-constexpr int minimumHeight = 338;  // 410 x 643 / 780, rounded
+constexpr int minimumHeight = 338; // 410 x 643 / 780, rounded
 constexpr int fallbackWidth = 780;
 // JUCE's own "no limit" of a bounds constrainer.
 constexpr int noMaximum = 0x3fffffff;
@@ -32,7 +32,7 @@ struct Limits
     bool operator== (const Limits& other) const noexcept
     {
         return minWidth == other.minWidth && minHeight == other.minHeight && maxWidth == other.maxWidth
-            && maxHeight == other.maxHeight;
+               && maxHeight == other.maxHeight;
     }
 };
 
@@ -109,12 +109,12 @@ private:
         int nudges = 0;
         juce::Rectangle<int> editorSize, parentArea;
     } parentMismatch;
-    juce::Rectangle<int> sizeMemo;  // (0, 0, w, h)
+    juce::Rectangle<int> sizeMemo; // (0, 0, w, h)
     int sizeSettleTicks = 0;
     juce::uint32 openedAtMs = 0;
-    int committedWidth = 0;         // the width last reported to the host
-    int lastWidth = 0;              // the width at the previous 500 ms tick
-    UserArea displayAreaMemo;       // the user area at the last fit to a display
+    int committedWidth = 0;   // the width last reported to the host
+    int lastWidth = 0;        // the width at the previous 500 ms tick
+    UserArea displayAreaMemo; // the user area at the last fit to a display
 };
 
 // Replaces the display query while it lives, so that the sizing rules run without a screen.

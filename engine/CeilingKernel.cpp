@@ -65,8 +65,7 @@ V19_ALWAYS_INLINE double limitWith (const CeilingKnee& knee, double* x, int n, d
 
 double limitCeilingChannel (SimdLevel level, const CeilingKnee& knee, double* x, int n, double maximum) noexcept
 {
-    return simd::dispatch (level, [&] (auto w) V19_KERNEL
-    {
+    return simd::dispatch (level, [&] (auto w) V19_KERNEL {
         return limitWith<simd::VectorOf<decltype (w)>> (knee, x, n, maximum);
     });
 }

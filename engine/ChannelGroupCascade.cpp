@@ -17,7 +17,8 @@ struct Splats
     const double* values;
     int count;
 
-    template <typename V> V19_ALWAYS_INLINE V tap (int k) const noexcept { return load<V> (values + fir::splatLanes * k); }
+    template <typename V>
+    V19_ALWAYS_INLINE V tap (int k) const noexcept { return load<V> (values + fir::splatLanes * k); }
 };
 using StageSplats = std::array<Splats, 3>;
 
@@ -43,7 +44,8 @@ constexpr double silence[longestPiece] {};
 // iterations (too many values to keep in registers: they would be spilled to the stack).
 V19_ALWAYS_INLINE const double* opaque (const double* p) noexcept
 {
-    asm ("" : "+r" (p));
+    asm(""
+        : "+r"(p));
     return p;
 }
 
@@ -55,7 +57,8 @@ V19_ALWAYS_INLINE V inRegister (V x) noexcept
 {
 #if defined(__x86_64__) || defined(__i386__)
     if constexpr (widthOf<V> <= 4)
-        asm ("" : "+x" (x));
+        asm(""
+            : "+x"(x));
 #endif
     return x;
 }
@@ -257,8 +260,7 @@ V19_ALWAYS_INLINE void upGroup (const StageSplats& taps, const GroupLines& lines
                                 int active, int n, double* const* x8) noexcept
 {
     constexpr int width = widthOf<V>;
-    overPieces<V> (n, input, 1, active, x8, 8, width, nullptr, [&] (int len, const double* const* in, double* const* out) V19_KERNEL
-    {
+    overPieces<V> (n, input, 1, active, x8, 8, width, nullptr, [&] (int len, const double* const* in, double* const* out) V19_KERNEL {
         channel_transpose::interleave<V> (in, len, lines.piece (0, width));
         interpolateLine<V> (taps[0], lines.piece (0, width), len, lines.piece (1, width));
         lines.keep (0, len, width);
@@ -274,8 +276,7 @@ V19_ALWAYS_INLINE void downGroup (const StageSplats& taps, const GroupLines& lin
                                   const double* const* x8, int active, int n, double* const* output, double* discard) noexcept
 {
     constexpr int width = widthOf<V>;
-    overPieces<V> (n, x8, 8, width, output, 1, active, discard, [&] (int len, const double* const* in, double* const* out) V19_KERNEL
-    {
+    overPieces<V> (n, x8, 8, width, output, 1, active, discard, [&] (int len, const double* const* in, double* const* out) V19_KERNEL {
         channel_transpose::interleave<V> (in, 8 * len, lines.piece (0, width));
         decimateLine<V> (taps[2], lines.piece (0, width), 4 * len, lines.piece (1, width));
         lines.keep (0, 8 * len, width);
@@ -396,8 +397,7 @@ void ChannelGroupCascade::runGroups (SimdLevel level, const StageTaps& taps, int
         }
         if (active < lanes)
             copyLaneHistories (lines, lanes, active, savedHistory.data(), false);
-        simd::dispatch (level, [&] (auto w) V19_KERNEL
-        {
+        simd::dispatch (level, [&] (auto w) V19_KERNEL {
             // 4-wide inside the 8-wide path: the same fused multiply-add per lane
             if constexpr (widthOf<VectorOf<decltype (w)>> == 8)
                 if (lanes == 4)
@@ -413,8 +413,7 @@ void ChannelGroupCascade::processUp (SimdLevel level, const StageTaps& taps, con
                                      double* const* x8) noexcept
 {
     if (n > 0)
-        runGroups (level, taps, fed, { up1, up2, up3 }, [&] (auto w, const auto& splats, const auto& lines, int first, int active) V19_KERNEL
-        {
+        runGroups (level, taps, fed, { up1, up2, up3 }, [&] (auto w, const auto& splats, const auto& lines, int first, int active) V19_KERNEL {
             upGroup<VectorOf<decltype (w)>> (splats, lines, input + first, active, n, x8 + first);
         });
 }
@@ -424,8 +423,7 @@ void ChannelGroupCascade::processDown (SimdLevel level, const StageTaps& taps, c
 {
     const int levelWidth = groupWidth (level);
     if (n > 0)
-        runGroups (level, taps, count, { down3, down2, down1 }, [&] (auto w, const auto& splats, const auto& lines, int first, int active) V19_KERNEL
-        {
+        runGroups (level, taps, count, { down3, down2, down1 }, [&] (auto w, const auto& splats, const auto& lines, int first, int active) V19_KERNEL {
             downGroup<VectorOf<decltype (w)>> (splats, lines, lineOf (result, levelWidth, first), x8 + first, active, n, output + first,
                                                discard.data());
         });

@@ -58,16 +58,20 @@ public:
 private:
     enum Line
     {
-        up1, up2, up3,        // the up stages' inputs: x1, x2, x4
-        down3, down2, down1,  // the down stages' inputs: x8, x4, x2
-        result,               // the down direction's x1 output
+        up1,
+        up2,
+        up3, // the up stages' inputs: x1, x2, x4
+        down3,
+        down2,
+        down1,  // the down stages' inputs: x8, x4, x2
+        result, // the down direction's x1 output
         lineCount
     };
 
     struct Geometry
     {
-        int history = 0;  // time steps kept before the piece
-        int rate = 1;     // time steps per host sample
+        int history = 0; // time steps kept before the piece
+        int rate = 1;    // time steps per host sample
     };
 
     // kernel (width tag, splat tables, the group's three lines, first channel, active lanes)

@@ -12,9 +12,9 @@ struct Declick
 {
     bool active = false;
     bool mute = false;
-    int position = 0;   // samples since the declick started
-    int silence = 0;    // samples
-    int fade = 1;       // samples
+    int position = 0; // samples since the declick started
+    int silence = 0;  // samples
+    int fade = 1;     // samples
 
     void start (bool muteOutput, double sampleRate, int reportedLatency) noexcept
     {

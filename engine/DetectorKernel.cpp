@@ -6,8 +6,7 @@ namespace detector
 {
 void channelMaximum (SimdLevel level, const double* const* x, int count, int n, double* out) noexcept
 {
-    simd::dispatch (level, [&] (auto w) V19_KERNEL
-    {
+    simd::dispatch (level, [&] (auto w) V19_KERNEL {
         simd::channelMaximum<simd::VectorOf<decltype (w)>> (x, count, 0, n, out);
     });
 }

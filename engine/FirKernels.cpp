@@ -19,7 +19,8 @@ using namespace simd;
 constexpr int upVectors = 4;
 constexpr int downVectors = 8;
 
-template <int count> using Vectors = std::integral_constant<int, count>;
+template <int count>
+using Vectors = std::integral_constant<int, count>;
 
 template <typename V>
 V19_ALWAYS_INLINE void storeInterleaved (double* out, V e, V o) noexcept
@@ -139,8 +140,7 @@ V19_ALWAYS_INLINE void interpolateVectors (const double* even, int evenCount, co
         for (int r = 0; r < vectors; ++r)
         {
             const V now = load<V> (p + r * width);
-            forEachShift (std::make_integer_sequence<int, width> {}, [&] (auto shift) V19_KERNEL
-            {
+            forEachShift (std::make_integer_sequence<int, width> {}, [&] (auto shift) V19_KERNEL {
                 constexpr int s = decltype (shift)::value;
                 V v = now;
                 if constexpr (s != 0)
@@ -277,12 +277,10 @@ namespace fir
 void interpolate (SimdLevel level, const double* even, int evenCount, const double* odd, int oddCount,
                   const double* x, int n, double* out) noexcept
 {
-    simd::dispatch (level, [&] (auto w) V19_KERNEL
-    {
+    simd::dispatch (level, [&] (auto w) V19_KERNEL {
         using V = simd::VectorOf<decltype (w)>;
         static_assert (widthOf<V> <= readBeyond);
-        overOutputs<V, upVectors, 2> (n, out, [&] (auto vectors, int i, double* dst) V19_KERNEL
-        {
+        overOutputs<V, upVectors, 2> (n, out, [&] (auto vectors, int i, double* dst) V19_KERNEL {
             interpolateVectors<V, decltype (vectors)::value> (even, evenCount, odd, oddCount, x + i, dst);
         });
     });
@@ -291,12 +289,10 @@ void interpolate (SimdLevel level, const double* even, int evenCount, const doub
 void decimate (SimdLevel level, const double* taps, int tapCount, const double* newer, const double* older,
                int copyOffset, int n, double* out) noexcept
 {
-    simd::dispatch (level, [&] (auto w) V19_KERNEL
-    {
+    simd::dispatch (level, [&] (auto w) V19_KERNEL {
         using V = simd::VectorOf<decltype (w)>;
         static_assert (widthOf<V> <= readBeyond);
-        overOutputs<V, downVectors, 1> (n, out, [&] (auto vectors, int i, double* dst) V19_KERNEL
-        {
+        overOutputs<V, downVectors, 1> (n, out, [&] (auto vectors, int i, double* dst) V19_KERNEL {
             decimateVectors<V, decltype (vectors)::value> (taps, tapCount, newer + i, older + i, copyOffset, dst);
         });
     });
@@ -304,16 +300,14 @@ void decimate (SimdLevel level, const double* taps, int tapCount, const double* 
 
 void copyForward (SimdLevel level, const double* from, int n, double* to) noexcept
 {
-    simd::dispatch (level, [&] (auto w) V19_KERNEL
-    {
+    simd::dispatch (level, [&] (auto w) V19_KERNEL {
         copyForwardWith<simd::VectorOf<decltype (w)>> (from, n, to);
     });
 }
 
 void splitPhases (SimdLevel level, const double* x, int n, double* older, double* newer, int copyOffset) noexcept
 {
-    simd::dispatch (level, [&] (auto w) V19_KERNEL
-    {
+    simd::dispatch (level, [&] (auto w) V19_KERNEL {
         using V = simd::VectorOf<decltype (w)>;
         if (copyOffset == 0)
             splitPhasesWith<V, 1> (x, n, older, newer, 0);

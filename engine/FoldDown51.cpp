@@ -14,15 +14,24 @@ struct SpeakerType
 };
 
 constexpr SpeakerType speakerTypes[] = {
-    { CS::left, FoldDownMap::L },                 { CS::right, FoldDownMap::R },
-    { CS::centre, FoldDownMap::C },               { CS::LFE, FoldDownMap::LFE },
-    { CS::leftSurround, FoldDownMap::Ls },        { CS::rightSurround, FoldDownMap::Rs },
-    { CS::leftSurroundSide, FoldDownMap::Lss },   { CS::rightSurroundSide, FoldDownMap::Rss },
-    { CS::leftSurroundRear, FoldDownMap::Lrs },   { CS::rightSurroundRear, FoldDownMap::Rrs },
-    { CS::topFrontLeft, FoldDownMap::Ltf },       { CS::topFrontRight, FoldDownMap::Rtf },
-    { CS::topSideLeft, FoldDownMap::Lts },        { CS::topSideRight, FoldDownMap::Rts },
-    { CS::topRearLeft, FoldDownMap::Ltr },        { CS::topRearRight, FoldDownMap::Rtr },
-    { CS::wideLeft, FoldDownMap::Lw },            { CS::wideRight, FoldDownMap::Rw },
+    { CS::left, FoldDownMap::L },
+    { CS::right, FoldDownMap::R },
+    { CS::centre, FoldDownMap::C },
+    { CS::LFE, FoldDownMap::LFE },
+    { CS::leftSurround, FoldDownMap::Ls },
+    { CS::rightSurround, FoldDownMap::Rs },
+    { CS::leftSurroundSide, FoldDownMap::Lss },
+    { CS::rightSurroundSide, FoldDownMap::Rss },
+    { CS::leftSurroundRear, FoldDownMap::Lrs },
+    { CS::rightSurroundRear, FoldDownMap::Rrs },
+    { CS::topFrontLeft, FoldDownMap::Ltf },
+    { CS::topFrontRight, FoldDownMap::Rtf },
+    { CS::topSideLeft, FoldDownMap::Lts },
+    { CS::topSideRight, FoldDownMap::Rts },
+    { CS::topRearLeft, FoldDownMap::Ltr },
+    { CS::topRearRight, FoldDownMap::Rtr },
+    { CS::wideLeft, FoldDownMap::Lw },
+    { CS::wideRight, FoldDownMap::Rw },
 };
 
 int speakerFor (CS::ChannelType type) noexcept
@@ -68,8 +77,7 @@ void addScaledChannel (const juce::AudioBuffer<double>& source, int sourceChanne
     const double* in = source.getReadPointer (sourceChannel);
     double* out = destination.getWritePointer (destChannel);
     // The same multiply and add per sample at every width (nothing fused).
-    simd::dispatch (supportedSimdLevel(), [&] (auto w) V19_KERNEL
-    {
+    simd::dispatch (supportedSimdLevel(), [&] (auto w) V19_KERNEL {
         using V = simd::VectorOf<decltype (w)>;
         constexpr int width = simd::widthOf<V>;
         const V g = simd::splat<V> (gain);

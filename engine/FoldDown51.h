@@ -12,7 +12,24 @@ struct FoldDownMap
 {
     enum Speaker
     {
-        L, R, C, LFE, Ls, Rs, Lss, Rss, Lrs, Rrs, Ltf, Rtf, Lts, Rts, Ltr, Rtr, Lw, Rw,
+        L,
+        R,
+        C,
+        LFE,
+        Ls,
+        Rs,
+        Lss,
+        Rss,
+        Lrs,
+        Rrs,
+        Ltf,
+        Rtf,
+        Lts,
+        Rts,
+        Ltr,
+        Rtr,
+        Lw,
+        Rw,
         speakerCount
     };
 
@@ -25,7 +42,16 @@ struct FoldDownMap
 // Destination channels of the six-channel fold-down buffer.
 namespace FoldDownChannel
 {
-enum { L = 0, R = 1, C = 2, LFE = 3, Ls = 4, Rs = 5, count = 6 };
+enum
+{
+    L = 0,
+    R = 1,
+    C = 2,
+    LFE = 3,
+    Ls = 4,
+    Rs = 5,
+    count = 6
+};
 }
 
 // Each channel's index goes to the entry of its type; a later channel of a type replaces an

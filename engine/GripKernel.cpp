@@ -45,7 +45,7 @@ V19_ALWAYS_INLINE void limitWith (GripRun& run, int start, int length, float* gr
 {
     constexpr int width = widthOf<V>;
     const int padded = (length + width - 1) / width * width;
-    double work[arrayLength];    // channel maximum, knee target, then gain
+    double work[arrayLength]; // channel maximum, knee target, then gain
     double envelope[arrayLength];
 
     // The magnitudes: the caller's detector where whole vectors of it lie in the chunk, the
@@ -95,8 +95,7 @@ V19_ALWAYS_INLINE void limitWith (GripRun& run, int start, int length, float* gr
     const Lane attack = splat<Lane> (attackPole), release = splat<Lane> (releasePole);
     const Lane attackRest = splat<Lane> (1.0 - attackPole), releaseRest = splat<Lane> (1.0 - releasePole);
     const bool attackIsFaster = attackPole <= releasePole;
-    const auto step = [&] (Lane s, int k) V19_KERNEL
-    {
+    const auto step = [&] (Lane s, int k) V19_KERNEL {
         const Lane g = Lane { work[k], 0.0 };
         const Lane up = mulAddAs<V> (s, attack, g * attackRest), down = mulAddAs<V> (s, release, g * releaseRest);
         return attackIsFaster ? laneMax<Lane> (up, down) : select<Lane> (up < down, up, down);
@@ -139,7 +138,7 @@ V19_ALWAYS_INLINE void limitWith (GripRun& run, int start, int length, float* gr
         const V gr = load<V> (envelope + i);
         if (grOut != nullptr && i + width <= length)
         {
-            const auto single = __builtin_convertvector (gr, FloatsOf<V>);
+            const auto single = __builtin_convertvector(gr, FloatsOf<V>);
             std::memcpy (grOut + i, &single, sizeof (single));
         }
         else if (grOut != nullptr)
@@ -164,8 +163,7 @@ V19_ALWAYS_INLINE void limitWith (GripRun& run, int start, int length, float* gr
 void followDetector (SimdLevel level, DetectorFollower& follower, const double* detector, int n) noexcept
 {
     // Compiled for the same instruction set as the grip chunks, so it rounds as they do.
-    simd::dispatch (level, [&] (auto w) V19_KERNEL
-    {
+    simd::dispatch (level, [&] (auto w) V19_KERNEL {
         using V = simd::VectorOf<decltype (w)>;
         using Lane = simd::Vec2;
         const Lane up = simd::splat<Lane> (follower.attack), down = simd::splat<Lane> (follower.release);
@@ -182,8 +180,7 @@ void followDetector (SimdLevel level, DetectorFollower& follower, const double* 
 void limitGripChunk (SimdLevel level, GripRun& run, int start, int length, float* grOut) noexcept
 {
     length = std::clamp (length, 0, GripRun::chunkLength);
-    simd::dispatch (level, [&] (auto w) V19_KERNEL
-    {
+    simd::dispatch (level, [&] (auto w) V19_KERNEL {
         limitWith<simd::VectorOf<decltype (w)>> (run, start, length, grOut);
     });
 }

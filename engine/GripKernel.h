@@ -35,12 +35,12 @@ struct GripRun
 {
     static constexpr int chunkLength = 256;
 
-    double* const* channels;   // the taken channels, limited in place
+    double* const* channels; // the taken channels, limited in place
     int count;
-    double threshold, width;   // dB
+    double threshold, width; // dB
     double attackPole, releasePole;
-    double envelope;           // dB GR, carried from chunk to chunk
-    double maximum;            // largest applied GR so far (dB)
+    double envelope; // dB GR, carried from chunk to chunk
+    double maximum;  // largest applied GR so far (dB)
     // Channel maxima below this are safely under the knee (no target); 0: none skipped.
     double skipBelow = 0.0;
     // Optional: each sample's largest magnitude over the channels, from the caller.

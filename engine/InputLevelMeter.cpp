@@ -60,8 +60,7 @@ bool InputLevelMeter::process (const juce::AudioBuffer<double>& buffer, int n, i
     // A host that sends more channels than prepared has only the prepared ones measured: the
     // audio thread allocates nothing.
     const int count = std::min ((int) states.size(), channels);
-    simd::dispatch (supportedSimdLevel(), [&] (auto w) V19_KERNEL
-    {
+    simd::dispatch (supportedSimdLevel(), [&] (auto w) V19_KERNEL {
         followWith<simd::VectorOf<decltype (w)>> (buffer.getArrayOfReadPointers(), count, n, coefficient, states.data());
     });
     leftDb = gainToDecibelsFloor150 (states[0]);

@@ -246,8 +246,7 @@ void InstanceLinkBus::withdrawGroupState (LinkBlockRecord& record) noexcept
 
 bool InstanceLinkBus::readBlockRecord (const LinkBlockRecord& record, std::int64_t block, LinkBlockValues& v) noexcept
 {
-    return readConsistently (record, block, [&record, &v]
-    {
+    return readConsistently (record, block, [&record, &v] {
         constexpr auto relaxed = std::memory_order_relaxed;
         v.loudnessPower = record.loudnessPower.load (relaxed);
         v.fastGrDb = record.fastGrDb.load (relaxed);

@@ -54,12 +54,12 @@ struct LinkBlockRecord
     // Odd while the owner writes the record. Mutable: a reader closes its read with a
     // read-modify-write that leaves the value as it is.
     mutable std::atomic<std::uint32_t> sequence;
-    std::atomic<std::int64_t> block; // timeline block described; written last
-    std::atomic<float> loudnessPower;   // 10^(L/10) of the owner's sky loudness L
-    std::atomic<float> fastGrDb;        // largest fast-stage reduction of the chunk
+    std::atomic<std::int64_t> block;  // timeline block described; written last
+    std::atomic<float> loudnessPower; // 10^(L/10) of the owner's sky loudness L
+    std::atomic<float> fastGrDb;      // largest fast-stage reduction of the chunk
     std::atomic<float> slopeTerm;
-    std::atomic<float> composure;       // 0..1
-    std::atomic<float> energy;          // 0..1
+    std::atomic<float> composure; // 0..1
+    std::atomic<float> energy;    // 0..1
     std::atomic<float> ceilingDb;
     std::atomic<bool> gate;
     std::atomic<float> groupOutput;
@@ -85,19 +85,19 @@ struct LinkLoudnessRecord
 
 struct LinkSlot
 {
-    static constexpr int numBlockRecords = 256;    // ring indexed by block mod 256
-    static constexpr int numLoudnessRecords = 32;  // ring indexed by loudness block mod 32
+    static constexpr int numBlockRecords = 256;   // ring indexed by block mod 256
+    static constexpr int numLoudnessRecords = 32; // ring indexed by loudness block mod 32
     static constexpr std::int32_t lagAfterClaim = 8;
 
-    std::atomic<std::uint8_t> used;          // 1 while an instance owns the slot
-    std::atomic<std::uint8_t> linked;        // the owner's Key Link switch
-    std::atomic<double> sampleRate;          // Hz; 0 until the first block record
-    std::atomic<std::int32_t> chunkLength;   // host samples
-    std::atomic<std::int64_t> endPosition;   // timeline position after the last published chunk
-    std::atomic<std::int32_t> lag;           // blocks
-    std::atomic<std::int32_t> generation;    // raised when the owner's timeline jumps
-    std::atomic<std::int32_t> linkLatency;   // samples
-    std::atomic<std::int32_t> fixedLag;      // blocks; 0 unless the fixed-lag mode is on
+    std::atomic<std::uint8_t> used;        // 1 while an instance owns the slot
+    std::atomic<std::uint8_t> linked;      // the owner's Key Link switch
+    std::atomic<double> sampleRate;        // Hz; 0 until the first block record
+    std::atomic<std::int32_t> chunkLength; // host samples
+    std::atomic<std::int64_t> endPosition; // timeline position after the last published chunk
+    std::atomic<std::int32_t> lag;         // blocks
+    std::atomic<std::int32_t> generation;  // raised when the owner's timeline jumps
+    std::atomic<std::int32_t> linkLatency; // samples
+    std::atomic<std::int32_t> fixedLag;    // blocks; 0 unless the fixed-lag mode is on
     std::array<LinkBlockRecord, numBlockRecords> blocks;
     std::array<LinkLoudnessRecord, numLoudnessRecords> loudness;
 };

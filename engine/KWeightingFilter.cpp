@@ -162,9 +162,13 @@ struct KWeightingLanes
         for (int l = 0; l < std::min (count, width); ++l)
         {
             const auto& s = *stages[l];
-            c[0][l] = s.c.b0; c[1][l] = s.c.b1; c[2][l] = s.c.b2;
-            c[3][l] = sign * s.c.a1; c[4][l] = sign * s.c.a2;
-            c[5][l] = s.s1; c[6][l] = s.s2;
+            c[0][l] = s.c.b0;
+            c[1][l] = s.c.b1;
+            c[2][l] = s.c.b2;
+            c[3][l] = sign * s.c.a1;
+            c[4][l] = sign * s.c.a2;
+            c[5][l] = s.s1;
+            c[6][l] = s.s2;
         }
         v = { simd::load<V> (c[0]), simd::load<V> (c[1]), simd::load<V> (c[2]), simd::load<V> (c[3]),
               simd::load<V> (c[4]), simd::load<V> (c[5]), simd::load<V> (c[6]) };
@@ -210,14 +214,12 @@ struct KWeightingLanes
         {
             const int m = std::min (chunk, n - start);
             alignas (64) double frame[(size_t) chunk][(size_t) lanes];
-            const auto gather = [&] (int t) V19_KERNEL
-            {
+            const auto gather = [&] (int t) V19_KERNEL {
 #pragma GCC unroll 24
                 for (int j = 0; j < lanes; ++j)
                     frame[t][j] = source[j][start + t];
             };
-            const auto addSquares = [&] (int t) V19_KERNEL
-            {
+            const auto addSquares = [&] (int t) V19_KERNEL {
                 double sum = power[start + t];
                 for (int j = 0; j < count; ++j)
                     sum += frame[t][j];
@@ -297,8 +299,7 @@ V19_ALWAYS_INLINE void addPowersWith (const double* const* inputs, KWeightingFil
 void KWeightingFilter::addPowers (SimdLevel level, const double* const* inputs, KWeightingFilter* const* filters,
                                   int count, int n, double* power) noexcept
 {
-    simd::dispatch (level, [&] (auto w) V19_KERNEL
-    {
+    simd::dispatch (level, [&] (auto w) V19_KERNEL {
         addPowersWith<simd::VectorOf<decltype (w)>> (inputs, filters, count, n, power);
     });
 }

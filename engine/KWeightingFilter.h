@@ -61,7 +61,8 @@ public:
     static BiquadCoefficients makeBs1770HighPass (double sampleRate);
 
 private:
-    template <typename V, int groups> friend struct KWeightingLanes;
+    template <typename V, int groups>
+    friend struct KWeightingLanes;
 
     struct Stage
     {

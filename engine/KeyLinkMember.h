@@ -41,13 +41,13 @@ public:
     // What the chunk tells the decision.
     struct Chunk
     {
-        std::int64_t position = 0;   // timeline position of the chunk's first sample
+        std::int64_t position = 0; // timeline position of the chunk's first sample
         bool timelineValid = false;
         int numSamples = 0;
         double sampleRate = 0.0;
         bool meterActive = false;
-        bool offline = false;        // non-real-time render
-        int meterBlockLength = 0;    // samples per loudness block
+        bool offline = false;                    // non-real-time render
+        int meterBlockLength = 0;                // samples per loudness block
         const LoudnessBlock* loudness = nullptr; // blocks completed since the last chunk
         int loudnessCount = 0;
     };
@@ -55,20 +55,20 @@ public:
     struct Outcome
     {
         LinkDecision decision;
-        bool resetMeters = false;    // the caller runs the meter's reset-all
-        bool restartFade = false;    // the caller restarts the 200 ms fade of the sky GR source
+        bool resetMeters = false; // the caller runs the meter's reset-all
+        bool restartFade = false; // the caller restarts the 200 ms fade of the sky GR source
     };
 
     // What the chunk publishes for the blocks that start inside it.
     struct Measurements
     {
-        float loudnessDb = -140.0f;  // sky loudness at the end of the chunk
-        float fastGrDb = 0.0f;       // largest fast-stage GR of the chunk
-        float composure = 0.5f;      // 0..1
-        float energy = 0.3f;         // 0..1
+        float loudnessDb = -140.0f; // sky loudness at the end of the chunk
+        float fastGrDb = 0.0f;      // largest fast-stage GR of the chunk
+        float composure = 0.5f;     // 0..1
+        float energy = 0.3f;        // 0..1
         float ceilingDb = -1.0f;
         bool gate = false;
-        float outputTruePeak = 0.0f; // linear, after trim, of the last chunk
+        float outputTruePeak = 0.0f;      // linear, after trim, of the last chunk
         const float* slopeRing = nullptr; // 256 entries indexed by block mod 256, or null
     };
 
@@ -160,7 +160,7 @@ public:
     struct LatencyChange
     {
         bool changed = false;
-        int from = 0;        // samples
+        int from = 0; // samples
         bool skipFade = false;
     };
     LatencyChange applyLatency (int latency, double sampleRate) noexcept
@@ -233,11 +233,11 @@ private:
 
     // Shared with the processor's threads and the editor (see the accessors above).
     std::atomic<bool> switchOn { false };
-    std::atomic<int> lag { LinkSlot::lagAfterClaim };  // blocks
-    std::atomic<int> pendingLatency { 0 };              // samples; under the processor's link lock
-    std::atomic<bool> fixedLagMode { false };           // under the processor's link lock
-    std::atomic<int> maxBlock { 0 };                    // samples
-    std::atomic<int> heartbeat { 0 };                   // every decision and every bypassed block
+    std::atomic<int> lag { LinkSlot::lagAfterClaim }; // blocks
+    std::atomic<int> pendingLatency { 0 };            // samples; under the processor's link lock
+    std::atomic<bool> fixedLagMode { false };         // under the processor's link lock
+    std::atomic<int> maxBlock { 0 };                  // samples
+    std::atomic<int> heartbeat { 0 };                 // every decision and every bypassed block
     std::atomic<int> peerCount { 0 };
     std::atomic<bool> rateMismatch { false };
     std::atomic<bool> statusLit { false };
@@ -250,9 +250,9 @@ private:
     // The lag that the chunk applies (audio thread).
     struct LagState
     {
-        int appliedLatency = 0;  // samples
-        int hold = 0;            // samples before a lag change may start another
-        bool skipFade = true;    // the next lag start needs no fade-in
+        int appliedLatency = 0; // samples
+        int hold = 0;           // samples before a lag change may start another
+        bool skipFade = true;   // the next lag start needs no fade-in
     };
     LagState lagState;
 

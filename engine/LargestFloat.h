@@ -8,8 +8,7 @@
 inline float largestFloat (const float* x, int n) noexcept
 {
     typedef float Float4 __attribute__ ((vector_size (16)));
-    const auto load = [x] (int i)
-    {
+    const auto load = [x] (int i) {
         Float4 v;
         std::copy (x + i, x + i + 4, &v[0]);
         return v;

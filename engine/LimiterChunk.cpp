@@ -31,37 +31,37 @@ float clampedFraction (float percent) noexcept
 // What the sky loop needs of the chunk.
 struct SignalEngine::SkyChunk
 {
-    int n = 0;               // host samples
-    int m = 0;               // 8x samples
+    int n = 0; // host samples
+    int m = 0; // 8x samples
     float ceilingDb = 0.0f;
-    float foresight = 0.0f;  // 0..1
+    float foresight = 0.0f; // 0..1
     double stepSeconds = 0.001;
-    int lag = 0;             // host samples
+    int lag = 0; // host samples
     LinkDecision decision;
     bool detectorHoldsEnvelope = false; // the detector array holds the slope envelope
-    const float* grOut = nullptr; // the grip stage's GR per 8x sample, or null
-    float gripMaxDb = 0.0f;       // used for every sample when there is no grOut
-    std::int64_t linkBlock = 0;   // next link block to start in this chunk
-    std::int64_t nextBoundary = 0; // 8x sample at which it starts (m or beyond: none)
-    bool useGroup = false;         // lag > 0 and decided: the delayed group reference
-    std::int64_t groupStep = 0;    // q
-    std::int64_t groupPhase = 0;   // r, 8x samples into step q
+    const float* grOut = nullptr;       // the grip stage's GR per 8x sample, or null
+    float gripMaxDb = 0.0f;             // used for every sample when there is no grOut
+    std::int64_t linkBlock = 0;         // next link block to start in this chunk
+    std::int64_t nextBoundary = 0;      // 8x sample at which it starts (m or beyond: none)
+    bool useGroup = false;              // lag > 0 and decided: the delayed group reference
+    std::int64_t groupStep = 0;         // q
+    std::int64_t groupPhase = 0;        // r, 8x samples into step q
 };
 
 // The wet path's plan for one chunk: where the bypass crossfade heads and what holds it.
 struct SignalEngine::WetPath
 {
-    double target = 1.0;         // 0 while bypass is on, else 1
+    double target = 1.0; // 0 while bypass is on, else 1
     float matchWetGain = 1.0f;
     float matchDryGain = 1.0f;
-    int hold = 0;                // host samples the wet path stays muted while the lag refills
-    bool crossfading = false;    // the dry/wet mix runs
+    int hold = 0;             // host samples the wet path stays muted while the lag refills
+    bool crossfading = false; // the dry/wet mix runs
 };
 
 // What the grip stage leaves for the sky loop.
 struct SignalEngine::GripResult
 {
-    float* grOut = nullptr;           // its GR per 8x sample, or null when the buffer is short
+    float* grOut = nullptr; // its GR per 8x sample, or null when the buffer is short
     bool detectorHoldsEnvelope = false;
 };
 
@@ -462,8 +462,7 @@ void SignalEngine::applySkyGain (juce::AudioBuffer<double>& x8, const juce::Audi
         const int windowEnd = std::min (s.m, windowStart + window);
         int pendingStart = windowStart; // the gathered exponents run from here
         bool anyGain = false;
-        const auto applyGathered = [&] (int upTo)
-        {
+        const auto applyGathered = [&] (int upTo) {
             if (anyGain && upTo > pendingStart)
             {
                 for (int c = 0; c < channelCount; ++c)

@@ -77,13 +77,13 @@ public:
     void advance (int m, int lag) noexcept;
 
     int getLength8x() const noexcept { return length8x; }
-    int getCapacity() const noexcept { return capacity; }   // host samples
+    int getCapacity() const noexcept { return capacity; } // host samples
     int getNumChannels() const noexcept { return ring.getNumChannels(); }
 
 private:
     std::int64_t fadeCounter = 0; // 8x samples since the lag started, capped at length + 512
     bool fadeActive = false;
-    int wetHold = 0;              // host samples the wet path stays muted after a full bypass
+    int wetHold = 0; // host samples the wet path stays muted after a full bypass
 
     juce::AudioBuffer<double> ring;
     std::vector<float> skyRing;

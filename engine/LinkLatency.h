@@ -6,10 +6,10 @@
 namespace linkLatency
 {
 inline constexpr int blockSamples = 512;
-inline constexpr int minimumDefaultLag = 8;     // blocks
-inline constexpr int maximumDefaultLag = 32;    // blocks; also the fixed-lag mode's lag
-inline constexpr int maximumLag = 64;           // blocks
-inline constexpr int delayRoom = 16384;         // samples of lag the delay lines hold beyond a block
+inline constexpr int minimumDefaultLag = 8;  // blocks
+inline constexpr int maximumDefaultLag = 32; // blocks; also the fixed-lag mode's lag
+inline constexpr int maximumLag = 64;        // blocks
+inline constexpr int delayRoom = 16384;      // samples of lag the delay lines hold beyond a block
 
 // clamp(ceil(2 * maxBlock / 512), 8, 32) blocks.
 int defaultLag (int maxBlock) noexcept;
@@ -17,11 +17,11 @@ int defaultLag (int maxBlock) noexcept;
 struct Inputs
 {
     bool hasSlot = false;
-    bool linked = false;        // the Key Link switch
-    int maxBlock = 0;           // samples; 0 before the first prepare
-    int lag = 0;                // blocks
+    bool linked = false; // the Key Link switch
+    int maxBlock = 0;    // samples; 0 before the first prepare
+    int lag = 0;         // blocks
     bool fixedLagMode = false;
-    bool aax = false;           // AAX caps the lag so the whole latency stays under its limit
+    bool aax = false; // AAX caps the lag so the whole latency stays under its limit
     double sampleRate = 0.0;
 };
 

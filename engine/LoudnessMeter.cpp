@@ -113,14 +113,12 @@ void LoudnessMeter::measurePower (const juce::AudioBuffer<double>& buffer, int s
     KWeightingFilter* filters[bankSize];
     int grouped = 0;
 
-    auto flush = [&]
-    {
+    auto flush = [&] {
         KWeightingFilter::addPowers (simdLevel, inputs, filters, grouped, count, power);
         grouped = 0;
     };
 
-    auto add = [&] (int channel, KWeightingFilter& filter)
-    {
+    auto add = [&] (int channel, KWeightingFilter& filter) {
         if (channel < 0 || channel >= buffer.getNumChannels())
             return;
         inputs[grouped] = buffer.getReadPointer (channel, start);

@@ -161,7 +161,11 @@ public:
     void resetLfePeak() noexcept { lfePeak.reset(); }
     void resetTrimPeak() noexcept { trimPeak.reset(); }
     void resetFoldDownTruePeak() noexcept { foldDownTruePeak.reset(); }
-    void resetInputPeaks() noexcept { resetInputPeakLeft(); resetInputPeakRight(); }
+    void resetInputPeaks() noexcept
+    {
+        resetInputPeakLeft();
+        resetInputPeakRight();
+    }
     void resetInputPeakLeft() noexcept { inputPeakLeft.reset(); }
     void resetInputPeakRight() noexcept { inputPeakRight.reset(); }
     void resetGainReductionMax() noexcept { grHold.resetMaximum(); }
@@ -190,8 +194,8 @@ public:
     bool isMatchInvalidated() const noexcept { return matchInvalidated.load (std::memory_order_relaxed); }
     void clearMatchInvalidated() noexcept { matchInvalidated.store (false, std::memory_order_relaxed); }
 
-    float shortTermDelta() const noexcept; // input - output short-term, LU; NaN when either is missing
-    float matchDrift() const noexcept;     // shortTermDelta - drift reference; NaN when unknown
+    float shortTermDelta() const noexcept;  // input - output short-term, LU; NaN when either is missing
+    float matchDrift() const noexcept;      // shortTermDelta - drift reference; NaN when unknown
     float integratedDelta() const noexcept; // input - output integrated, LU; NaN when either is missing
     bool hasBothIntegrated() const noexcept;
 
@@ -205,7 +209,7 @@ public:
     float getInputShortTermLufs() const noexcept { return inputShortTerm.load (std::memory_order_relaxed); }
     float getInputIntegratedLufs() const noexcept { return inputIntegrated.load (std::memory_order_relaxed); }
 
-    float getTruePeakMaxDb() const noexcept { return truePeakMax.decibels(); } // after trim
+    float getTruePeakMaxDb() const noexcept { return truePeakMax.decibels(); }       // after trim
     float getOutputTruePeakDb() const noexcept { return outputTruePeak.decibels(); } // before trim
     float getSamplePeakDb() const noexcept { return outputSamplePeak.decibels(); }
     float getLfePeakDb() const noexcept { return lfePeak.decibels(); }
@@ -286,7 +290,7 @@ private:
     std::atomic<int> requestedReference { 0 };
     std::atomic<int> activeReference { 0 };
     std::vector<int> lfeChannels;
-    std::atomic<int> lfeChannelCount { 0 };  // lfeChannels.size() for readers on other threads
+    std::atomic<int> lfeChannelCount { 0 }; // lfeChannels.size() for readers on other threads
     int blockLength = 4800;
 
     BlockAccumulator outputBlock;

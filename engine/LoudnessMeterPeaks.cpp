@@ -206,15 +206,18 @@ bool LoudnessMeter::resetForTarget (int target) noexcept
 {
     switch (target)
     {
-        case MeterResetTarget::truePeakOut:      resetTruePeak(); clearClip(); return true;
-        case MeterResetTarget::samplePeak:       resetSamplePeak(); return true;
-        case MeterResetTarget::lfePeak:          resetLfePeak(); return true;
-        case MeterResetTarget::trimPeak:         resetTrimPeak(); return true;
+        case MeterResetTarget::truePeakOut:
+            resetTruePeak();
+            clearClip();
+            return true;
+        case MeterResetTarget::samplePeak: resetSamplePeak(); return true;
+        case MeterResetTarget::lfePeak: resetLfePeak(); return true;
+        case MeterResetTarget::trimPeak: resetTrimPeak(); return true;
         case MeterResetTarget::gainReductionMax: resetGainReductionMax(); return true;
-        case MeterResetTarget::integrated:       resetIntegrated(); return true;
-        case MeterResetTarget::loudnessRange:    resetLoudnessRange(); return true;
+        case MeterResetTarget::integrated: resetIntegrated(); return true;
+        case MeterResetTarget::loudnessRange: resetLoudnessRange(); return true;
         case MeterResetTarget::foldDownTruePeak: resetFoldDownTruePeak(); return true;
-        default:                                 return false;
+        default: return false;
     }
 }
 

@@ -59,7 +59,7 @@ public:
     static constexpr int chainLatencySamples = (int) (chainDelaySamples + 0.5);
 
     int latencySamples() const noexcept { return chainLatencySamples; }
-    double getRate() const noexcept { return rate; }   // 8x rate in Hz
+    double getRate() const noexcept { return rate; } // 8x rate in Hz
     int getNumChannels() const noexcept { return channels; }
     int getMaximumBlock() const noexcept { return maximumBlock; }
     bool isReady() const noexcept { return ready; }

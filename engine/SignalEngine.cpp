@@ -192,8 +192,7 @@ void SignalEngine::processWithSmoothing (juce::AudioBuffer<double>& subBlock, in
     const int n = subBlock.getNumSamples();
     const int channels = subBlock.getNumChannels();
 
-    const auto finishChunk = [this] (int length)
-    {
+    const auto finishChunk = [this] (int length) {
         if (engineResetFlag)
         {
             // a reset inside the chunk restarts the grid at the chunk's length
@@ -353,4 +352,3 @@ void SignalEngine::mixDryWet (juce::AudioBuffer<double>& chunk, int n, double we
     if (declickWasActive && declick.active)
         advanceDeclick (n);
 }
-

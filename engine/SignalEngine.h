@@ -110,7 +110,7 @@ public:
     LoudnessMeter& getMeter() noexcept { return meter; }
     const LoudnessMeter& getMeter() const noexcept { return meter; }
     const LimiterReadouts& getReadouts() const noexcept { return readouts; }
-    LimiterReadouts& getReadouts() noexcept { return readouts; }  // a reader that takes the fast peak
+    LimiterReadouts& getReadouts() noexcept { return readouts; } // a reader that takes the fast peak
     const GainReductionParameterFeed& getGainReductionFeed() const noexcept { return grParameter; }
     GainReductionParameterFeed& getGainReductionFeed() noexcept { return grParameter; }
     // Key Link: the bus and slot (attach before prepare), switch, lag, latency and readouts.
@@ -122,7 +122,7 @@ public:
     int getHostBlockLength() const noexcept { return hostBlockLength; }
 
 private:
-    friend struct SignalEngineTestAccess;  // tests/engine/support: steps by hand and state to check
+    friend struct SignalEngineTestAccess; // tests/engine/support: steps by hand and state to check
 
     // Any thread: the next chunk clears every meter (Key Link's watchdog).
     void requestMeterReset() noexcept { meterResetRequest.exchange (true); }
@@ -231,7 +231,7 @@ private:
 
     double sampleRate = 0.0;
     int preparedBlockSize = 0;
-    int numChannels = 0;        // total inputs: the channels the signal path processes
+    int numChannels = 0; // total inputs: the channels the signal path processes
     int hostBlockLength = 0;
     int chunkStart = 0;
     juce::AudioBuffer<double> conversionBuffer;
@@ -259,8 +259,8 @@ private:
     std::vector<double> detector;           // per 8x sample: largest |x| over the measured channels
     SkyReference sky;
     LinkLagLine linkLag;
-    std::array<float, 256> slopeRing {};    // per link block (mod 256): foresight's slope term
-    std::int64_t groupReadPosition = 0;     // 8x samples into the group reference
+    std::array<float, 256> slopeRing {}; // per link block (mod 256): foresight's slope term
+    std::int64_t groupReadPosition = 0;  // 8x samples into the group reference
     bool groupReadValid = false;
 
     ChannelInfo channelInfo;
@@ -275,19 +275,19 @@ private:
     GainReductionParameterFeed grParameter;
 
     TransportTracker transport;
-    std::int64_t timelinePosition = 0;      // host sample of the chunk's first sample
+    std::int64_t timelinePosition = 0; // host sample of the chunk's first sample
     bool timelineValid = false;
     std::int64_t expectedNextPosition = 0;
     bool expectedNextValid = false;
     bool metersWereActive = false;
-    bool outputTruePeakRan = false;         // the output true-peak meter ran in the last chunk
+    bool outputTruePeakRan = false; // the output true-peak meter ran in the last chunk
 
     std::atomic<bool> lagResetRequest { false };
     std::atomic<bool> meterResetRequest { false };
-    float blockFastGainReductionDb = 0.0f;  // audio thread only; see takeBlockFastGainReductionDb
+    float blockFastGainReductionDb = 0.0f; // audio thread only; see takeBlockFastGainReductionDb
     std::atomic<bool> resetAllRequest { false };
 
-    std::function<void (int, int)> chunkObserver;  // tests: (chunk start, length) before every chunk
+    std::function<void (int, int)> chunkObserver; // tests: (chunk start, length) before every chunk
 
     KeyLinkMember keyLink { sky.groupSmoother() };
 };

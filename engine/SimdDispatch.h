@@ -14,11 +14,13 @@
 
 namespace simd
 {
-template <typename V> struct Width
+template <typename V>
+struct Width
 {
     using Vector = V;
 };
-template <typename WidthTag> using VectorOf = typename WidthTag::Vector;
+template <typename WidthTag>
+using VectorOf = typename WidthTag::Vector;
 
 #if V19_HAS_AVX2_KERNELS
 template <typename Kernel>

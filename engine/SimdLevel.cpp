@@ -3,8 +3,7 @@
 SimdLevel supportedSimdLevel() noexcept
 {
 #if (defined(__x86_64__) || defined(__i386__)) && ! defined(V19_PLAIN_KERNELS)
-    static const SimdLevel level = []
-    {
+    static const SimdLevel level = [] {
         __builtin_cpu_init();
         // libgcc's checks include the operating system's saving of the wider registers.
         if (! (__builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma")))

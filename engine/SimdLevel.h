@@ -9,9 +9,9 @@
 // blocks, and in every instance on one machine.
 enum class SimdLevel
 {
-    plain,  // SSE2, 2 lanes
-    avx2,   // AVX2 with fused multiply-add, 4 lanes
-    avx512  // AVX-512F, 8 lanes
+    plain, // SSE2, 2 lanes
+    avx2,  // AVX2 with fused multiply-add, 4 lanes
+    avx512 // AVX-512F, 8 lanes
 };
 
 // Every level, narrowest first.

@@ -10,12 +10,12 @@
 #if defined(__x86_64__) || defined(__i386__)
  #include <immintrin.h> // declares the fused multiply-add builtins mulAdd calls
 #endif
+// The 8-wide kernels (V19_TARGET_AVX512): V19_EMULATE_WIDE_KERNELS (a test build) compiles
+// them for AVX2 instead, each 8-wide fused multiply-add as two 4-wide ones (the same bits:
+// both round once per lane), so their arithmetic is tested on processors without AVX-512F too.
 #if (defined(__x86_64__) || defined(__i386__)) && ! defined(V19_PLAIN_KERNELS)
  #define V19_HAS_AVX2_KERNELS 1
  #define V19_TARGET_AVX2 __attribute__ ((target ("avx2,fma")))
- // The 8-wide kernels. V19_EMULATE_WIDE_KERNELS (a test build) compiles them for AVX2 instead,
- // each 8-wide fused multiply-add as two 4-wide ones (the same bits: both round once per
- // lane), so their arithmetic is tested on processors without AVX-512F too.
  #if V19_EMULATE_WIDE_KERNELS
   #define V19_TARGET_AVX512 __attribute__ ((target ("avx2,fma")))
  #else
@@ -46,16 +46,38 @@ using Bits2 = decltype (Vec2 {} < Vec2 {});
 using Bits4 = decltype (Vec4 {} < Vec4 {});
 using Bits8 = decltype (Vec8 {} < Vec8 {});
 
-template <typename V> struct Traits;
-template <> struct Traits<Vec2> { static constexpr int width = 2; using Bits = Bits2; using Floats = Float2; };
-template <> struct Traits<Vec4> { static constexpr int width = 4; using Bits = Bits4; using Floats = Float4; };
-template <> struct Traits<Vec8> { static constexpr int width = 8; using Bits = Bits8; using Floats = Float8; };
+template <typename V>
+struct Traits;
+template <>
+struct Traits<Vec2>
+{
+    static constexpr int width = 2;
+    using Bits = Bits2;
+    using Floats = Float2;
+};
+template <>
+struct Traits<Vec4>
+{
+    static constexpr int width = 4;
+    using Bits = Bits4;
+    using Floats = Float4;
+};
+template <>
+struct Traits<Vec8>
+{
+    static constexpr int width = 8;
+    using Bits = Bits8;
+    using Floats = Float8;
+};
 
-template <typename V> constexpr int widthOf = Traits<V>::width;
+template <typename V>
+constexpr int widthOf = Traits<V>::width;
 // The widest vector's lanes: arrays that kernels fill in whole vectors are padded by this much.
 constexpr int maxWidth = 8;
-template <typename V> using BitsOf = typename Traits<V>::Bits;
-template <typename V> using FloatsOf = typename Traits<V>::Floats;
+template <typename V>
+using BitsOf = typename Traits<V>::Bits;
+template <typename V>
+using FloatsOf = typename Traits<V>::Floats;
 
 template <typename V>
 V19_ALWAYS_INLINE V load (const double* p) noexcept

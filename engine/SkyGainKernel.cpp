@@ -23,7 +23,7 @@ V19_ALWAYS_INLINE V widen (FloatsOf<V> x) noexcept
         return __builtin_ia32_cvtps2pd256 (x);
     else
 #endif
-        return __builtin_convertvector (x, V);
+        return __builtin_convertvector(x, V);
 }
 
 template <typename V>
@@ -34,7 +34,7 @@ V19_ALWAYS_INLINE FloatsOf<V> narrow (V x) noexcept
         return __builtin_ia32_cvtpd2ps256 (x);
     else
 #endif
-        return __builtin_convertvector (x, FloatsOf<V>);
+        return __builtin_convertvector(x, FloatsOf<V>);
 }
 
 template <typename V>
@@ -207,8 +207,7 @@ V19_ALWAYS_INLINE void gainsOfPiece (const Ramp& ramp, int counter, double floor
     Floats lane {};
     for (int k = 0; k < width; ++k)
         lane[k] = (float) k;
-    const auto exponents = [&] (int first, int end, bool measured)
-    {
+    const auto exponents = [&] (int first, int end, bool measured) {
         Floats index = (float) (counter + first) + lane;
         if (measured)
             for (int i = first; i < end; i += width, index += (float) width)
@@ -275,16 +274,14 @@ namespace skygain
 void applyInterpolated (SimdLevel level, float from, float to, int counter, float stepLength, float floorDb, int n,
                         double* const* x, int count, float& last) noexcept
 {
-    simd::dispatch (level, [&] (auto w) V19_KERNEL
-    {
+    simd::dispatch (level, [&] (auto w) V19_KERNEL {
         applyInterpolatedWith<simd::VectorOf<decltype (w)>> (from, to, counter, stepLength, floorDb, n, x, count, last);
     });
 }
 
 void apply (SimdLevel level, const double* exponent, int n, double* const* x, int count) noexcept
 {
-    simd::dispatch (level, [&] (auto w) V19_KERNEL
-    {
+    simd::dispatch (level, [&] (auto w) V19_KERNEL {
         applyWith<simd::VectorOf<decltype (w)>> (exponent, n, x, count);
     });
 }

@@ -52,8 +52,7 @@ V19_ALWAYS_INLINE void followWith (const double* const* channels, int count, int
             store (x[half] + i * lanes + (size_t) ((groups - 1) * width), V {});
     double k = kMean, raw = mean50ms;
 
-    const auto gather = [&] (int pass, int n) V19_KERNEL
-    {
+    const auto gather = [&] (int pass, int n) V19_KERNEL {
         double* rows = x[pass & 1];
         for (int j = 0; j < count; ++j)
         {
@@ -62,8 +61,7 @@ V19_ALWAYS_INLINE void followWith (const double* const* channels, int count, int
                 rows[(size_t) i * lanes + (size_t) j] = in[i];
         }
     };
-    const auto filter = [&] (int pass, int i) V19_KERNEL
-    {
+    const auto filter = [&] (int pass, int i) V19_KERNEL {
         const size_t row = (size_t) i * lanes;
         for (int g = 0; g < groups; ++g)
         {
@@ -75,8 +73,7 @@ V19_ALWAYS_INLINE void followWith (const double* const* channels, int count, int
         }
     };
     // sums in channel order, as the scalar form adds them
-    const auto sum = [&] (int pass, int i) V19_KERNEL
-    {
+    const auto sum = [&] (int pass, int i) V19_KERNEL {
         const double* rowK = squareK[pass & 1] + (size_t) i * lanes;
         const double* rowRaw = squareRaw[pass & 1] + (size_t) i * lanes;
         double sumK = rowK[0], sumRaw = rowRaw[0];
@@ -215,8 +212,7 @@ void SkyLevelFollower::process (const juce::AudioBuffer<double>& buffer, int sta
         return;
     }
 
-    simd::dispatch (simdLevel, [&] (auto w) V19_KERNEL
-    {
+    simd::dispatch (simdLevel, [&] (auto w) V19_KERNEL {
         using V = simd::VectorOf<decltype (w)>;
         const int groups = (entries + simd::widthOf<V> - 1) / simd::widthOf<V>;
         followInGroups<V> (std::make_integer_sequence<int, maxVectorChannels / simd::widthOf<V>> {}, groups, listed,

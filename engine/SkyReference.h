@@ -105,7 +105,7 @@ public:
     }
     void advanceStep (int samples8x) noexcept { stepCounter += samples8x; }
 
-    float getFadePosition() const noexcept { return fadePosition; }  // 1 = no fade running
+    float getFadePosition() const noexcept { return fadePosition; } // 1 = no fade running
     float getFadeStartGainReduction() const noexcept { return fadeStartGr; }
     float getLastAppliedGainReduction() const noexcept { return lastAppliedGr; }
 
@@ -142,14 +142,14 @@ private:
     SkyReferenceSmoother own;   // this instance's sky GR
     SkyReferenceSmoother group; // a linked group's shared sky GR
 
-    int stepCounter = 0;             // 8x samples since the last step
-    int stepLength = 384;            // 8x samples per step: 8 * max(1, round(fs / 1000))
-    float stepMaxFastGr = 0.0f;      // largest fast GR since the last step, dB
-    float previousGr = 0.0f;         // dB, the step before the last
-    float nextGr = 0.0f;             // dB, the last step's result
-    float publishedGr = 0.0f;        // dB, what the readouts show
+    int stepCounter = 0;        // 8x samples since the last step
+    int stepLength = 384;       // 8x samples per step: 8 * max(1, round(fs / 1000))
+    float stepMaxFastGr = 0.0f; // largest fast GR since the last step, dB
+    float previousGr = 0.0f;    // dB, the step before the last
+    float nextGr = 0.0f;        // dB, the last step's result
+    float publishedGr = 0.0f;   // dB, what the readouts show
 
-    float fadePosition = 1.0f;       // 1 = no fade running
-    float fadeStartGr = 0.0f;        // dB
-    float lastAppliedGr = 0.0f;      // dB, at the last 8x sample of the last chunk
+    float fadePosition = 1.0f;  // 1 = no fade running
+    float fadeStartGr = 0.0f;   // dB
+    float lastAppliedGr = 0.0f; // dB, at the last 8x sample of the last chunk
 };

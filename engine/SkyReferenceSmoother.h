@@ -18,12 +18,12 @@ public:
     // late joiner can continue a group's smoother instead of starting from 0.
     struct State
     {
-        float output = 0.0f;       // sky GR, dB
-        float velocity = 0.0f;     // dB/s
+        float output = 0.0f;   // sky GR, dB
+        float velocity = 0.0f; // dB/s
         bool resyncing = false;
-        float resyncStart = 0.0f;  // dB
-        float resyncEnd = 0.0f;    // dB
-        int resyncCount = 0;       // steps done of the straight-line resync
+        float resyncStart = 0.0f; // dB
+        float resyncEnd = 0.0f;   // dB
+        int resyncCount = 0;      // steps done of the straight-line resync
     };
 
     static constexpr float resyncThresholdDb = 3.0f;

@@ -19,13 +19,13 @@ namespace SkyStep
 {
 struct Input
 {
-    const juce::AudioBuffer<double>& gainedInput;   // the host-rate input after the input gain
-    int firstSample = 0;                            // first sample the follower has not consumed
-    int numSamples = 0;                             // up to and including the current one
-    float anchorDb = 0.0f;                          // largest fast-stage GR since the last step
-    float ceilingDb = 0.0f;                         // smoothed true-peak ceiling
-    float foresight = 0.0f;                         // 0..1
-    double stepSeconds = 0.001;                     // step length in 8x samples / (8 * rate)
+    const juce::AudioBuffer<double>& gainedInput; // the host-rate input after the input gain
+    int firstSample = 0;                          // first sample the follower has not consumed
+    int numSamples = 0;                           // up to and including the current one
+    float anchorDb = 0.0f;                        // largest fast-stage GR since the last step
+    float ceilingDb = 0.0f;                       // smoothed true-peak ceiling
+    float foresight = 0.0f;                       // 0..1
+    double stepSeconds = 0.001;                   // step length in 8x samples / (8 * rate)
 };
 
 // max(0, wander(max(0, loudness + 16 - ceiling), stepSeconds) + min(slopeTerm, 2)) with the

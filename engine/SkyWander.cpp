@@ -8,7 +8,7 @@ namespace
 constexpr double twoPi = 6.283185307179586;
 
 double clampedEnergy (float energy) noexcept { return (double) std::clamp (energy, 0.0f, 1.0f); }
-}
+} // namespace
 
 double SkyWander::amountFor (float energy) noexcept { return 0.3 * clampedEnergy (energy); }
 

@@ -119,7 +119,7 @@ int smallestPowerOfTwoAtLeast (int n) noexcept
         length <<= 1;
     return length;
 }
-}
+} // namespace
 
 void SlopeDetector::prepare (double rate)
 {
@@ -154,7 +154,7 @@ void SlopeDetector::processSample (double detector) noexcept
     envelope += (detector - envelope) * (detector > envelope ? attack : release);
 
     const double level = (envelope > 1e-12 && envelope > 0.0) ? std::max (20.0 * std::log10 (envelope), floorDb)
-                                                               : floorDb;
+                                                              : floorDb;
 
     // An unprepared detector has no ring: it measures no rise rather than reading past it.
     if (! history.empty())
@@ -207,8 +207,7 @@ void SlopeDetector::processBlock (const double* detector, int n) noexcept
         double work[pieceLength];
 
         // Only lane 0 is used; the step rounds as the grip stage's follower does on each path.
-        simd::dispatch (simdLevel, [&] (auto w) V19_KERNEL
-        {
+        simd::dispatch (simdLevel, [&] (auto w) V19_KERNEL {
             using V = simd::VectorOf<decltype (w)>;
             const V up = simd::splat<V> (attack), down = simd::splat<V> (release);
             V e = simd::splat<V> (envelope);
@@ -249,8 +248,7 @@ void SlopeDetector::processEnvelopePiece (const double* envelopes, int count) no
 {
     makeRoom (count);
     double* at = history.data() + writeIndex;
-    simd::dispatch (simdLevel, [&] (auto w) V19_KERNEL
-    {
+    simd::dispatch (simdLevel, [&] (auto w) V19_KERNEL {
         using V = simd::VectorOf<decltype (w)>;
         levelsWith<V> (envelopes, count, at);
         if constexpr (simd::widthOf<V> == 2)

@@ -45,8 +45,8 @@ public:
     // Drops what accumulator A gathered, for a timeline that jumped or is unknown.
     void clearAverageA() noexcept;
 
-    double getShortRate() const noexcept { return shortRate; }   // dB/s over lag1
-    double getLongRate() const noexcept { return longRate; }     // dB/s over lag2
+    double getShortRate() const noexcept { return shortRate; } // dB/s over lag1
+    double getLongRate() const noexcept { return longRate; }   // dB/s over lag2
     double getEnvelope() const noexcept { return envelope; }
     int getLag1() const noexcept { return lag1; }
     int getLag2() const noexcept { return lag2; }

@@ -90,11 +90,11 @@ private:
     {
         juce::NormalisableRange<float> range;
         const std::atomic<float>* cache = nullptr;
-        double current = 0.0, target = 0.0;   // normalised
+        double current = 0.0, target = 0.0; // normalised
         double rate = 0.0, maxStep = 0.0, minStep = 0.0;
-        float plainTarget = 0.0f;            // cache value at the last update
-        double latestTarget = 0.0;           // normalised plain target, even while following
-        double rampStart = 0.0;              // linear gain (gain lanes) or plain value
+        float plainTarget = 0.0f;  // cache value at the last update
+        double latestTarget = 0.0; // normalised plain target, even while following
+        double rampStart = 0.0;    // linear gain (gain lanes) or plain value
         int rampCounter = 1;
         double currentGain = 1.0;
         bool gainBufferValid = false;

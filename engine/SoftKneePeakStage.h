@@ -49,7 +49,7 @@ public:
     void clearMaxGainReduction() noexcept { maxGainReduction = 0.0f; }
 
     double getThresholdDb() const noexcept { return threshold; }
-    double getKneeFactor() const noexcept { return kneeFactor; }   // knee width = 6 * factor dB
+    double getKneeFactor() const noexcept { return kneeFactor; } // knee width = 6 * factor dB
     double getReleasePole() const noexcept { return releasePole; }
     double getAttackPole() const noexcept { return attackPole; }
     double getEnvelopeDb() const noexcept { return envelopeDb; }
@@ -61,7 +61,7 @@ private:
     double threshold = -1.0;
     double kneeFactor = 0.5;
     double releasePole = 0.0;
-    double envelopeDb = 0.0;   // the shared GR envelope
+    double envelopeDb = 0.0; // the shared GR envelope
     double attackPole = 0.0;
     float maxGainReduction = 0.0f;
     SimdLevel simdLevel = supportedSimdLevel();

@@ -36,8 +36,22 @@ private:
     {
         double l = 0.0, r = 0.0, ll = 0.0, rr = 0.0, lr = 0.0;
 
-        void add (double a, double b) noexcept { l += a; r += b; ll += a * a; rr += b * b; lr += a * b; }
-        void remove (double a, double b) noexcept { l -= a; r -= b; ll -= a * a; rr -= b * b; lr -= a * b; }
+        void add (double a, double b) noexcept
+        {
+            l += a;
+            r += b;
+            ll += a * a;
+            rr += b * b;
+            lr += a * b;
+        }
+        void remove (double a, double b) noexcept
+        {
+            l -= a;
+            r -= b;
+            ll -= a * a;
+            rr -= b * b;
+            lr -= a * b;
+        }
     };
 
     float correlationOf (const Sums& s) const noexcept;

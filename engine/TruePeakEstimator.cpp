@@ -55,12 +55,12 @@ namespace
 {
 using namespace simd;
 
-constexpr int pieceLength = 96; // frames: a whole number of steps at every width and layout
+constexpr int pieceLength = 96;  // frames: a whole number of steps at every width and layout
 constexpr int phasesPerPass = 3; // phases sharing each load of samples (7 = 3 + 3 + 1)
 constexpr int sumsPerPass = 12;  // vectors in flight: enough to cover the multiply-add latency
 constexpr int foldedVectors = 3; // vectors of frames in flight in the folded form
 // Doubles past a piece that one step reaches: 12 vectors of 2 (direct form) or 3 of up to 8.
-constexpr int maxStep = std::max (sumsPerPass * 2, foldedVectors * TruePeakTable::maxWidth);
+constexpr int maxStep = std::max (sumsPerPass * 2, foldedVectors* TruePeakTable::maxWidth);
 constexpr int maxGroup = TruePeakTable::maxWidth;
 
 // A piece of C channels side by side: frame i holds sample i of each channel at
@@ -321,8 +321,7 @@ void TruePeakEstimator::processGroup (SimdLevel level, TruePeakEstimator* estima
             firstOfAll = std::max (firstOfAll, first[j]);
         }
         const Piece piece { line, count, first, firstOfAll };
-        simd::dispatch (level, [&] (auto w) V19_KERNEL
-        {
+        simd::dispatch (level, [&] (auto w) V19_KERNEL {
             using V = VectorOf<decltype (w)>;
             if constexpr (C <= widthOf<V>)
                 piecePeaksWith<V, C> (piece, table, lanePeak);
@@ -355,9 +354,9 @@ double TruePeakEstimator::processChannels (SimdLevel level, TruePeakEstimator* e
         double groupPeaks[maxGroup];
         switch (group)
         {
-            case 8:  processGroup<8> (level, estimators + c, x + c, n, table, groupPeaks); break;
-            case 4:  processGroup<4> (level, estimators + c, x + c, n, table, groupPeaks); break;
-            case 2:  processGroup<2> (level, estimators + c, x + c, n, table, groupPeaks); break;
+            case 8: processGroup<8> (level, estimators + c, x + c, n, table, groupPeaks); break;
+            case 4: processGroup<4> (level, estimators + c, x + c, n, table, groupPeaks); break;
+            case 2: processGroup<2> (level, estimators + c, x + c, n, table, groupPeaks); break;
             default: processGroup<1> (level, estimators + c, x + c, n, table, groupPeaks); break;
         }
         for (int g = 0; g < group; ++g)

@@ -14,8 +14,7 @@ constexpr int maxTemporaryNames = 100;
 
 juce::Random& threadRandom()
 {
-    thread_local juce::Random random = []
-    {
+    thread_local juce::Random random = [] {
         juce::Random r;
         r.setSeedRandomly();
         return r;
@@ -26,8 +25,7 @@ juce::Random& threadRandom()
 // Writes, flushes and closes a freshly created temporary file; the fd is closed either way.
 FileResult fillAndClose (int fd, const char* path, const void* data, size_t numBytes, int permissions)
 {
-    auto fail = [fd] (FileOp step)
-    {
+    auto fail = [fd] (FileOp step) {
         const auto result = FileResult::failure (errno, step);
         sys::close (fd);
         return result;
@@ -43,7 +41,8 @@ FileResult fillAndClose (int fd, const char* path, const void* data, size_t numB
     if (sys::fsync (fd, path) != 0)
         return fail (FileOp::fsync);
 
-    struct stat written {};
+    struct stat written
+    {};
     if (::fstat (fd, &written) != 0)
         return fail (FileOp::attributes);
 
@@ -77,7 +76,8 @@ StagedFile::StagedFile (const juce::File& target, const void* data, size_t numBy
         return;
     }
 
-    struct stat targetStat {};
+    struct stat targetStat
+    {};
     const bool targetExists = ::stat (targetPath.toRawUTF8(), &targetStat) == 0;
 
     if (targetExists && S_ISDIR (targetStat.st_mode))

@@ -52,8 +52,7 @@ struct LaunchRecorder
 
     ProcessLauncher launcher()
     {
-        return [this] (const juce::StringArray& arguments)
-        {
+        return [this] (const juce::StringArray& arguments) {
             launches.push_back (arguments);
             return startsSucceed;
         };

@@ -79,8 +79,7 @@ ScopedFileFault::PathMatch ScopedFileFault::exactly (const juce::File& path)
 
 ScopedFileFault::PathMatch ScopedFileFault::folderAndChildren (const juce::File& folder)
 {
-    return [folder] (const juce::String& p)
-    {
+    return [folder] (const juce::String& p) {
         const juce::File file (p);
         return file == folder || file.getParentDirectory() == folder;
     };

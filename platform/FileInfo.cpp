@@ -13,7 +13,8 @@ std::optional<FileInfo> statPath (const juce::File& path, FollowLinks follow)
     if (fullPath.isEmpty())
         return std::nullopt;
 
-    struct stat st {};
+    struct stat st
+    {};
     const int result = follow == FollowLinks::yes ? ::stat (fullPath.toRawUTF8(), &st)
                                                   : ::lstat (fullPath.toRawUTF8(), &st);
     if (result != 0)

@@ -13,11 +13,11 @@ struct FileInfo
 {
     bool isFolder = false;
     bool isRegularFile = false;
-    bool isSymbolicLink = false;     // only ever true when the link itself was asked about
+    bool isSymbolicLink = false; // only ever true when the link itself was asked about
     std::int64_t sizeBytes = 0;
     std::int64_t modificationTimeMs = 0; // milliseconds since 1970-01-01 UTC
-    std::uint32_t mode = 0;          // st_mode: type and permission bits
-    std::uint64_t device = 0;        // st_dev: which file system
+    std::uint32_t mode = 0;              // st_mode: type and permission bits
+    std::uint64_t device = 0;            // st_dev: which file system
     std::uint64_t inode = 0;
 };
 

@@ -9,19 +9,19 @@ namespace platform
 enum class FileOp
 {
     none,
-    open,   // open, create or list a file or folder
+    open, // open, create or list a file or folder
     write,
-    fsync,  // flush to the disk, of a file or of a folder
-    rename, // rename or move, with or without replacing
-    link,   // hard link (the no-replace fallback for files)
-    remove, // unlink or rmdir
+    fsync,      // flush to the disk, of a file or of a folder
+    rename,     // rename or move, with or without replacing
+    link,       // hard link (the no-replace fallback for files)
+    remove,     // unlink or rmdir
     attributes, // stat or chmod
 };
 
 // What a file operation reports: success, or the errno of the step that failed. Never thrown.
 struct FileResult
 {
-    int error = 0;                 // errno of the failing step; 0 on success
+    int error = 0; // errno of the failing step; 0 on success
     FileOp failedAt = FileOp::none;
 
     static FileResult success() noexcept { return {}; }

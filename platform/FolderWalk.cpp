@@ -43,7 +43,8 @@ struct Walker
             if (std::strcmp (rawName, ".") == 0 || std::strcmp (rawName, "..") == 0)
                 continue;
 
-            struct stat own {};
+            struct stat own
+            {};
             if (::fstatat (::dirfd (dir), rawName, &own, AT_SYMLINK_NOFOLLOW) != 0)
                 continue; // gone since the listing
 
@@ -103,7 +104,8 @@ bool run (const juce::File& folder, const FolderVisitor& visit, bool recursive)
 
     Walker walker { visit, recursive, {} };
 
-    struct stat rootStat {};
+    struct stat rootStat
+    {};
     if (::fstat (fd, &rootStat) == 0)
         walker.entered.insert ({ rootStat.st_dev, rootStat.st_ino });
 

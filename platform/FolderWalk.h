@@ -16,10 +16,10 @@ struct FolderEntry
 {
     juce::File file;
     juce::String name;
-    int depth = 0;                   // 0 for entries directly inside the folder walked
-    bool isFolder = false;           // a folder, or a symbolic link to one
-    bool isRegularFile = false;      // a file, or a symbolic link to one
-    bool isSymbolicLink = false;     // the entry itself is a link (possibly dangling)
+    int depth = 0;                       // 0 for entries directly inside the folder walked
+    bool isFolder = false;               // a folder, or a symbolic link to one
+    bool isRegularFile = false;          // a file, or a symbolic link to one
+    bool isSymbolicLink = false;         // the entry itself is a link (possibly dangling)
     std::int64_t modificationTimeMs = 0; // of what a link points to; 0 when unreadable
     std::int64_t sizeBytes = 0;
 };

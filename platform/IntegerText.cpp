@@ -30,7 +30,7 @@ Integer readSaturating (const juce::String& text, Integer fallback) noexcept
     }
 
     if (negative)
-        return magnitude >= limit ? std::numeric_limits<Integer>::min() : (Integer) -(Integer) magnitude;
+        return magnitude >= limit ? std::numeric_limits<Integer>::min() : (Integer) - (Integer) magnitude;
 
     return magnitude >= limit ? std::numeric_limits<Integer>::max() : (Integer) magnitude;
 }

@@ -9,7 +9,8 @@ namespace platform
 bool isReadOnly (const juce::File& path)
 {
     const auto fullPath = path.getFullPathName();
-    struct stat st {};
+    struct stat st
+    {};
 
     if (fullPath.isEmpty() || ::stat (fullPath.toRawUTF8(), &st) != 0)
         return false;
@@ -20,7 +21,8 @@ bool isReadOnly (const juce::File& path)
 FileResult clearReadOnly (const juce::File& path)
 {
     const auto fullPath = path.getFullPathName();
-    struct stat st {};
+    struct stat st
+    {};
 
     if (fullPath.isEmpty() || ::stat (fullPath.toRawUTF8(), &st) != 0)
         return FileResult::failure (fullPath.isEmpty() ? ENOENT : errno, FileOp::attributes);

@@ -19,7 +19,8 @@ void syncFolders (const juce::File& source, const juce::File& target)
 // For file systems without RENAME_NOREPLACE.
 FileResult renameWithoutNoReplaceFlag (const char* from, const char* to)
 {
-    struct stat st {};
+    struct stat st
+    {};
     if (::lstat (from, &st) != 0)
         return FileResult::failure (errno, FileOp::rename);
 
@@ -43,7 +44,8 @@ FileResult renameWithoutNoReplaceFlag (const char* from, const char* to)
 
     // Folders (and files where links are impossible): a race could at worst replace an empty
     // folder that appeared after this check; rename() never replaces a non-empty one.
-    struct stat existing {};
+    struct stat existing
+    {};
     if (::lstat (to, &existing) == 0)
         return FileResult::failure (EEXIST, FileOp::rename);
 
@@ -64,7 +66,8 @@ FileResult renameNoReplace (const juce::File& source, const juce::File& target)
 
     if (from == to)
     {
-        struct stat st {};
+        struct stat st
+        {};
         return ::lstat (from.toRawUTF8(), &st) == 0 ? FileResult::success()
                                                     : FileResult::failure (ENOENT, FileOp::rename);
     }

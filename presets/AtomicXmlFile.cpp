@@ -132,8 +132,7 @@ juce::String onDiskFileName (const juce::String& path)
     juce::String lastCaseMatch;
 
     juce::String exactMatch;
-    platform::listFolder (file.getParentDirectory(), [&] (const platform::FolderEntry& entry)
-    {
+    platform::listFolder (file.getParentDirectory(), [&] (const platform::FolderEntry& entry) {
         if (entry.name == wanted)
         {
             exactMatch = entry.name;

@@ -17,7 +17,7 @@ bool toldToExit (const juce::Thread* thread) { return thread != nullptr && threa
 bool isIndexedPresetName (const juce::String& fileName)
 {
     return fileName.endsWithIgnoreCase (ids::presetExtension)
-        && ! hasTempSuffix (fileName.dropLastCharacters (ids::presetExtension.length()));
+           && ! hasTempSuffix (fileName.dropLastCharacters (ids::presetExtension.length()));
 }
 
 juce::String folderTextOf (const juce::File& file, const juce::File& root)
@@ -71,8 +71,7 @@ std::uint64_t walkBank (const juce::String& root, const juce::String& folder, co
     std::uint64_t sum = 0;
     bool stopped = false;
 
-    platform::walkFolder (juce::File (folder), [&] (const platform::FolderEntry& entry)
-    {
+    platform::walkFolder (juce::File (folder), [&] (const platform::FolderEntry& entry) {
         if (toldToExit (thread))
         {
             stopped = true;

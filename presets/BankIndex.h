@@ -14,21 +14,21 @@
 
 struct BankIndexEntry
 {
-    juce::String path;          // absolute path of the preset file
-    juce::int64 fileTime = 0;   // last write, ms since 1970; 0 when it could not be read
-    juce::String searchText;    // search key of name, folder and, once read, description and tags
-    juce::String description;   // empty until read
-    juce::StringArray tags;     // as stored; empty until read
-    juce::StringArray tagKeys;  // the search key of each tag, same order
-    bool read = false;          // the file was read (successfully or not)
-    bool readable = false;      // the read succeeded
+    juce::String path;         // absolute path of the preset file
+    juce::int64 fileTime = 0;  // last write, ms since 1970; 0 when it could not be read
+    juce::String searchText;   // search key of name, folder and, once read, description and tags
+    juce::String description;  // empty until read
+    juce::StringArray tags;    // as stored; empty until read
+    juce::StringArray tagKeys; // the search key of each tag, same order
+    bool read = false;         // the file was read (successfully or not)
+    bool readable = false;     // the read succeeded
 };
 
 struct BankIndex
 {
     std::vector<BankIndexEntry> entries;                  // natural path order
     std::unordered_map<juce::String, int> positionOfPath; // exact, case-sensitive keys
-    int unreadCount = 0;   // presets found but left unread because the read budget ran out
+    int unreadCount = 0;                                  // presets found but left unread because the read budget ran out
     std::uint64_t fingerprint = 0;
 
     // The entry with exactly this path; null when there is none.

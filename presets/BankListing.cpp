@@ -13,8 +13,7 @@ void listFoldersRecursive (const juce::String& folder, juce::StringArray& list)
     if (folder.isEmpty())
         return;
 
-    platform::walkFolder (juce::File (folder), [&list] (const platform::FolderEntry& entry)
-    {
+    platform::walkFolder (juce::File (folder), [&list] (const platform::FolderEntry& entry) {
         if (! entry.isFolder)
             return platform::WalkStep::carryOn;
 
@@ -32,8 +31,7 @@ juce::StringArray listPresetsInFolder (const juce::String& folder)
     if (folder.isEmpty())
         return presets;
 
-    platform::listFolder (juce::File (folder), [&presets] (const platform::FolderEntry& entry)
-    {
+    platform::listFolder (juce::File (folder), [&presets] (const platform::FolderEntry& entry) {
         if (! entry.isFolder && entry.name.endsWithIgnoreCase (ids::presetExtension) && ! entry.name.startsWith ("._"))
             presets.add (entry.file.getFullPathName());
         return platform::WalkStep::carryOn;
@@ -81,8 +79,7 @@ bool folderHoldsVisibleEntry (const juce::String& folder)
         return false;
 
     bool found = false;
-    platform::listFolder (juce::File (folder), [&found] (const platform::FolderEntry& entry)
-    {
+    platform::listFolder (juce::File (folder), [&found] (const platform::FolderEntry& entry) {
         found = ! entry.name.startsWithChar ('.');
         return found ? platform::WalkStep::stop : platform::WalkStep::carryOn;
     });

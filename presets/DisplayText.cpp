@@ -9,12 +9,12 @@ constexpr size_t maxDisplayBytes = 1024;
 bool isHiddenFromDisplay (juce::juce_wchar c) noexcept
 {
     return c <= 0x1f
-        || (c >= 0x7f && c <= 0x9f)
-        || c == 0x061c
-        || c == 0x200e || c == 0x200f
-        || (c >= 0x202a && c <= 0x202e)
-        || (c >= 0x2066 && c <= 0x2069)
-        || c == 0xfeff;
+           || (c >= 0x7f && c <= 0x9f)
+           || c == 0x061c
+           || c == 0x200e || c == 0x200f
+           || (c >= 0x202a && c <= 0x202e)
+           || (c >= 0x2066 && c <= 0x2069)
+           || c == 0xfeff;
 }
 
 juce::String savedModeSentence (const char* label)
@@ -67,8 +67,7 @@ const char* channelModeName (int mode)
 
 const juce::StringArray& channelModeLabels()
 {
-    static const juce::StringArray suffixes = []
-    {
+    static const juce::StringArray suffixes = [] {
         juce::StringArray list;
         for (auto* label : modeLabels)
             list.add (ids::displaySeparator + label);

@@ -13,8 +13,7 @@ juce::String plural (int count, const char* word)
 
 bool isReservedDeviceName (const juce::String& upper)
 {
-    static const juce::StringArray reserved = []
-    {
+    static const juce::StringArray reserved = [] {
         juce::StringArray names { "CON", "PRN", "AUX", "NUL" };
         for (int i = 1; i <= 9; ++i)
         {
@@ -52,7 +51,7 @@ juce::String validatePresetName (const juce::String& name)
 
     if ((int) t.getNumBytesAsUTF8() > maxPresetNameBytes())
         return "that name is too long (the limit is " + juce::String (maxPresetNameBytes())
-             + " bytes - accented or emoji characters cost 2-4 bytes each).";
+               + " bytes - accented or emoji characters cost 2-4 bytes each).";
 
     if (holdsControlCharacter (t))
         return "names cannot contain control characters.";
@@ -106,7 +105,7 @@ juce::String validateTag (const juce::String& tag)
 
     if (t.length() > maxTagCharacters)
         return "that tag is " + plural (t.length() - maxTagCharacters, "character")
-             + " too long (the limit is " + juce::String (maxTagCharacters) + ").";
+               + " too long (the limit is " + juce::String (maxTagCharacters) + ").";
 
     return {};
 }
@@ -147,7 +146,7 @@ juce::String validateTagList (const juce::String& commaList)
 
     if (tags.size() > maxTagsPerPreset)
         return "that is " + juce::String (tags.size()) + " tags; the limit is "
-             + juce::String (maxTagsPerPreset) + ".";
+               + juce::String (maxTagsPerPreset) + ".";
 
     for (int i = 0; i < tags.size(); ++i)
     {
@@ -158,7 +157,7 @@ juce::String validateTagList (const juce::String& commaList)
         for (int j = 0; j < i; ++j)
             if (tags[j].equalsIgnoreCase (tags[i]))
                 return "\"" + tags[i] + "\" and \"" + tags[j]
-                     + "\" are the same tag (case does not make two). Remove one.";
+                       + "\" are the same tag (case does not make two). Remove one.";
     }
 
     return {};
@@ -169,7 +168,7 @@ juce::String validateDescriptionLength (const juce::String& text)
     const auto n = text.trim().length();
     if (n > maxDescriptionCharacters)
         return "description is " + plural (n - maxDescriptionCharacters, "character") + " over; the strip shows "
-             + juce::String (maxDescriptionCharacters) + ".";
+               + juce::String (maxDescriptionCharacters) + ".";
     return {};
 }
 

@@ -31,8 +31,8 @@ juce::String computePresetRoot()
         return {};
 
     const auto root = documents.getChildFile (ids::manufacturerName)
-                                .getChildFile (ids::productName)
-                                .getChildFile (ids::bankFolderName);
+                          .getChildFile (ids::productName)
+                          .getChildFile (ids::bankFolderName);
 
     if (! root.exists())
         root.createDirectory(); // a failure shows at the first write into the bank

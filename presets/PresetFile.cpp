@@ -292,8 +292,7 @@ void setStringExtra (juce::XmlElement& root, const juce::String& key, const juce
 
 Visitor setNoteAndTagsVisitor (const juce::String& note, const juce::StringArray& tags)
 {
-    return [note, tags] (juce::XmlElement& root)
-    {
+    return [note, tags] (juce::XmlElement& root) {
         if (! root.getTagName().equalsIgnoreCase (ids::treeType))
             return false;
         setStringExtra (root, ids::presetNote, describeSavedMode (note, false, 0));
@@ -304,8 +303,7 @@ Visitor setNoteAndTagsVisitor (const juce::String& note, const juce::StringArray
 
 Visitor setNameNoteAndTagsVisitor (const PresetSnapshot& record)
 {
-    return [&record] (juce::XmlElement& root)
-    {
+    return [&record] (juce::XmlElement& root) {
         if (root.getTagName() != ids::treeType)
             return false;
         setStringExtra (root, ids::presetName, record.name);
@@ -317,8 +315,7 @@ Visitor setNameNoteAndTagsVisitor (const PresetSnapshot& record)
 
 Visitor setWindowWidthVisitor (int width)
 {
-    return [width] (juce::XmlElement& root)
-    {
+    return [width] (juce::XmlElement& root) {
         if (! root.getTagName().equalsIgnoreCase (ids::treeType))
             return false;
         setIntExtra (root, ids::windowWidth, width);

@@ -6,7 +6,12 @@
 // (Linux names are case-sensitive). Pure; any thread.
 
 // What stands at a path (symbolic links followed): nothing (or unreadable), a file, a folder.
-enum class PathKind { nothing, file, folder };
+enum class PathKind
+{
+    nothing,
+    file,
+    folder
+};
 PathKind pathKind (const juce::String& path);
 
 // The folder and a name joined with one separator and made a normalised absolute path ("." and

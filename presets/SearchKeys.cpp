@@ -27,13 +27,22 @@ void appendFolded (juce::String& out, juce::juce_wchar c)
     switch (c)
     {
         case 0x00df: out << "ss"; return;
-        case 0x00c6: case 0x00e6: out << "ae"; return;
-        case 0x0152: case 0x0153: out << "oe"; return;
-        case 0x00d7: case 0x00f7: out += c; return;
-        case 0x2018: case 0x2019: case 0x201b: out += (juce::juce_wchar) '\''; return;
-        case 0x201c: case 0x201d: case 0x201e: out += (juce::juce_wchar) '"'; return;
+        case 0x00c6:
+        case 0x00e6: out << "ae"; return;
+        case 0x0152:
+        case 0x0153: out << "oe"; return;
+        case 0x00d7:
+        case 0x00f7: out += c; return;
+        case 0x2018:
+        case 0x2019:
+        case 0x201b: out += (juce::juce_wchar) '\''; return;
+        case 0x201c:
+        case 0x201d:
+        case 0x201e: out += (juce::juce_wchar) '"'; return;
         case 0x2212: out += (juce::juce_wchar) '-'; return;
-        case 0x00a0: case 0x2007: case 0x202f: out += (juce::juce_wchar) ' '; return;
+        case 0x00a0:
+        case 0x2007:
+        case 0x202f: out += (juce::juce_wchar) ' '; return;
         default: break;
     }
 

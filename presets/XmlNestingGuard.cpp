@@ -26,7 +26,7 @@ bool locateXmlText (const Byte* bytes, size_t length, XmlText& text)
     if (length >= 8 && std::memcmp (bytes, magic, 4) == 0)
     {
         const auto n = (uint32_t) bytes[4] | ((uint32_t) bytes[5] << 8) | ((uint32_t) bytes[6] << 16)
-                     | ((uint32_t) bytes[7] << 24);
+                       | ((uint32_t) bytes[7] << 24);
         if (n == 0 || (n & 0x80000000u) != 0)
             return false; // JUCE parses nothing
 
@@ -53,10 +53,24 @@ size_t sequenceLength (const XmlText& t, size_t i)
 
     size_t extra = 0;
     Byte low = 0x80, high = 0xbf; // allowed range of the second byte
-    if (b >= 0xc2 && b <= 0xdf) extra = 1;
-    else if (b >= 0xe0 && b <= 0xef) { extra = 2; if (b == 0xe0) low = 0xa0; }
-    else if (b >= 0xf0 && b <= 0xf4) { extra = 3; if (b == 0xf0) low = 0x90; if (b == 0xf4) high = 0x8f; }
-    else return 0;
+    if (b >= 0xc2 && b <= 0xdf)
+        extra = 1;
+    else if (b >= 0xe0 && b <= 0xef)
+    {
+        extra = 2;
+        if (b == 0xe0)
+            low = 0xa0;
+    }
+    else if (b >= 0xf0 && b <= 0xf4)
+    {
+        extra = 3;
+        if (b == 0xf0)
+            low = 0x90;
+        if (b == 0xf4)
+            high = 0x8f;
+    }
+    else
+        return 0;
 
     if (i + extra >= t.size || t.data[i + 1] < low || t.data[i + 1] > high)
         return 0;
@@ -159,13 +173,13 @@ public:
         {
             switch (state)
             {
-                case State::content:     pos = inContent (pos); break;
-                case State::tagName:     pos = inTagName (pos); break;
-                case State::attributes:  pos = inAttributes (pos); break;
-                case State::afterName:   pos = afterAttributeName (pos); break;
+                case State::content: pos = inContent (pos); break;
+                case State::tagName: pos = inTagName (pos); break;
+                case State::attributes: pos = inAttributes (pos); break;
+                case State::afterName: pos = afterAttributeName (pos); break;
                 case State::afterEquals: pos = afterEquals (pos); break;
-                case State::quoted:      pos = inQuotedValue (pos); break;
-                case State::closeTag:    pos = inCloseTag (pos); break;
+                case State::quoted: pos = inQuotedValue (pos); break;
+                case State::closeTag: pos = inCloseTag (pos); break;
             }
         }
 
@@ -173,7 +187,16 @@ public:
     }
 
 private:
-    enum class State { content, tagName, attributes, afterName, afterEquals, quoted, closeTag };
+    enum class State
+    {
+        content,
+        tagName,
+        attributes,
+        afterName,
+        afterEquals,
+        quoted,
+        closeTag
+    };
 
     const XmlText& t;
     State state = State::content;
@@ -191,7 +214,9 @@ private:
     size_t nextCodePoint (size_t i) const
     {
         const auto b = at (i);
-        const size_t len = b < 0x80 ? 1 : b < 0xe0 ? 2 : b < 0xf0 ? 3 : 4;
+        const size_t len = b < 0x80 ? 1 : b < 0xe0 ? 2
+                                      : b < 0xf0   ? 3
+                                                   : 4;
         return std::min (i + len, t.size);
     }
 
@@ -201,7 +226,7 @@ private:
         const auto c = codePointAt (i);
         if (c < 0x80)
             return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-                || c == '_' || c == '-' || c == ':' || c == '.';
+                   || c == '_' || c == '-' || c == ':' || c == '.';
         return c >= 160 && juce::CharacterFunctions::isLetterOrDigit (c);
     }
 
@@ -257,10 +282,18 @@ private:
         if (t.data[pos] != '<')
             return pos + 1;
 
-        if (matchesAt (t, pos, "<!--"))        return skipTo (pos + 4, "-->");
-        if (matchesAt (t, pos, "<?"))          return processingInstruction (pos);
-        if (at (pos + 1) == '/')               { closeLevel(); state = State::closeTag; return pos + 2; }
-        if (matchesAt (t, pos, "<![CDATA["))   return skipTo (pos + 9, "]]>");
+        if (matchesAt (t, pos, "<!--"))
+            return skipTo (pos + 4, "-->");
+        if (matchesAt (t, pos, "<?"))
+            return processingInstruction (pos);
+        if (at (pos + 1) == '/')
+        {
+            closeLevel();
+            state = State::closeTag;
+            return pos + 2;
+        }
+        if (matchesAt (t, pos, "<![CDATA["))
+            return skipTo (pos + 9, "]]>");
 
         elementSeen = true;
         countOpeningAt (pos);
@@ -300,9 +333,22 @@ private:
         pos = skipBlanksAndMarkup (pos);
         const auto c = at (pos);
 
-        if (c == '/' && at (pos + 1) == '>')  { closeLevel(); state = State::content; return pos + 2; }
-        if (c == '>')                         { state = State::content; return pos + 1; }
-        if (pos < t.size && isNameCharacter (pos)) { state = State::afterName; return endOfName (pos); }
+        if (c == '/' && at (pos + 1) == '>')
+        {
+            closeLevel();
+            state = State::content;
+            return pos + 2;
+        }
+        if (c == '>')
+        {
+            state = State::content;
+            return pos + 1;
+        }
+        if (pos < t.size && isNameCharacter (pos))
+        {
+            state = State::afterName;
+            return endOfName (pos);
+        }
 
         // Anything else ends the element; JUCE reads on from this character as content.
         state = State::content;

@@ -11,7 +11,7 @@ using Set = juce::AudioChannelSet;
 constexpr juce::uint32 fourCharacterCode (const char (&code)[5]) noexcept
 {
     return (juce::uint32 (juce::uint8 (code[0])) << 24) | (juce::uint32 (juce::uint8 (code[1])) << 16)
-         | (juce::uint32 (juce::uint8 (code[2])) << 8) | juce::uint32 (juce::uint8 (code[3]));
+           | (juce::uint32 (juce::uint8 (code[2])) << 8) | juce::uint32 (juce::uint8 (code[3]));
 }
 
 constexpr juce::uint32 firstMeterId = fourCharacterCode ("Metr");
@@ -78,12 +78,24 @@ int pluginIdIndexOf (const Set& set)
 {
     static const std::vector<std::pair<Set, int>> indices = [] {
         const Set juceSets[] = {
-            Set::disabled(),          Set::mono(),           Set::stereo(),
-            Set::createLCR(),         Set::createLCRS(),     Set::quadraphonic(),
-            Set::create5point0(),     Set::create5point1(),  Set::create6point0(),
-            Set::create6point1(),     Set::create7point0(),  Set::create7point1(),
-            Set::create7point0SDDS(), Set::create7point1SDDS(), Set::create7point0point2(),
-            Set::create7point1point2(), Set::ambisonic (1),  Set::ambisonic (2),
+            Set::disabled(),
+            Set::mono(),
+            Set::stereo(),
+            Set::createLCR(),
+            Set::createLCRS(),
+            Set::quadraphonic(),
+            Set::create5point0(),
+            Set::create5point1(),
+            Set::create6point0(),
+            Set::create6point1(),
+            Set::create7point0(),
+            Set::create7point1(),
+            Set::create7point0SDDS(),
+            Set::create7point1SDDS(),
+            Set::create7point0point2(),
+            Set::create7point1point2(),
+            Set::ambisonic (1),
+            Set::ambisonic (2),
             Set::ambisonic (3),
         };
 
@@ -102,7 +114,7 @@ int pluginIdIndexOf (const Set& set)
         if (candidate == set)
             return index;
 
-    return 0;  // as JUCE does for a set it does not know
+    return 0; // as JUCE does for a set it does not know
 }
 } // namespace
 

@@ -12,9 +12,28 @@
 // JUCE 7.0.5's AAX stem formats in its wrapper's order, then the immersive formats it lacks.
 enum class AaxStemFormat
 {
-    mono, stereo, lcr, lcrs, quad, fiveZero, fiveOne, sixZero, sixOne, sevenZeroSdds, sevenOneSdds,
-    sevenZeroDts, sevenOneDts, sevenZeroTwo, sevenOneTwo, ambisonics1, ambisonics2, ambisonics3,
-    fiveOneTwo, fiveOneFour, sevenOneFour, nineOneSix
+    mono,
+    stereo,
+    lcr,
+    lcrs,
+    quad,
+    fiveZero,
+    fiveOne,
+    sixZero,
+    sixOne,
+    sevenZeroSdds,
+    sevenOneSdds,
+    sevenZeroDts,
+    sevenOneDts,
+    sevenZeroTwo,
+    sevenOneTwo,
+    ambisonics1,
+    ambisonics2,
+    ambisonics3,
+    fiveOneTwo,
+    fiveOneFour,
+    sevenOneFour,
+    nineOneSix
 };
 
 struct AaxStemFormatInfo
@@ -26,7 +45,7 @@ struct AaxStemFormatInfo
 
 struct AaxMeter
 {
-    juce::uint32 id;  // four-character code, 'Metr' + index
+    juce::uint32 id; // four-character code, 'Metr' + index
     juce::String name;
     juce::AudioProcessorParameter::Category category;
 };
@@ -42,15 +61,15 @@ struct AaxDescription
     juce::String effectId;
     juce::String manufacturerName;
     juce::StringArray packageNames;
-    int packageVersion = 0;             // 0xMMmmpp
-    juce::StringArray names;            // duplicates removed
-    juce::uint32 category = 0;          // AAX plug-in category bits
-    juce::uint32 manufacturerId = 0;    // four-character codes
+    int packageVersion = 0;          // 0xMMmmpp
+    juce::StringArray names;         // duplicates removed
+    juce::uint32 category = 0;       // AAX plug-in category bits
+    juce::uint32 manufacturerId = 0; // four-character codes
     juce::uint32 productId = 0;
     bool canBypass = false;
     bool hasMidiInputNode = false;
     bool hasMidiOutputNode = false;
-    bool hasOwnEditor = false;          // false would ask the host for a generic interface
+    bool hasOwnEditor = false; // false would ask the host for a generic interface
     int sideChainInputs = 0;
     int auxiliaryOutputs = 0;
     std::vector<AaxMeter> meters;

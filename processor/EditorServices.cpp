@@ -14,7 +14,7 @@ constexpr double gainEmphasisHoldSeconds = 0.5;
 void PluginProcessor::setSkyTau (float seconds) noexcept
 {
     skyTauSeconds.store ((float) SkyLevelFollower::requestedTau (seconds), std::memory_order_relaxed);
-    engine.setSkyTau (seconds);  // the follower takes a non-finite value as its default
+    engine.setSkyTau (seconds); // the follower takes a non-finite value as its default
 }
 
 int PluginProcessor::getGrStripRange() const { return grStripRange::fromText (getExtra (ids::grStripMaxRange)); }

@@ -11,7 +11,7 @@ namespace extraEntries
 inline bool matches (const juce::ValueTree& child, const juce::String& key, const juce::String& type)
 {
     return child.getType().toString().equalsIgnoreCase (type)
-        && child.getProperty (ids::idAttribute).toString().equalsIgnoreCase (key);
+           && child.getProperty (ids::idAttribute).toString().equalsIgnoreCase (key);
 }
 
 // The first matching child of `tree`; invalid when there is none.

@@ -25,7 +25,7 @@ public:
             holdMessageThread();
     }
 
-    ~MessageThreadHold() = default;  // `messageManagerLock` is released here
+    ~MessageThreadHold() = default; // `messageManagerLock` is released here
 
     // Blocks until the message thread is parked (at once on the message thread).
     void holdMessageThread() noexcept

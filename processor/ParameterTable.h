@@ -20,10 +20,10 @@
 // How a value reads, and so which kind of host parameter carries it.
 enum class ParameterUnit
 {
-    decibels,  // float, shown as "-3.5 dB"
-    amount,    // float on a plain 0..100 scale, shown as a whole number
-    onOff,     // bool, shown as "ON" or "OFF"
-    meter      // float 0..1 that the host only reads, with the framework's own texts
+    decibels, // float, shown as "-3.5 dB"
+    amount,   // float on a plain 0..100 scale, shown as a whole number
+    onOff,    // bool, shown as "ON" or "OFF"
+    meter     // float 0..1 that the host only reads, with the framework's own texts
 };
 
 // The smoother bank's lanes in its fixed order (the engine's SmootherBank::Lane takes them).
@@ -37,15 +37,15 @@ constexpr int energy = 4;
 constexpr int foresight = 5;
 constexpr int ceiling = 6;
 constexpr int count = 7;
-constexpr int none = -1;  // a parameter the bank does not smooth
+constexpr int none = -1; // a parameter the bank does not smooth
 } // namespace smootherLanes
 
 struct ParameterRow
 {
     const juce::String& id;
     const char* name;
-    float minimum, maximum, step;  // linear range in the parameter's own units
-    float defaultValue;            // the cache slot's value at construction
+    float minimum, maximum, step; // linear range in the parameter's own units
+    float defaultValue;           // the cache slot's value at construction
     ParameterUnit unit;
     std::atomic<float> ParameterCache::*cacheSlot;
     int smootherLane;

@@ -31,8 +31,7 @@ float textToNumber (const juce::String& text)
 
 TextToValue textToFiniteValue (TextToValue textToValue, const std::atomic<float>* currentValue)
 {
-    return [textToValue = std::move (textToValue), currentValue] (const juce::String& text)
-    {
+    return [textToValue = std::move (textToValue), currentValue] (const juce::String& text) {
         const auto value = textToValue (text);
 
         if (std::isfinite (value))
@@ -53,8 +52,7 @@ juce::String foldedWord (const juce::String& text)
 
 TextToValue textToBool (ValueToText valueToText, TextToValue textToValue)
 {
-    return [valueToText = std::move (valueToText), textToValue = std::move (textToValue)] (const juce::String& text)
-    {
+    return [valueToText = std::move (valueToText), textToValue = std::move (textToValue)] (const juce::String& text) {
         const auto typed = foldedWord (text);
         const auto on = foldedWord (valueToText (1.0f, 1024));
         const auto off = foldedWord (valueToText (0.0f, 1024));

@@ -66,7 +66,7 @@ const juce::String PluginProcessor::getName() const { return ids::productName; }
 bool PluginProcessor::isFixedLagHost (WrapperType type, const juce::PluginHostType& host) noexcept
 {
     return type == wrapperType_VST3
-        && (host.isAbletonLive() || host.isReaper() || host.isCubase() || host.isNuendo());
+           && (host.isAbletonLive() || host.isReaper() || host.isCubase() || host.isNuendo());
 }
 
 std::atomic<float>* PluginProcessor::plainCacheSlotFor (const juce::String& parameterID) noexcept
@@ -150,7 +150,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     const auto layout = getBusCount (true) > 0 ? getChannelLayoutOfBus (true, 0) : juce::AudioChannelSet();
     updateMeterRef51Allowed (layout);
 
-    preparedSampleRate.store (getSampleRate());  // as the host set it for this prepare
+    preparedSampleRate.store (getSampleRate()); // as the host set it for this prepare
 
     // Key Link's lag and latency first: the engine's delay lines take the latency, and the
     // declick that ends the preparation lasts as long as it.

@@ -117,15 +117,15 @@ public:
     static constexpr int linkTimerId = 9;
 
     // Fields that the editor uses directly.
-    std::atomic<bool> stateDirty { false };  // set by the editor, cleared by its host tick
+    std::atomic<bool> stateDirty { false }; // set by the editor, cleared by its host tick
     juce::CriticalSection stateLock;
     std::atomic<int> baselineGeneration { 0 };
-    std::atomic<int> savedWindowWidth { 0 };  // editor width of the last restored state
+    std::atomic<int> savedWindowWidth { 0 };            // editor width of the last restored state
     std::atomic<bool> browserShowsFavourites { false }; // a browser closed in Favorites reopens there
-    juce::String pendingMessage;               // under stateLock; taken by the first editor
+    juce::String pendingMessage;                        // under stateLock; taken by the first editor
     juce::String wrapperTypeName;
     juce::String osName;
-    ParameterCache parameterCache;   // before the tree: the layout reads its defaults
+    ParameterCache parameterCache; // before the tree: the layout reads its defaults
 
 private:
     // Declared here, among the public fields, because it must exist before the tree: the
@@ -134,7 +134,7 @@ private:
 
 public:
     juce::AudioProcessorValueTreeState parameters;
-    std::atomic<bool> meterRef51Allowed { false };  // the layout can fold down to 5.1
+    std::atomic<bool> meterRef51Allowed { false }; // the layout can fold down to 5.1
 
     //==============================================================================================
     // Saved state, the current settings as a whole and the 5.1 reference. Operations that take
@@ -143,7 +143,7 @@ public:
 
     // The EXTRA store: "EXTRA" children (id, value) of the parameter tree; keys and types
     // compare ignoring case. Each takes stateLock. Message thread, construction, or a restore.
-    juce::String getExtra (const juce::String& key) const;  // empty when there is none
+    juce::String getExtra (const juce::String& key) const; // empty when there is none
     void setExtra (const juce::var& value, const juce::String& key, const juce::String& type);
     juce::var getExtraValueObject (const juce::String& key, const juce::String& type) const; // "-1" when none
 
@@ -223,7 +223,7 @@ public:
     // The Key Link switch as the editor and the saved state set it: the lag, the slot, the
     // EXTRA entry and the latency (at once on the message thread, else by timer 9).
     void setKeyLink (bool on);
-    bool isKeyLinkOn() const noexcept { return keyLinkOn.load(); }  // the switch as it stands; any thread
+    bool isKeyLinkOn() const noexcept { return keyLinkOn.load(); } // the switch as it stands; any thread
     // The engine's Key Link state: peers, status flags, group readouts.
     const KeyLinkMember& getKeyLink() const noexcept { return engine.getKeyLink(); }
 
@@ -276,7 +276,7 @@ protected:
     using MessageThreadHold::holdMessageThread;
 
 private:
-    friend struct PluginProcessorTestAccess;  // tests/processor/support: state the tests check
+    friend struct PluginProcessorTestAccess; // tests/processor/support: state the tests check
 
     // Hosts whose offline renders need a fixed Key Link lag (VST3 in Live, Reaper, Cubase,
     // Nuendo).
@@ -330,7 +330,7 @@ private:
     void publishBlockReadouts() noexcept;
     // Audio thread, after each block: the host tempo and the gain-reduction hold.
     void publishEditorReadouts() noexcept;
-    int gainReductionHoldSamples = 0;  // audio thread only
+    int gainReductionHoldSamples = 0; // audio thread only
 
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     void addFloatParameter (juce::AudioProcessorValueTreeState::ParameterLayout&, const juce::String& id,
@@ -354,7 +354,7 @@ private:
     // Gain-reduction readouts (dB) as the meters publish them; getGainReductionReadouts reads them.
     std::atomic<float> sustainedGainReductionDb { 0.0f };
     std::atomic<float> peakGainReductionDb { 0.0f };
-    std::atomic<bool> meterRef51 { false };  // the 5.1 reference runs (setMeterRef51)
+    std::atomic<bool> meterRef51 { false }; // the 5.1 reference runs (setMeterRef51)
 
     // Requests to the engine, raised here and taken by exchange where the engine serves them:
     // snap the smoother bank to the parameter values (every preset application and restore);
@@ -363,18 +363,18 @@ private:
     std::atomic<bool> snapRequested { false };
     std::atomic<bool> gainReductionResendRequested { false };
     std::atomic<bool> matchGone { false };
-    std::atomic<bool> latencyUpdateRequested { false };  // Key Link's latency, served by timer 9
-    std::atomic<int> lv2HostValuesDue { 0 };  // timer ticks until the LV2 host is told; 0: none due
+    std::atomic<bool> latencyUpdateRequested { false }; // Key Link's latency, served by timer 9
+    std::atomic<int> lv2HostValuesDue { 0 };            // timer ticks until the LV2 host is told; 0: none due
 
     // Saved state: the part of a restore that Key Link owns.
     void restoreKeyLink();
 
     PresetSession session { *this, stateLock };
-    bool stateRestored = false;  // an accepted restore: the state is not fresh for the Default
+    bool stateRestored = false; // an accepted restore: the state is not fresh for the Default
 
-    std::atomic<int> lfeChannelCount { 0 };  // LFE channels of the layout at the last prepare (host thread)
-    std::atomic<double> preparedSampleRate { 0.0 };  // the framework's rate at the last prepare
-    std::atomic<float> skyTauSeconds { 1.0f };       // setSkyTau's setting
+    std::atomic<int> lfeChannelCount { 0 };         // LFE channels of the layout at the last prepare (host thread)
+    std::atomic<double> preparedSampleRate { 0.0 }; // the framework's rate at the last prepare
+    std::atomic<float> skyTauSeconds { 1.0f };      // setSkyTau's setting
 
     // Key Link's host side: the process's bus, this instance's slot in it (-1: no free slot, the
     // instance runs unlinked), whether the host's offline renders need a fixed lag, and the
@@ -390,7 +390,7 @@ private:
 
     // Key Link values that the saved state carries; the engine's link member owns them.
     std::atomic<bool>& keyLinkOn { engine.getKeyLink().switchFlag() };
-    std::atomic<int>& linkLag { engine.getKeyLink().lagBlocks() };  // blocks of 512 samples
+    std::atomic<int>& linkLag { engine.getKeyLink().lagBlocks() }; // blocks of 512 samples
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

@@ -10,21 +10,21 @@
 // are in each parameter's own units (not normalised). Plain value type: copy freely, any thread.
 struct PresetSnapshot
 {
-    juce::String name;     // a snapshot read from a file carries the file name without extension
-    juce::String note;     // the description
+    juce::String name; // a snapshot read from a file carries the file name without extension
+    juce::String note; // the description
     juce::StringArray tags;
-    int fmt = 1;           // the file's format number
+    int fmt = 1; // the file's format number
     bool hasChannelMode = false;
-    int channelMode = 0;   // 0 none, 1 MID, 2 SIDE, 3 L, 4 R
-    std::map<juce::String, float> params;         // parameter ID -> value, ordered by ID
-    std::map<juce::String, juce::String> extras;  // EXTRA key -> value text, ordered by key
+    int channelMode = 0;                         // 0 none, 1 MID, 2 SIDE, 3 L, 4 R
+    std::map<juce::String, float> params;        // parameter ID -> value, ordered by ID
+    std::map<juce::String, juce::String> extras; // EXTRA key -> value text, ordered by key
 };
 
 // Names one preset file: as the loaded-preset record and each A/B slot hold it.
 struct PresetRef
 {
-    juce::String path;       // absolute path of the preset file
-    juce::String name;       // the name shown for it
+    juce::String path;        // absolute path of the preset file
+    juce::String name;        // the name shown for it
     juce::int64 fileTime = 0; // last-write time, ms since 1970 UTC; 0 = unknown
 };
 

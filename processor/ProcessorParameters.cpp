@@ -13,7 +13,7 @@ bool hostShowsGainReductionMeter (juce::AudioProcessor::WrapperType type)
 {
     using P = juce::AudioProcessor;
     return type == P::wrapperType_AAX || type == P::wrapperType_VST3
-        || type == P::wrapperType_AudioUnit || type == P::wrapperType_AudioUnitv3;
+           || type == P::wrapperType_AudioUnit || type == P::wrapperType_AudioUnitv3;
 }
 
 ValueToText textFor (ParameterUnit unit)
@@ -21,9 +21,9 @@ ValueToText textFor (ParameterUnit unit)
     switch (unit)
     {
         case ParameterUnit::decibels: return decibelsToText;
-        case ParameterUnit::amount:   return valueToIntegerText;
-        case ParameterUnit::onOff:    return boolToText;
-        case ParameterUnit::meter:    break;
+        case ParameterUnit::amount: return valueToIntegerText;
+        case ParameterUnit::onOff: return boolToText;
+        case ParameterUnit::meter: break;
     }
     return nullptr;
 }
@@ -91,12 +91,10 @@ void PluginProcessor::addBoolParameter (juce::AudioProcessorValueTreeState::Para
                                         std::atomic<float>* cacheSlot, ValueToText valueToText,
                                         TextToValue textToValue)
 {
-    auto boolToString = [valueToText] (bool value, int maximumLength)
-    { return valueToText (value ? 1.0f : 0.0f, maximumLength); };
+    auto boolToString = [valueToText] (bool value, int maximumLength) { return valueToText (value ? 1.0f : 0.0f, maximumLength); };
 
     // A NaN result counts as on, as does any other value that is not exactly 0.
-    auto stringToBool = [reader = textToBool (valueToText, std::move (textToValue))] (const juce::String& text)
-    { return reader (text) != 0.0f; };
+    auto stringToBool = [reader = textToBool (valueToText, std::move (textToValue))] (const juce::String& text) { return reader (text) != 0.0f; };
 
     parameterIds.add (id);
 

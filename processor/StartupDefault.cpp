@@ -27,5 +27,5 @@ bool PluginProcessor::isFreshEditorState() const
     // A state the host restored is never fresh, even when it records no editor values: the
     // Default must not overwrite it.
     return ! stateRestored && ! parameters.state.hasProperty (ids::windowWidth)
-        && getExtra (ids::meterRef51).isEmpty() && getExtra (ids::windowWidth).isEmpty();
+           && getExtra (ids::meterRef51).isEmpty() && getExtra (ids::windowWidth).isEmpty();
 }

@@ -21,13 +21,13 @@ inline const juce::String gainReduction { "qm_v19_gainreduction_val" };
 inline const juce::String dumpInfo { "qm_v19_dumpinfo_btn" };
 
 // Product strings
-inline const juce::String treeType { "V19Zelna" };         // parameter tree, saved-state and preset root tag
+inline const juce::String treeType { "V19Zelna" }; // parameter tree, saved-state and preset root tag
 inline const juce::String productName { "V19 Zelna" };
 inline const juce::String manufacturerName { "Quenmar" };
 inline const juce::String presetExtension { ".V19Preset" };
-inline const juce::String bankFolderName { "Presets" };       // the bank: <documents>/Quenmar/V19 Zelna/Presets
-inline const juce::String defaultPresetName { "Default" };    // the start-up preset in the bank root
-inline const juce::String initName { "INIT" };                // the name shown when no preset is loaded
+inline const juce::String bankFolderName { "Presets" };    // the bank: <documents>/Quenmar/V19 Zelna/Presets
+inline const juce::String defaultPresetName { "Default" }; // the start-up preset in the bank root
+inline const juce::String initName { "INIT" };             // the name shown when no preset is loaded
 
 // Saved-state root properties and children
 inline const juce::String loadedName { "qm_v19_loadedname" };
@@ -38,9 +38,9 @@ inline const juce::String presetBaseline { "PresetBaseline" };
 inline const juce::String param { "PARAM" };
 inline const juce::String extra { "EXTRA" };
 inline const juce::String abSlots { "ABSlots" };
-inline const juce::String idAttribute { "id" };           // key of a PARAM, EXTRA or baseline entry
-inline const juce::String valueAttribute { "value" };     // value of a PARAM or EXTRA entry
-inline const juce::String baselineEntry { "V" };          // one value inside "PresetBaseline"
+inline const juce::String idAttribute { "id" };       // key of a PARAM, EXTRA or baseline entry
+inline const juce::String valueAttribute { "value" }; // value of a PARAM or EXTRA entry
+inline const juce::String baselineEntry { "V" };      // one value inside "PresetBaseline"
 inline const juce::String baselineValueAttribute { "v" };
 
 // EXTRA keys

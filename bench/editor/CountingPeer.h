@@ -21,9 +21,9 @@ public:
 
     struct Counts
     {
-        int64_t repaintRequests = 0;  // calls of repaint() that reached the window
-        int64_t frames = 0;           // frames that had something to paint
-        int64_t paintedPixels = 0;    // the area those frames painted
+        int64_t repaintRequests = 0; // calls of repaint() that reached the window
+        int64_t frames = 0;          // frames that had something to paint
+        int64_t paintedPixels = 0;   // the area those frames painted
     };
 
     const Counts& getCounts() const { return counts; }
@@ -113,7 +113,7 @@ public:
     ~CountingWindow() override
     {
         removeFromDesktop();
-        removeAllChildren();  // the content belongs to the caller
+        removeAllChildren(); // the content belongs to the caller
     }
 
     CountingPeer& getCountingPeer() { return *static_cast<CountingPeer*> (getPeer()); }

@@ -49,27 +49,26 @@ class PacedAudio
 {
 public:
     PacedAudio (juce::AudioProcessor& processor, bool moving)
-        : thread ([this, &processor, moving]
+        : thread ([this, &processor, moving] {
+              juce::AudioBuffer<float> buffer (2, blockSize);
+              juce::MidiBuffer midi;
+              const auto blockTime = std::chrono::microseconds ((int64_t) (1.0e6 * blockSize / sampleRate));
+              auto next = std::chrono::steady_clock::now();
+              int64_t played = 0;
+              while (! stop.load())
+              {
+                  buffer.clear();
+                  if (moving)
+                      fillWanderingSine (buffer, played);
                   {
-                      juce::AudioBuffer<float> buffer (2, blockSize);
-                      juce::MidiBuffer midi;
-                      const auto blockTime = std::chrono::microseconds ((int64_t) (1.0e6 * blockSize / sampleRate));
-                      auto next = std::chrono::steady_clock::now();
-                      int64_t played = 0;
-                      while (! stop.load())
-                      {
-                          buffer.clear();
-                          if (moving)
-                              fillWanderingSine (buffer, played);
-                          {
-                              const juce::ScopedLock lock (processor.getCallbackLock());
-                              processor.processBlock (buffer, midi);
-                          }
-                          played += blockSize;
-                          next += blockTime;
-                          std::this_thread::sleep_until (next);
-                      }
-                  })
+                      const juce::ScopedLock lock (processor.getCallbackLock());
+                      processor.processBlock (buffer, midi);
+                  }
+                  played += blockSize;
+                  next += blockTime;
+                  std::this_thread::sleep_until (next);
+              }
+          })
     {
     }
 
@@ -114,7 +113,7 @@ void BM_PaintWholeEditor (benchmark::State& state)
         benchmark::DoNotOptimize (frame);
     }
 
-    state.SetLabel (juce::String (opened.editor->getWidth()) .toStdString() + "x"
+    state.SetLabel (juce::String (opened.editor->getWidth()).toStdString() + "x"
                     + juce::String (opened.editor->getHeight()).toStdString() + " at scale "
                     + juce::String (scale, 0).toStdString());
 }
@@ -130,7 +129,7 @@ void BM_EditorTimersOneSecond (benchmark::State& state)
     CountingWindow window (*opened.editor);
     auto& peer = window.getCountingPeer();
     PacedAudio audio (*opened.processor, moving);
-    dispatchFor (1500);  // past the opening paints and the first readouts
+    dispatchFor (1500); // past the opening paints and the first readouts
 
     // The window must see what the editor asks for, or every count below would read 0.
     peer.resetCounts();

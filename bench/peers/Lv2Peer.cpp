@@ -32,7 +32,7 @@ bool setPort (juce::AudioPluginInstance& plugin, const juce::String& symbol, con
     for (auto* parameter : plugin.getParameters())
     {
         auto* hosted = dynamic_cast<juce::AudioPluginInstance::HostedParameter*> (parameter);
-        if (hosted == nullptr || hosted->getParameterID() != "sym:" + symbol)   // JUCE names a port's parameter by its symbol
+        if (hosted == nullptr || hosted->getParameterID() != "sym:" + symbol) // JUCE names a port's parameter by its symbol
             continue;
         hosted->setValueNotifyingHost (hosted->getValueForText (text));
         return true;

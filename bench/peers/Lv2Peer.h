@@ -11,7 +11,7 @@ class Lv2Host
 {
 public:
     Lv2Host();
-    ~Lv2Host();   // after every instance it loaded
+    ~Lv2Host(); // after every instance it loaded
 
     // The plug-in `uri` found in the system's LV2 folders, prepared for `channels` in and out at
     // `sampleRate` in blocks of `blockSize`; null, with `whyNot` said, when it is not installed
@@ -20,7 +20,7 @@ public:
                                                      int blockSize, juce::String& whyNot);
 
 private:
-    std::unique_ptr<juce::AudioPluginFormat> format;   // JUCE's LV2 format, declared in the .cpp alone
+    std::unique_ptr<juce::AudioPluginFormat> format; // JUCE's LV2 format, declared in the .cpp alone
 };
 
 // Sets the control port `symbol` to the value `text` reads as: a number in the port's own units,

@@ -60,7 +60,7 @@ struct Contender
     juce::String name;
     int channels = 2;
     std::function<void (juce::AudioBuffer<float>&, juce::MidiBuffer&)> process;
-    std::vector<double> speeds;   // audio seconds per second, one per round
+    std::vector<double> speeds; // audio seconds per second, one per round
 
     double median() const
     {
@@ -170,16 +170,13 @@ int run()
                          { { "gain", "6" }, { "threshold", "-1" }, { "truepeak", "1" } });
 
     std::vector<Contender> contenders;
-    auto ours = [] (PluginProcessor& processor, render::OfflinePlayHead& head)
-    {
-        return [&processor, &head] (juce::AudioBuffer<float>& block, juce::MidiBuffer& midi)
-        {
+    auto ours = [] (PluginProcessor& processor, render::OfflinePlayHead& head) {
+        return [&processor, &head] (juce::AudioBuffer<float>& block, juce::MidiBuffer& midi) {
             processor.processBlock (block, midi);
             head.position += block.getNumSamples();
         };
     };
-    auto peer = [] (juce::AudioPluginInstance& plugin)
-    {
+    auto peer = [] (juce::AudioPluginInstance& plugin) {
         return [&plugin] (juce::AudioBuffer<float>& block, juce::MidiBuffer& midi) { plugin.processBlock (block, midi); };
     };
     contenders.push_back ({ "V19 Zelna stereo", 2, ours (*stereo, stereoHead), {} });
@@ -191,7 +188,7 @@ int run()
 
     const auto stereoMaterial = pinkNoise (2);
     const auto surroundMaterial = pinkNoise (12);
-    for (auto& contender : contenders)   // a warm-up pass each, not counted
+    for (auto& contender : contenders) // a warm-up pass each, not counted
     {
         float peak = 0.0f;
         runOnce (contender, contender.channels == 2 ? stereoMaterial : surroundMaterial, &peak);

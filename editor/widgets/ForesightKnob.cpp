@@ -8,7 +8,7 @@ namespace
 constexpr double referenceTempo = 88.8;
 constexpr double referencePercent = 65.0;
 
-constexpr float ringInset = 4.0f + 6.0f;  // inside the knob's ring
+constexpr float ringInset = 4.0f + 6.0f; // inside the knob's ring
 constexpr float tickLength = 7.0f;
 } // namespace
 

@@ -129,8 +129,7 @@ void GRStrip::themeChanged()
 
 int GRStrip::buttonAt (juce::Point<float> p) const noexcept
 {
-    auto hits = [p] (juce::Rectangle<float> r)
-    { return p.x >= r.getX() && p.x < r.getRight() && p.y >= r.getY() && p.y < r.getBottom(); };
+    auto hits = [p] (juce::Rectangle<float> r) { return p.x >= r.getX() && p.x < r.getRight() && p.y >= r.getY() && p.y < r.getBottom(); };
 
     if (hits (getZoomOutBounds()))
         return 1;

@@ -24,15 +24,15 @@ public:
     // One sample of the history, dB, 0 or negative; both 0 while bypassed or without audio.
     struct GRSample
     {
-        float slowDb = 0.0f;  // the sustained reduction at the sample
-        float peakDb = 0.0f;  // the deepest total reduction since the previous sample; <= slowDb
+        float slowDb = 0.0f; // the sustained reduction at the sample
+        float peakDb = 0.0f; // the deepest total reduction since the previous sample; <= slowDb
     };
 
     // A dropped marker. It scrolls left one column per tick and expires at the left edge.
     struct Marker
     {
-        int column = 0;  // the clicked column, 0 oldest .. 179 newest
-        int age = 0;     // ticks since the click
+        int column = 0; // the clicked column, 0 oldest .. 179 newest
+        int age = 0;    // ticks since the click
         float valueDb = 0.0f;
         int clickY = 0;
     };
@@ -62,10 +62,10 @@ public:
     // The grid values for the current range: 0, -step, ... down to the range.
     std::vector<int> getGridValuesDb() const;
 
-    static juce::String getHelpText();  // from the editor's help-text table
+    static juce::String getHelpText(); // from the editor's help-text table
     static bool isMarkerExpired (const Marker& m) noexcept { return m.column - m.age < 0; }
 
-    void timerCallback() override;  // public so tests can tick it
+    void timerCallback() override; // public so tests can tick it
     void themeChanged() override;
 
     void paint (juce::Graphics&) override;

@@ -9,7 +9,7 @@
 namespace
 {
 constexpr int plainRowHeight = 22;
-constexpr int textInset = 22;  // labels start here, right of the tick column
+constexpr int textInset = 22; // labels start here, right of the tick column
 
 juce::Font itemFont() { return compat::FontOptions (InlineMenu::itemFontHeight); }
 juce::Font headerFont() { return compat::FontOptions (InlineMenu::headerFontHeight); }
@@ -80,7 +80,7 @@ void InlineMenu::show (juce::Component& parent, juce::Point<int> anchorPoint, ju
         focusBeforeShow = juce::Component::getCurrentlyFocusedComponent();
 
     levels = std::move (newLevels);
-    onSelect = std::move (callback);  // a replaced menu's callback goes uncalled
+    onSelect = std::move (callback); // a replaced menu's callback goes uncalled
     anchor = anchorPoint;
     area = allowedArea;
 
@@ -482,7 +482,7 @@ void InlineMenu::layoutLevel()
     int y = anchor.y;
     if (anchor.y + height > area.getBottom() - 4)
     {
-        y = anchor.y - height;  // open upwards
+        y = anchor.y - height; // open upwards
 
         if (y < area.getY() + 4)
         {

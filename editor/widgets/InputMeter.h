@@ -42,7 +42,7 @@ public:
     // The bar under an x position: 0 left, 1 right, -1 none (the gap and the margins).
     int barAt (juce::Point<float> position) const noexcept;
 
-    void timerCallback() override;  // public so tests can tick it
+    void timerCallback() override; // public so tests can tick it
     void themeChanged() override;
 
     void paint (juce::Graphics&) override;

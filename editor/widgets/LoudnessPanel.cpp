@@ -279,8 +279,15 @@ bool LoudnessPanel::isClickableRow (int row) noexcept
 {
     switch (row)
     {
-        case grMaxRow: case trimPeakRow: case tpMaxRow: case lufsIRow: case lraRow:
-        case resetRow: case lfePeakRow: case tpOutRow: case refRow:
+        case grMaxRow:
+        case trimPeakRow:
+        case tpMaxRow:
+        case lufsIRow:
+        case lraRow:
+        case resetRow:
+        case lfePeakRow:
+        case tpOutRow:
+        case refRow:
             return true;
         default:
             return false;

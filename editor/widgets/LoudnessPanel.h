@@ -29,23 +29,42 @@ public:
     // What a click asks the editor to reset.
     enum class ResetTarget
     {
-        truePeak = 0,            // TP MAX and the over indicator
-        samplePeak = 1,          // sent by no row
-        lfePeak = 2,             // LFE PEAK
-        trimPeak = 3,            // TRIM PEAK
-        gainReductionMax = 4,    // GR MAX
-        integratedLoudness = 5,  // LUFS-I of both measurement sets
-        loudnessRange = 6,       // LRA
-        foldDownTruePeak = 7,    // TP OUT of the 5.1 fold-down
-        all = 8                  // every time-integrated readout, done by the audio thread
+        truePeak = 0,           // TP MAX and the over indicator
+        samplePeak = 1,         // sent by no row
+        lfePeak = 2,            // LFE PEAK
+        trimPeak = 3,           // TRIM PEAK
+        gainReductionMax = 4,   // GR MAX
+        integratedLoudness = 5, // LUFS-I of both measurement sets
+        loudnessRange = 6,      // LRA
+        foldDownTruePeak = 7,   // TP OUT of the 5.1 fold-down
+        all = 8                 // every time-integrated readout, done by the audio thread
     };
 
     // The rows, in the order the table names them; a row's number is its index.
     enum Row
     {
-        peakOutRow = 0, corrRow, grSlowRow, grFastRow, grMaxRow, trimRow, trimPeakRow, tpMaxRow, lufsIRow,
-        matchRow, lufsSRow, lufsMRow, lraRow, plrRow, resetRow, lfePeakRow, tpOutRow, refRow,
-        groupLufsRow, groupTpRow, groupLraRow, numRows
+        peakOutRow = 0,
+        corrRow,
+        grSlowRow,
+        grFastRow,
+        grMaxRow,
+        trimRow,
+        trimPeakRow,
+        tpMaxRow,
+        lufsIRow,
+        matchRow,
+        lufsSRow,
+        lufsMRow,
+        lraRow,
+        plrRow,
+        resetRow,
+        lfePeakRow,
+        tpOutRow,
+        refRow,
+        groupLufsRow,
+        groupTpRow,
+        groupLraRow,
+        numRows
     };
 
     explicit LoudnessPanel (PhosphorTheme&, HiResClock clock = systemHiResClock());
@@ -61,7 +80,7 @@ public:
     // The readouts the editor's poll writes (dB, dBFS, dBTP, LUFS or LU; -140 is silence).
     float lufsIntegrated = -140.0f, lufsShortTerm = -140.0f, lufsMomentary = -140.0f;
     float loudnessRange = 0.0f;
-    float matchValue = std::numeric_limits<float>::quiet_NaN();  // NaN: nothing to show
+    float matchValue = std::numeric_limits<float>::quiet_NaN(); // NaN: nothing to show
     bool driftMode = false;
     double matchFlashUntilMs = 0.0;
     bool commitAvailable = false, commitHovered = false;
@@ -80,7 +99,7 @@ public:
     EditableValueLabel trimLabel;
 
     float trimPeak = -140.0f;
-    float grSlow = 0.0f, grFast = 0.0f, grMax = 0.0f;  // 0 or negative
+    float grSlow = 0.0f, grFast = 0.0f, grMax = 0.0f; // 0 or negative
     bool noOver = true;
 
     //==============================================================================================
@@ -131,7 +150,7 @@ public:
     bool isResetHeld() const noexcept { return resetHeld; }
     int getRepaintCount() const noexcept { return repaints.get(); }
 
-    void timerCallback() override;  // public so tests can tick it
+    void timerCallback() override; // public so tests can tick it
     void themeChanged() override;
 
     void paint (juce::Graphics&) override;
@@ -152,7 +171,15 @@ private:
     Snapshot takeSnapshot() const noexcept;
 
     // The rows whose click flashes their value: 7, 6, 4, 8 and 12.
-    enum FlashSlot { tpMaxFlash = 0, trimPeakFlash, grMaxFlash, lufsIFlash, lraFlash, numFlashes };
+    enum FlashSlot
+    {
+        tpMaxFlash = 0,
+        trimPeakFlash,
+        grMaxFlash,
+        lufsIFlash,
+        lraFlash,
+        numFlashes
+    };
 
     void applyTypedTrim();
     void styleTrimLabel();

@@ -159,8 +159,7 @@ void LoudnessPanel::paintGainReductionRows (juce::Graphics& g, double now)
 
     drawFaintRule (g, rowY (grSlowRow) - 1.0f);
 
-    auto bar = [&] (int row, float reductionDb)
-    {
+    auto bar = [&] (int row, float reductionDb) {
         const float y = rowY (row) + 7.0f;
         g.setColour (theme.getColour (glow::secondary));
         g.drawRect (juce::Rectangle<float> (w - 122.0f, y, 60.0f, 8.0f), 1.0f);

@@ -8,7 +8,8 @@
 
 namespace
 {
-const juce::String twiceMark { juce::CharPointer_UTF8 ("\xc3\x97" "2") };
+const juce::String twiceMark { juce::CharPointer_UTF8 ("\xc3\x97"
+                                                       "2") };
 
 // The modifier bits in drawing order, with their names.
 struct ModifierName
@@ -64,11 +65,11 @@ float ModKeysCard::measureGesture (const ModKeysGesture& gesture) const
 
     switch (gesture.gestureKind)
     {
-        case ModKeysGesture::drag:        width += widthOf (font, "Drag"); break;
-        case ModKeysGesture::held:        width += widthOf (font, "held"); break;
-        case ModKeysGesture::click:       width += widthOf (font, "L") + pointer; break;
+        case ModKeysGesture::drag: width += widthOf (font, "Drag"); break;
+        case ModKeysGesture::held: width += widthOf (font, "held"); break;
+        case ModKeysGesture::click: width += widthOf (font, "L") + pointer; break;
         case ModKeysGesture::doubleClick: width += widthOf (font, "L") + pointer + space + widthOf (font, twiceMark); break;
-        case ModKeysGesture::rightClick:  width += widthOf (font, "R") + pointer; break;
+        case ModKeysGesture::rightClick: width += widthOf (font, "R") + pointer; break;
         default: break;
     }
 
@@ -305,9 +306,9 @@ void ModKeysCard::drawGestureRow (juce::Graphics& g, const ModKeysGesture& gestu
 
     switch (gesture.gestureKind)
     {
-        case ModKeysGesture::drag:       x = drawText (g, "Drag", x, baseline); break;
-        case ModKeysGesture::held:       x = drawText (g, "held", x, baseline); break;
-        case ModKeysGesture::click:      x = drawPointerLabel (g, "L", x, baseline); break;
+        case ModKeysGesture::drag: x = drawText (g, "Drag", x, baseline); break;
+        case ModKeysGesture::held: x = drawText (g, "held", x, baseline); break;
+        case ModKeysGesture::click: x = drawPointerLabel (g, "L", x, baseline); break;
         case ModKeysGesture::rightClick: x = drawPointerLabel (g, "R", x, baseline); break;
         case ModKeysGesture::doubleClick:
             x = drawText (g, twiceMark, drawPointerLabel (g, "L", x, baseline) + space, baseline);

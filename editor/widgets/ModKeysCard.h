@@ -11,7 +11,7 @@
 struct ModKeysGesture
 {
     // Modifier bits, drawn in this order.
-    static constexpr int shiftBit = 1, ctrlBit = 2, altBit = 4, commandBit = 8;  // 8 reads "Ctrl" too
+    static constexpr int shiftBit = 1, ctrlBit = 2, altBit = 4, commandBit = 8; // 8 reads "Ctrl" too
     // What the mouse does.
     static constexpr int drag = 0, held = 1, click = 2, doubleClick = 3, rightClick = 4;
 
@@ -22,8 +22,8 @@ struct ModKeysGesture
 
     int modifierMask = 0;
     int gestureKind = drag;
-    juce::String text;    // drawn after the gesture ("and drag"); may be empty
-    juce::String detail;  // what the gesture does
+    juce::String text;   // drawn after the gesture ("and drag"); may be empty
+    juce::String detail; // what the gesture does
 };
 
 // One column of the card: a heading and its gestures.
@@ -36,7 +36,7 @@ struct ModKeysCardRow
 struct ModKeysCardContent
 {
     std::vector<ModKeysCardRow> rows;
-    juce::String footnote;  // empty: no footnote line
+    juce::String footnote; // empty: no footnote line
 };
 
 // The overlay card that explains the mouse and key gestures of the controls: one column per
@@ -51,7 +51,7 @@ public:
 
     struct LegendEntry
     {
-        int glyph = 0;  // 1 left pointer, 2 right pointer, 3 double-click mark
+        int glyph = 0; // 1 left pointer, 2 right pointer, 3 double-click mark
         juce::String label;
     };
 

@@ -6,7 +6,7 @@ namespace LAFs
 {
 namespace
 {
-constexpr juce::juce_wchar almostEqualTo = 0x2248;  // "≈"
+constexpr juce::juce_wchar almostEqualTo = 0x2248; // "≈"
 
 // The frame of a button: its bounds less one pixel on each side.
 juce::Rectangle<float> innerFrame (const juce::Component& button)

@@ -12,12 +12,12 @@ namespace LAFs
 // Button styles: how a ButtonLAF draws its button.
 enum ButtonStyle
 {
-    plainButton = 0,   // JUCE's own drawing
-    bypassButton = 1,  // toggle frame and text
-    matchButton = 2,   // toggle frame and text, its "≈" drawn as two waves
-    copyButton = 3,    // toggle frame and text ("A→B")
-    abButton = 4,      // split toggle: "A" lit when on, "B" lit when off
-    menuButton = 5     // three lines in a rounded frame
+    plainButton = 0,  // JUCE's own drawing
+    bypassButton = 1, // toggle frame and text
+    matchButton = 2,  // toggle frame and text, its "≈" drawn as two waves
+    copyButton = 3,   // toggle frame and text ("A→B")
+    abButton = 4,     // split toggle: "A" lit when on, "B" lit when off
+    menuButton = 5    // three lines in a rounded frame
 };
 
 class ButtonLAF : public juce::LookAndFeel_V4

@@ -31,8 +31,7 @@ void TrimKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
     const double value = lo + (hi - lo) * (double) sliderPos;
     const float angle = pointerAngleDegrees (value, lo, hi);
 
-    auto circle = [&] (float cx, float cy, float radius)
-    {
+    auto circle = [&] (float cx, float cy, float radius) {
         const auto centre = at (cx, cy);
         return juce::Rectangle<float> (centre.x - radius * u, centre.y - radius * u, 2.0f * radius * u, 2.0f * radius * u);
     };

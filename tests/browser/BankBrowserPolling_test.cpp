@@ -33,8 +33,7 @@ TEST_F (BrowserTest, OpeningBuildsTheIndexOnThePollThreadAndHandsItOver)
 TEST_F (BrowserTest, ThePassRunsUnderTheFullNameAndTheSystemKeepsItsFirst15Characters)
 {
     juce::String threadName, systemName;
-    browser->pollThread.onPassStarted = [&] (BankPollThread&)
-    {
+    browser->pollThread.onPassStarted = [&] (BankPollThread&) {
         if (auto* running = juce::Thread::getCurrentThread())
             threadName = running->getThreadName();
         char name[16] = {};

@@ -57,8 +57,7 @@ TEST_F (BrowserTest, DescribesTheRowFromThePresetFile)
     browser->showFolder (browser->folderIndexOf (bank.folder ("Bass")));
     ASSERT_EQ (namesOf (browser->shownPresetPaths), (juce::StringArray { "Broken", "Sub Glue" }));
 
-    const auto line = [this] (int row)
-    {
+    const auto line = [this] (int row) {
         browser->describeRow (row);
         return browser->rowHint;
     };

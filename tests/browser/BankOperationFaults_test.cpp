@@ -27,9 +27,8 @@ const Operation operations[] {
     { "SaveAs", everyWriteStep, "Could not write that file." },
     { "SaveThatRenames", everyWriteStep, "Could not write that file. Nothing was changed." },
     { "StartupDefault", everyWriteStep, "Could not write the startup default." },
-    { "Rename", { platform::FileOp::rename },
-      "Could not rename that file to \"Kick 2\". Something took that name just now, or the folder refused the write. "
-      "Nothing was renamed." },
+    { "Rename", { platform::FileOp::rename }, "Could not rename that file to \"Kick 2\". Something took that name just now, or the folder refused the write. "
+                                              "Nothing was renamed." },
     { "RenameToTheSameName", everyWriteStep,
       "Renamed to Kick Punch, but could not update the file's contents - its description and tags are still the old "
       "ones." },

@@ -86,9 +86,9 @@ public:
     std::unique_ptr<PluginProcessor> ownProcessor; // useProcessor's; outlives the browser
 };
 
-#define EXPECT_TREE_UNCHANGED(before)                                                  \
-    do                                                                                 \
-    {                                                                                  \
-        const auto after = tree();                                                     \
-        EXPECT_TRUE (before == after) << (before).differencesFrom (after);             \
-    } while (false)
+#define EXPECT_TREE_UNCHANGED(before)                                \
+ do                                                                  \
+ {                                                                   \
+  const auto after = tree();                                         \
+  EXPECT_TRUE (before == after) << (before).differencesFrom (after); \
+ } while (false)

@@ -26,8 +26,7 @@ struct BankTreeSnapshot
     // Adds everything below `root`, each relative path preceded by `prefix`.
     void add (const juce::File& root, const juce::String& prefix)
     {
-        platform::walkFolder (root, [&] (const platform::FolderEntry& entry)
-        {
+        platform::walkFolder (root, [&] (const platform::FolderEntry& entry) {
             const auto relative = prefix + entry.file.getRelativePathFrom (root);
             if (entry.isFolder)
                 folders.add (relative);

@@ -64,12 +64,12 @@ public:
         ASSERT_NE (peer, nullptr);
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inWindow.toFloat(), {},
                                 juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
-        ASSERT_TRUE (settlesTo ([&]
-        {
+        ASSERT_TRUE (settlesTo ([&] {
             const auto& mouse = juce::Desktop::getInstance().getMainMouseSource();
             return juce::Desktop::getMousePosition() == onScreen
-                && mouse.getComponentUnderMouse() == window.getComponentAt (inWindow);
-        })) << "the pointer did not reach " << inWindow.toString();
+                   && mouse.getComponentUnderMouse() == window.getComponentAt (inWindow);
+        })) << "the pointer did not reach "
+            << inWindow.toString();
     }
 };
 
@@ -83,8 +83,8 @@ TEST_P (BrowserHints, SayWhatIsUnderTheMouse)
     browser->timerCallback(); // the 250 ms tick takes the hints
 
     const auto text = c.line == Line::hover       ? browser->hoverHint
-                    : c.line == Line::savePanel ? browser->savePanel.hint
-                                                : browser->hintLineText();
+                      : c.line == Line::savePanel ? browser->savePanel.hint
+                                                  : browser->hintLineText();
     EXPECT_EQ (text, c.expected);
 }
 
@@ -136,17 +136,17 @@ const HintCase hintCases[] = {
     { "PresetRow", [] (BrowserHints& t) { t.showDrums(); }, [] (BrowserHints& t) { return t.overRow (0); }, Line::hover,
       "Kick Punch" + dot + "drums, punchy" + dot + "tight kick" },
     { "PresetRowWithHelpOff",
-      [] (BrowserHints& t)
-      {
+      [] (BrowserHints& t) {
           t.showDrums();
           t.browser->tooltipsEnabled = [] { return false; };
       },
       [] (BrowserHints& t) { return t.overRow (0); }, Line::hover, "Kick Punch" + dot + "drums, punchy" + dot + "tight kick" },
 
     // The lists, below their rows.
-    control ("FolderList", [] (QMBankBrowser& b) -> juce::Component& { return b.folderList; },
-             "Click a folder to show its presets. Drag a preset onto a folder to move it. Right-click to add, rename, "
-             "or delete."),
+    control (
+        "FolderList", [] (QMBankBrowser& b) -> juce::Component& { return b.folderList; },
+        "Click a folder to show its presets. Drag a preset onto a folder to move it. Right-click to add, rename, "
+        "or delete."),
     { "PresetListInAFolder", [] (BrowserHints& t) { t.showDrums(); },
       [] (BrowserHints& t) { return t.over (t.browser->presetList, 0.5f, 0.9f); }, Line::hover,
       "Click to load; double-click to load and close. Click the star to add a favorite. Right-click for more." },
@@ -157,68 +157,85 @@ const HintCase hintCases[] = {
       Line::hover, "Presets matching every word you typed. Click to load; double-click to load and close." },
 
     // The buttons and the search row.
-    control ("NewFolder", [] (QMBankBrowser& b) -> juce::Component& { return b.newFolderButton; },
-             "Creates a folder inside the selected folder."),
-    control ("Save", [] (QMBankBrowser& b) -> juce::Component& { return b.saveButton; },
-             "Overwrites the preset you loaded, in its own folder, keeping its name and description. Nothing loaded? "
-             "Use SAVE AS."),
-    control ("SaveAs", [] (QMBankBrowser& b) -> juce::Component& { return b.saveAsButton; }, "Names a new preset."),
-    control ("RenameAPreset", [] (QMBankBrowser& b) -> juce::Component& { return b.renameButton; },
-             "Renames the selected preset and re-edits its description. Click a folder on the left first if you mean "
-             "to rename the folder."),
-    control ("RenameAFolder", [] (QMBankBrowser& b) -> juce::Component& { return b.renameButton; },
-             "Renames the FOLDER highlighted on the left, because that is what you clicked last. The presets inside "
-             "keep their own names untouched.",
-             [] (BrowserHints& t) { t.browser->foldersClickedLast = true; }),
-    control ("DeleteAPreset", [] (QMBankBrowser& b) -> juce::Component& { return b.deleteButton; },
-             "Moves the selected preset to the Trash."),
-    control ("DeleteAFolder", [] (QMBankBrowser& b) -> juce::Component& { return b.deleteButton; },
-             "Moves the selected folder and everything in it to the Trash.",
-             [] (BrowserHints& t) { t.browser->foldersClickedLast = true; }),
-    control ("Close", [] (QMBankBrowser& b) -> juce::Component& { return b.closeButton; },
-             "Closes the browser. Nothing is saved or discarded by closing."),
-    control ("SearchBox", [] (QMBankBrowser& b) -> juce::Component& { return b.searchBox; },
-             "Search names, folders, descriptions, and tags. Start a word with # to search tags only."),
-    control ("TagsButton", [] (QMBankBrowser& b) -> juce::Component& { return b.tagsButton; },
-             "Add or remove tags for this preset. Choose New tag... to create one."),
-    control ("Star", [] (QMBankBrowser& b) -> juce::Component& { return b.starButton; },
-             "While lit, search results are restricted to favorites. It stacks with the search box; nothing else "
-             "does."),
-    control ("ControlWithHelpOff", [] (QMBankBrowser& b) -> juce::Component& { return b.saveButton; }, "",
-             [] (BrowserHints& t) { t.browser->tooltipsEnabled = [] { return false; }; }),
+    control (
+        "NewFolder", [] (QMBankBrowser& b) -> juce::Component& { return b.newFolderButton; },
+        "Creates a folder inside the selected folder."),
+    control (
+        "Save", [] (QMBankBrowser& b) -> juce::Component& { return b.saveButton; },
+        "Overwrites the preset you loaded, in its own folder, keeping its name and description. Nothing loaded? "
+        "Use SAVE AS."),
+    control (
+        "SaveAs", [] (QMBankBrowser& b) -> juce::Component& { return b.saveAsButton; }, "Names a new preset."),
+    control (
+        "RenameAPreset", [] (QMBankBrowser& b) -> juce::Component& { return b.renameButton; },
+        "Renames the selected preset and re-edits its description. Click a folder on the left first if you mean "
+        "to rename the folder."),
+    control (
+        "RenameAFolder", [] (QMBankBrowser& b) -> juce::Component& { return b.renameButton; },
+        "Renames the FOLDER highlighted on the left, because that is what you clicked last. The presets inside "
+        "keep their own names untouched.",
+        [] (BrowserHints& t) { t.browser->foldersClickedLast = true; }),
+    control (
+        "DeleteAPreset", [] (QMBankBrowser& b) -> juce::Component& { return b.deleteButton; },
+        "Moves the selected preset to the Trash."),
+    control (
+        "DeleteAFolder", [] (QMBankBrowser& b) -> juce::Component& { return b.deleteButton; },
+        "Moves the selected folder and everything in it to the Trash.",
+        [] (BrowserHints& t) { t.browser->foldersClickedLast = true; }),
+    control (
+        "Close", [] (QMBankBrowser& b) -> juce::Component& { return b.closeButton; },
+        "Closes the browser. Nothing is saved or discarded by closing."),
+    control (
+        "SearchBox", [] (QMBankBrowser& b) -> juce::Component& { return b.searchBox; },
+        "Search names, folders, descriptions, and tags. Start a word with # to search tags only."),
+    control (
+        "TagsButton", [] (QMBankBrowser& b) -> juce::Component& { return b.tagsButton; },
+        "Add or remove tags for this preset. Choose New tag... to create one."),
+    control (
+        "Star", [] (QMBankBrowser& b) -> juce::Component& { return b.starButton; },
+        "While lit, search results are restricted to favorites. It stacks with the search box; nothing else "
+        "does."),
+    control (
+        "ControlWithHelpOff", [] (QMBankBrowser& b) -> juce::Component& { return b.saveButton; }, "",
+        [] (BrowserHints& t) { t.browser->tooltipsEnabled = [] { return false; }; }),
 
     // The save panel's fields, in each mode that opens it.
-    field ("NameOfANewFolder", [] (BrowserHints& t) { t.browser->newFolder(); }, nameField,
-           "The folder is created inside whichever folder is selected on the left."),
-    field ("NameOfARenamedFolder", [] (BrowserHints& t) { t.browser->openRenameFolderPanel (t.bank.folder ("Drums")); },
-           nameField, "The new name of this folder. Its presets and stars move with it."),
-    field ("NameWhileEditingTheDescription",
-           [] (BrowserHints& t)
-           {
-               t.select (t.bank.kick);
-               t.browser->editDescriptionAndTags();
-           },
-           nameField, "Edit the description and tags here. Use Rename to change the name."),
-    field ("NameOfARenamedPreset",
-           [] (BrowserHints& t)
-           {
-               t.select (t.bank.kick);
-               t.browser->renameSelected();
-           },
-           nameField, "The new name of this preset. It is also its file name."),
-    field ("NameFixedBySave",
-           [] (BrowserHints& t)
-           {
-               t.load (t.bank.kick);
-               t.browser->openSavePanel (false);
-           },
-           nameField, "SAVE writes over the loaded preset. Use SAVE AS for a new name."),
-    field ("NameOfANewPreset", [] (BrowserHints& t) { t.browser->openSavePanel (true); }, nameField,
-           "The name of the new preset. It is also its file name."),
-    field ("Description", [] (BrowserHints& t) { t.browser->openSavePanel (true); }, descriptionField,
-           "Up to 200 characters, read in the browser before loading."),
-    field ("TagsField", [] (BrowserHints& t) { t.browser->openSavePanel (true); }, tagsField,
-           "Up to 12 tags, 24 characters each, comma separated. Search #warm to find them."),
+    field (
+        "NameOfANewFolder", [] (BrowserHints& t) { t.browser->newFolder(); }, nameField,
+        "The folder is created inside whichever folder is selected on the left."),
+    field (
+        "NameOfARenamedFolder", [] (BrowserHints& t) { t.browser->openRenameFolderPanel (t.bank.folder ("Drums")); },
+        nameField, "The new name of this folder. Its presets and stars move with it."),
+    field (
+        "NameWhileEditingTheDescription",
+        [] (BrowserHints& t) {
+            t.select (t.bank.kick);
+            t.browser->editDescriptionAndTags();
+        },
+        nameField, "Edit the description and tags here. Use Rename to change the name."),
+    field (
+        "NameOfARenamedPreset",
+        [] (BrowserHints& t) {
+            t.select (t.bank.kick);
+            t.browser->renameSelected();
+        },
+        nameField, "The new name of this preset. It is also its file name."),
+    field (
+        "NameFixedBySave",
+        [] (BrowserHints& t) {
+            t.load (t.bank.kick);
+            t.browser->openSavePanel (false);
+        },
+        nameField, "SAVE writes over the loaded preset. Use SAVE AS for a new name."),
+    field (
+        "NameOfANewPreset", [] (BrowserHints& t) { t.browser->openSavePanel (true); }, nameField,
+        "The name of the new preset. It is also its file name."),
+    field (
+        "Description", [] (BrowserHints& t) { t.browser->openSavePanel (true); }, descriptionField,
+        "Up to 200 characters, read in the browser before loading."),
+    field (
+        "TagsField", [] (BrowserHints& t) { t.browser->openSavePanel (true); }, tagsField,
+        "Up to 12 tags, 24 characters each, comma separated. Search #warm to find them."),
 
     // The resting line of the Search view while the bank is still being read.
     { "NoMatchYet", searchWhileStillReading, [] (BrowserHints& t) { return t.overNothing(); }, Line::shown,

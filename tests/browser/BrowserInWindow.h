@@ -24,13 +24,12 @@ protected:
         // As in a host, where the user has clicked into the editor: the window has the
         // keyboard before the browser opens. A focus request made while the window manager is
         // still mapping a new window can be dropped, so it is asked again until it holds.
-        ASSERT_TRUE (settlesTo ([this]
-                                {
-                                    auto* peer = window.getPeer();
-                                    if (peer != nullptr && ! peer->isFocused())
-                                        peer->grabFocus();
-                                    return peer != nullptr && peer->isFocused();
-                                }))
+        ASSERT_TRUE (settlesTo ([this] {
+            auto* peer = window.getPeer();
+            if (peer != nullptr && ! peer->isFocused())
+                peer->grabFocus();
+            return peer != nullptr && peer->isFocused();
+        }))
             << "the window did not get the keyboard";
         browser->setVisible (false);
         browser->setOpen (true);

@@ -68,8 +68,7 @@ TEST_F (BrowserKeys, LeftGoesToTheFoldersRightLoadsTheFirstPresetAndStaysOpen)
 
 TEST_F (BrowserKeys, UpAndDownInThePresetListLoadEachPresetTheyMoveTo)
 {
-    const auto withGain = [this] (const juce::String& name, float gain, const juce::String& note)
-    {
+    const auto withGain = [this] (const juce::String& name, float gain, const juce::String& note) {
         PresetSnapshot snapshot;
         snapshot.note = note;
         snapshot.params = { { ids::gain, gain } };

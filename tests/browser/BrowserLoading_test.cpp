@@ -322,9 +322,12 @@ INSTANTIATE_TEST_SUITE_P (
 
 TEST_F (BrowserLoadingTest, NamesDescriptionsAndTagsFromFilesAreShownCleanedAndKeptRaw)
 {
-    const juce::String rawName (juce::CharPointer_UTF8 ("Odd \xe2\x80\xae" "Name\x07"));
-    const auto odd = bank.preset ("Drums/" + rawName, juce::String (juce::CharPointer_UTF8 ("Loud\x1b[2J \xe2\x81\xa6" "now")),
-                                  { juce::String (juce::CharPointer_UTF8 ("w\xe2\x80\x8f" "arm")) });
+    const juce::String rawName (juce::CharPointer_UTF8 ("Odd \xe2\x80\xae"
+                                                        "Name\x07"));
+    const auto odd = bank.preset ("Drums/" + rawName, juce::String (juce::CharPointer_UTF8 ("Loud\x1b[2J \xe2\x81\xa6"
+                                                                                            "now")),
+                                  { juce::String (juce::CharPointer_UTF8 ("w\xe2\x80\x8f"
+                                                                          "arm")) });
     showFolderOf (odd);
     const auto row = rowOf (odd);
     ASSERT_GE (row, 0);
@@ -356,8 +359,11 @@ TEST_F (BrowserLoadingTest, NamesFromFilesInTheStarAndSkipLinesAreCleaned)
         const char* name;
         bool readable;
         juce::String rawName, expected;
-    } cases[] = { { "star", true, juce::CharPointer_UTF8 ("Odd \xe2\x80\xae" "Name"), "\"Odd Name\" starred." },
-                  { "skip", false, juce::CharPointer_UTF8 ("Odd \xe2\x80\xae" "Name\x07"),
+    } cases[] = { { "star", true, juce::CharPointer_UTF8 ("Odd \xe2\x80\xae"
+                                                          "Name"),
+                    "\"Odd Name\" starred." },
+                  { "skip", false, juce::CharPointer_UTF8 ("Odd \xe2\x80\xae"
+                                                           "Name\x07"),
                     "Skipped \"Odd Name\". Could not read that file." } };
 
     for (const auto& c : cases)

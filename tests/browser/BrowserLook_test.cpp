@@ -32,7 +32,7 @@ int pixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colou
         {
             const auto c = image.getPixelAt (x, y);
             count += std::abs (c.getRed() - colour.getRed()) <= 2 && std::abs (c.getGreen() - colour.getGreen()) <= 2
-                  && std::abs (c.getBlue() - colour.getBlue()) <= 2;
+                     && std::abs (c.getBlue() - colour.getBlue()) <= 2;
         }
     return count;
 }
@@ -79,8 +79,7 @@ TEST_F (BrowserLookTest, AnOutlineButtonFillsOnlyUnderTheMouseAndWhilePressed)
     button.setSize (60, 24);
     button.setColour (juce::TextButton::buttonColourId, juce::Colours::red);
 
-    const auto centreAfter = [&] (bool highlighted, bool down)
-    {
+    const auto centreAfter = [&] (bool highlighted, bool down) {
         juce::Image image (juce::Image::ARGB, 60, 24, true);
         juce::Graphics g (image);
         outline.drawButtonBackground (g, button, juce::Colours::blue, highlighted, down);
@@ -167,7 +166,9 @@ TEST_F (BrowserLookTest, SnapshotsOfTheOpenBrowser)
         Favourites::toggleStarred (path, message);
     for (int i = 0; i < 40; ++i)
         bank.preset ("Long List/Preset " + juce::String (i + 1).paddedLeft ('0', 2), "one of many");
-    bank.preset ("Long List/" + juce::String (juce::CharPointer_UTF8 ("Odd \xe2\x80\xae" "name\x07")), "bidi and a bell");
+    bank.preset ("Long List/" + juce::String (juce::CharPointer_UTF8 ("Odd \xe2\x80\xae"
+                                                                      "name\x07")),
+                 "bidi and a bell");
     bank.preset ("Long List/LOUD CAPITALS", "upper-case name");
 
     const auto inBrowser = [this] (juce::Component& c, juce::Rectangle<int> area) { return browser->getLocalArea (&c, area); };

@@ -212,8 +212,7 @@ TEST_F (BrowserOpeningTest, TheHintLineOpensRenameOnlyForTheSelectedRowsDescript
 TEST_F (BrowserOpeningTest, TheSearchTextTypedBeforeAResizeTakesTheNewSize)
 {
     // The width the text takes, as the box lays it out.
-    const auto textWidth = [this] (int from, int to)
-    { return browser->searchBox.getTextBounds ({ from, to }).getBounds().getWidth(); };
+    const auto textWidth = [this] (int from, int to) { return browser->searchBox.getTextBounds ({ from, to }).getBounds().getWidth(); };
 
     browser->setSize (720, 368); // font height 15
     browser->searchBox.setText ("warm", false);

@@ -33,8 +33,7 @@ struct CapturedPasses
 {
     BankPollThread::Poster poster()
     {
-        return [this] (BankIndexMessage&& message)
-        {
+        return [this] (BankIndexMessage&& message) {
             const juce::ScopedLock hold (lock);
             messages.push_back (std::move (message));
             arrived.signal();
@@ -80,8 +79,7 @@ struct PassGate : juce::Thread::Listener
     void install (BankPollThread& thread)
     {
         thread.addListener (this);
-        thread.onPassStarted = [this] (BankPollThread&)
-        {
+        thread.onPassStarted = [this] (BankPollThread&) {
             started.signal();
             exitSignalled.wait (-1);
         };

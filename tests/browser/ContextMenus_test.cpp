@@ -19,7 +19,7 @@ juce::MouseEvent eventOn (juce::Component& c, juce::Point<float> p, juce::Modifi
 const juce::ModifierKeys rightButton { juce::ModifierKeys::rightButtonModifier };
 const juce::ModifierKeys leftButton { juce::ModifierKeys::leftButtonModifier };
 
-}
+} // namespace
 class ContextMenus;
 namespace
 {
@@ -27,7 +27,7 @@ struct MenuCase
 {
     const char* name;
     std::function<void (ContextMenus&)> arrange; // the view
-    bool folderList;                                    // else the preset list
+    bool folderList;                             // else the preset list
     std::function<int (ContextMenus&)> row;
     std::vector<const char*> lines; // describe() of the items
 };
@@ -112,45 +112,22 @@ TEST_P (MenuItems, PerRowKind)
 INSTANTIATE_TEST_SUITE_P (
     BrowserMenus, MenuItems,
     ::testing::Values (
-        MenuCase { "preset_row", [] (ContextMenus& f) { f.select (f.bank.kick); }, false,
-                   [] (ContextMenus& f) { return rowOf (f, f.bank.kick); },
-                   { "header Kick Punch", "1 Load preset", "---", "2 Save here...", "3 Rename...",
-                     "7 Edit description and tags...", "8 Tags", "4 Delete", "---",
-                     "6 Save these settings as the startup default", "---", "5 Show in Explorer" } },
-        MenuCase { "empty_area_in_a_folder", [] (ContextMenus& f) { f.browser->showFolder (f.folderIndex ("Drums")); },
-                   false, [] (ContextMenus&) { return -1; },
-                   { "header Drums", "1 Load preset (disabled)", "---", "2 Save here...", "3 Rename... (disabled)",
-                     "7 Edit description and tags... (disabled)", "8 Tags (disabled)", "4 Delete (disabled)", "---",
-                     "6 Save these settings as the startup default", "---", "5 Show in Explorer" } },
-        MenuCase { "empty_area_in_favorites", [] (ContextMenus& f) { f.browser->showFavourites(); }, false,
-                   [] (ContextMenus&) { return -1; },
-                   { "header Favorites", "1 Load preset (disabled)", "---", "2 Save here... (disabled)",
-                     "3 Rename... (disabled)", "7 Edit description and tags... (disabled)", "8 Tags (disabled)",
-                     "4 Delete (disabled)", "---", "6 Save these settings as the startup default", "---",
-                     "5 Show in Explorer" } },
-        MenuCase { "favorites_row", [] (ContextMenus&) {}, true, [] (ContextMenus&) { return 0; },
-                   { "header Favorites", "4 Show preset bank in Explorer" } },
-        MenuCase { "search_row", [] (ContextMenus&) {}, true, [] (ContextMenus&) { return 1; },
-                   { "header Search", "4 Show preset bank in Explorer" } },
-        MenuCase { "bank_root_row", [] (ContextMenus&) {}, true, [] (ContextMenus&) { return 2; },
-                   { "header Preset bank", "1 New folder...", "---", "4 Show in Explorer" } },
-        MenuCase { "below_the_folders", [] (ContextMenus&) {}, true, [] (ContextMenus&) { return -1; },
-                   { "header Preset bank", "1 New folder...", "---", "4 Show in Explorer" } },
-        MenuCase { "folder_with_two_presets", [] (ContextMenus&) {}, true,
-                   [] (ContextMenus& f) { return f.folderIndex ("Drums") + 2; },
-                   { "header Drums", "1 New folder...", "2 Rename folder...", "3 Delete folder (2 presets)...", "---",
-                     "4 Show in Explorer" } },
-        MenuCase { "folder_with_one_preset", [] (ContextMenus&) {}, true,
-                   [] (ContextMenus& f) { return f.folderIndex ("Drums/Soft") + 2; },
-                   { "header Soft", "1 New folder...", "2 Rename folder...", "3 Delete folder (1 preset)...", "---",
-                     "4 Show in Explorer" } },
+        MenuCase { "preset_row", [] (ContextMenus& f) { f.select (f.bank.kick); }, false, [] (ContextMenus& f) { return rowOf (f, f.bank.kick); }, { "header Kick Punch", "1 Load preset", "---", "2 Save here...", "3 Rename...", "7 Edit description and tags...", "8 Tags", "4 Delete", "---", "6 Save these settings as the startup default", "---", "5 Show in Explorer" } },
+        MenuCase { "empty_area_in_a_folder", [] (ContextMenus& f) { f.browser->showFolder (f.folderIndex ("Drums")); }, false, [] (ContextMenus&) { return -1; }, { "header Drums", "1 Load preset (disabled)", "---", "2 Save here...", "3 Rename... (disabled)", "7 Edit description and tags... (disabled)", "8 Tags (disabled)", "4 Delete (disabled)", "---", "6 Save these settings as the startup default", "---", "5 Show in Explorer" } },
+        MenuCase { "empty_area_in_favorites", [] (ContextMenus& f) { f.browser->showFavourites(); }, false, [] (ContextMenus&) { return -1; }, { "header Favorites", "1 Load preset (disabled)", "---", "2 Save here... (disabled)", "3 Rename... (disabled)", "7 Edit description and tags... (disabled)", "8 Tags (disabled)", "4 Delete (disabled)", "---", "6 Save these settings as the startup default", "---", "5 Show in Explorer" } },
+        MenuCase { "favorites_row", [] (ContextMenus&) {}, true, [] (ContextMenus&) { return 0; }, { "header Favorites", "4 Show preset bank in Explorer" } },
+        MenuCase { "search_row", [] (ContextMenus&) {}, true, [] (ContextMenus&) { return 1; }, { "header Search", "4 Show preset bank in Explorer" } },
+        MenuCase { "bank_root_row", [] (ContextMenus&) {}, true, [] (ContextMenus&) { return 2; }, { "header Preset bank", "1 New folder...", "---", "4 Show in Explorer" } },
+        MenuCase { "below_the_folders", [] (ContextMenus&) {}, true, [] (ContextMenus&) { return -1; }, { "header Preset bank", "1 New folder...", "---", "4 Show in Explorer" } },
+        MenuCase { "folder_with_two_presets", [] (ContextMenus&) {}, true, [] (ContextMenus& f) { return f.folderIndex ("Drums") + 2; }, { "header Drums", "1 New folder...", "2 Rename folder...", "3 Delete folder (2 presets)...", "---", "4 Show in Explorer" } },
+        MenuCase { "folder_with_one_preset", [] (ContextMenus&) {}, true, [] (ContextMenus& f) { return f.folderIndex ("Drums/Soft") + 2; }, { "header Soft", "1 New folder...", "2 Rename folder...", "3 Delete folder (1 preset)...", "---", "4 Show in Explorer" } },
         MenuCase { "empty_folder",
-                   [] (ContextMenus& f)
-                   {
+                   [] (ContextMenus& f) {
                        juce::File (f.bank.folder ("Empty")).createDirectory();
                        f.browser->refreshAll();
                    },
-                   true, [] (ContextMenus& f) { return f.folderIndex ("Empty") + 2; },
+                   true,
+                   [] (ContextMenus& f) { return f.folderIndex ("Empty") + 2; },
                    { "header Empty", "1 New folder...", "2 Rename folder...", "3 Delete folder...", "---",
                      "4 Show in Explorer" } }),
     [] (const auto& p) { return std::string (p.param.name); });
@@ -169,8 +146,7 @@ TEST_F (ContextMenus, ShowInExplorerOpensTheFolderThroughXdgOpen)
     rightClick (true, folderIndex ("Drums/Soft") + 2);
     host.result (4);
 
-    const auto launch = [] (const juce::String& folder)
-    {
+    const auto launch = [] (const juce::String& folder) {
         juce::StringArray arguments;
         arguments.add ("xdg-open");
         arguments.add (folder);
@@ -308,8 +284,7 @@ TEST_F (HoldTest, ReleaseRightButtonOrScrollBarNeverOpensAMenu)
     browser->presetListHold.mouseUp (eventOn (browser->presetList, onKickRow(), leftButton, 5000));
     holdFor (1000);
 
-    press (browser->presetList, onKickRow(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier
-                                                                 | juce::ModifierKeys::rightButtonModifier));
+    press (browser->presetList, onKickRow(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::rightButtonModifier));
     holdFor (1000);
 
     auto& bar = browser->presetList.getVerticalScrollBar();
@@ -348,8 +323,7 @@ TEST_F (HoldTest, RowsRebuiltDuringTheHoldStillGetTheMenuAtThePressedPlace)
 TEST_F (ContextMenus, DropsMoveOntoFoldersStarOnFavoritesAndRefuseSearch)
 {
     auto& folders = browser->folderList;
-    const auto dropAt = [&] (const juce::String& description, int row)
-    {
+    const auto dropAt = [&] (const juce::String& description, int row) {
         const auto y = row >= 0 ? folders.getRowPosition (row, true).getCentreY() : folders.getHeight() - 2;
         const juce::DragAndDropTarget::SourceDetails details (description, &browser->presetList, { 30, y });
         EXPECT_TRUE (folders.isInterestedInDragSource (details));

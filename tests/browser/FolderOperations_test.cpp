@@ -57,165 +57,151 @@ static juce::String status (BankOperationTest& t) { return t.lastStatus(); }
 
 // Outside the macro: its own locals would shadow the lambdas' parameters.
 const FolderMessageCase folderMessagesCases[] = {
-        FolderMessageCase { "NewFolderInFavorites",
-                            [] (BankOperationTest& t)
-                            {
-                                t.browser->showFavourites();
-                                t.browser->newFolder();
-                                EXPECT_FALSE (t.browser->savePanel.isVisible());
-                                return status (t);
-                            },
-                            "Pick a folder on the left first; Favorites is a view, not a place a folder can go inside." },
-        FolderMessageCase { "NewFolderInSearch",
-                            [] (BankOperationTest& t)
-                            {
-                                t.browser->viewMode = 2;
-                                t.browser->newFolder();
-                                return status (t);
-                            },
-                            "Pick a folder on the left first; Search is a view, not a place a folder can go inside." },
-        FolderMessageCase { "NewFolderHeadingAtTheRoot",
-                            [] (BankOperationTest& t)
-                            {
-                                t.browser->newFolder();
-                                return t.browser->savePanel.heading;
-                            },
-                            "The new folder goes inside the top of the bank. Right-click a folder to create one inside "
-                            "that folder instead." },
-        FolderMessageCase { "NewFolderHeadingInASubFolder",
-                            [] (BankOperationTest& t)
-                            {
-                                t.browser->showFolder (t.folderIndex ("Drums/Soft"));
-                                t.browser->newFolder();
-                                return t.browser->savePanel.heading;
-                            },
-                            juce::String (juce::CharPointer_UTF8 ("The new folder goes inside \"Drums \xc2\xb7 Soft\". "
-                                                                  "Right-click a folder to create one inside that folder "
-                                                                  "instead.")) },
-        FolderMessageCase { "NewFolderEmptyName", [] (BankOperationTest& t) { newFolderIn (t, "", "  "); return status (t); },
-                            "The name is empty." },
-        FolderMessageCase { "NewFolderBadCharacter",
-                            [] (BankOperationTest& t) { newFolderIn (t, "", "A/B"); return status (t); },
-                            "Names cannot contain  / \\ : * ? \" < > |" },
-        FolderMessageCase { "NewFolderTakenByAFolder",
-                            [] (BankOperationTest& t) { newFolderIn (t, "", "Bass"); return status (t); },
-                            "Folder \"Bass\" already exists." },
-        FolderMessageCase { "NewFolderTakenByAFile",
-                            [] (BankOperationTest& t) { newFolderIn (t, "Drums", "Kick Punch.V19Preset"); return status (t); },
-                            "A file named \"Kick Punch.V19Preset\" is in the way. Pick another name." },
-        FolderMessageCase { "NewFolderParentVanished",
-                            [] (BankOperationTest& t)
-                            {
-                                t.browser->showFolder (t.folderIndex ("Bass"));
-                                t.browser->newFolder();
-                                juce::File (t.bank.folder ("Bass")).deleteRecursively();
-                                commitName (t, "Later");
-                                return status (t);
-                            },
-                            "\"Bass\" is no longer in the bank. Nothing was created." },
-        FolderMessageCase { "NewFolderCreated", [] (BankOperationTest& t) { newFolderIn (t, "Drums", "Live"); return status (t); },
-                            "Folder \"Live\" ready; Save will put presets in it." },
-        FolderMessageCase { "RenameUnchangedIsSilent",
-                            [] (BankOperationTest& t)
-                            {
-                                renameFolder (t, "Bass", "Bass");
-                                EXPECT_FALSE (t.browser->savePanel.isVisible());
-                                EXPECT_FALSE (t.browser->folderPanelMode);
-                                return juce::String (t.editorStatus.size());
-                            },
-                            "0" },
-        FolderMessageCase { "RenameToATakenName",
-                            [] (BankOperationTest& t) { renameFolder (t, "Bass", "Drums"); return status (t); },
-                            "\"Drums\" already exists." },
-        FolderMessageCase { "RenameOntoAFile",
-                            [] (BankOperationTest& t) { renameFolder (t, "Bass", "Init Warm.V19Preset"); return status (t); },
-                            "\"Init Warm.V19Preset\" already exists." },
-        FolderMessageCase { "RenameOfAVanishedFolder",
-                            [] (BankOperationTest& t)
-                            {
-                                t.browser->openRenameFolderPanel (t.bank.folder ("Bass"));
-                                juce::File (t.bank.folder ("Bass")).deleteRecursively();
-                                commitName (t, "Low");
-                                return status (t);
-                            },
-                            "\"Bass\" is no longer in the bank. Nothing was renamed." },
-        FolderMessageCase { "RenameCaseOnly", [] (BankOperationTest& t) { renameFolder (t, "Bass", "bass"); return status (t); },
-                            "Folder renamed to \"bass\"." },
-        FolderMessageCase { "RenameFavouritesUnsaved",
-                            [] (BankOperationTest& t)
-                            {
-                                t.star (t.bank.subGlue);
-                                const Favourites::ScopedSaveFailure failing;
-                                renameFolder (t, "Bass", "Low");
-                                return status (t);
-                            },
-                            "Folder renamed to \"Low\". The stars inside DID NOT FOLLOW: the favorites list could not be "
-                            "saved." },
-        FolderMessageCase { "DeleteQuestionEmpty",
-                            [] (BankOperationTest& t)
-                            {
-                                juce::File (t.bank.folder ("Empty")).createDirectory();
-                                return deleteQuestion (t, "Empty");
-                            },
-                            "Move the folder \"Empty\" to the Trash?\n\nIt is empty." },
-        FolderMessageCase { "DeleteQuestionOnePreset", [] (BankOperationTest& t) { return deleteQuestion (t, "Drums/Soft"); },
-                            "Move the folder \"Soft\" to the Trash?\n\nIt contains 1 preset, which goes with it. You can "
-                            "put them back from the Trash." },
-        FolderMessageCase { "DeleteQuestionThreePresetsOneOther",
-                            [] (BankOperationTest& t)
-                            {
-                                t.bank.preset ("Drums/Soft/Two", "");
-                                t.bank.file ("Drums/Soft/notes.txt", "x");
-                                t.bank.file ("Drums/Soft/.hidden/Three.V19Preset", "x"); // hidden: left out
-                                return deleteQuestion (t, "Drums");
-                            },
-                            "Move the folder \"Drums\" to the Trash?\n\nIt contains 3 presets and 1 other file, which go "
-                            "with it. You can put them back from the Trash." },
-        FolderMessageCase { "DeleteQuestionOnlyOtherFiles",
-                            [] (BankOperationTest& t)
-                            {
-                                t.bank.file ("Notes/a.txt", "a");
-                                t.bank.file ("Notes/Deeper/b.txt", "b");
-                                return deleteQuestion (t, "Notes");
-                            },
-                            "Move the folder \"Notes\" to the Trash?\n\nIt contains 0 presets and 2 other files, which "
-                            "go with it. You can put them back from the Trash." },
-        FolderMessageCase { "DeleteQuestionForAVanishedFolder",
-                            [] (BankOperationTest& t)
-                            {
-                                t.browser->confirmDeleteFolder (t.bank.folder ("Gone"));
-                                EXPECT_FALSE (t.browser->warningPanel.isVisible());
-                                return status (t);
-                            },
-                            "The folder \"Gone\" is gone (renamed, moved or deleted outside V19). Nothing was deleted." },
-        FolderMessageCase { "DeleteAnswerForAVanishedFolder",
-                            [] (BankOperationTest& t)
-                            {
-                                t.browser->confirmDeleteFolder (t.bank.folder ("Bass"));
-                                juce::File (t.bank.folder ("Bass")).deleteRecursively();
-                                t.browser->warningPanel.okButton.onClick();
-                                EXPECT_EQ (t.browser->folderIndexOf (t.bank.folder ("Bass")), -1);
-                                return status (t);
-                            },
-                            "The folder \"Bass\" is gone (renamed, moved or deleted outside V19). It was NOT moved to "
-                            "the Trash, and no stars were changed." },
-        FolderMessageCase { "DeleteMovesToTheTrash",
-                            [] (BankOperationTest& t)
-                            {
-                                t.browser->deleteFolderConfirmed (t.bank.folder ("Bass"));
-                                return status (t);
-                            },
-                            "Folder \"Bass\" moved to the Trash." },
-        FolderMessageCase { "DeleteFavouritesUnsaved",
-                            [] (BankOperationTest& t)
-                            {
-                                t.star (t.bank.subGlue);
-                                const Favourites::ScopedSaveFailure failing;
-                                t.browser->deleteFolderConfirmed (t.bank.folder ("Bass"));
-                                return status (t);
-                            },
-                            "Folder \"Bass\" moved to the Trash. Its stars are still listed: the favorites list could not "
-                            "be saved." }};
+    FolderMessageCase { "NewFolderInFavorites",
+                        [] (BankOperationTest& t) {
+                            t.browser->showFavourites();
+                            t.browser->newFolder();
+                            EXPECT_FALSE (t.browser->savePanel.isVisible());
+                            return status (t);
+                        },
+                        "Pick a folder on the left first; Favorites is a view, not a place a folder can go inside." },
+    FolderMessageCase { "NewFolderInSearch",
+                        [] (BankOperationTest& t) {
+                            t.browser->viewMode = 2;
+                            t.browser->newFolder();
+                            return status (t);
+                        },
+                        "Pick a folder on the left first; Search is a view, not a place a folder can go inside." },
+    FolderMessageCase { "NewFolderHeadingAtTheRoot",
+                        [] (BankOperationTest& t) {
+                            t.browser->newFolder();
+                            return t.browser->savePanel.heading;
+                        },
+                        "The new folder goes inside the top of the bank. Right-click a folder to create one inside "
+                        "that folder instead." },
+    FolderMessageCase { "NewFolderHeadingInASubFolder",
+                        [] (BankOperationTest& t) {
+                            t.browser->showFolder (t.folderIndex ("Drums/Soft"));
+                            t.browser->newFolder();
+                            return t.browser->savePanel.heading;
+                        },
+                        juce::String (juce::CharPointer_UTF8 ("The new folder goes inside \"Drums \xc2\xb7 Soft\". "
+                                                              "Right-click a folder to create one inside that folder "
+                                                              "instead.")) },
+    FolderMessageCase { "NewFolderEmptyName", [] (BankOperationTest& t) { newFolderIn (t, "", "  "); return status (t); },
+                        "The name is empty." },
+    FolderMessageCase { "NewFolderBadCharacter",
+                        [] (BankOperationTest& t) { newFolderIn (t, "", "A/B"); return status (t); },
+                        "Names cannot contain  / \\ : * ? \" < > |" },
+    FolderMessageCase { "NewFolderTakenByAFolder",
+                        [] (BankOperationTest& t) { newFolderIn (t, "", "Bass"); return status (t); },
+                        "Folder \"Bass\" already exists." },
+    FolderMessageCase { "NewFolderTakenByAFile",
+                        [] (BankOperationTest& t) { newFolderIn (t, "Drums", "Kick Punch.V19Preset"); return status (t); },
+                        "A file named \"Kick Punch.V19Preset\" is in the way. Pick another name." },
+    FolderMessageCase { "NewFolderParentVanished",
+                        [] (BankOperationTest& t) {
+                            t.browser->showFolder (t.folderIndex ("Bass"));
+                            t.browser->newFolder();
+                            juce::File (t.bank.folder ("Bass")).deleteRecursively();
+                            commitName (t, "Later");
+                            return status (t);
+                        },
+                        "\"Bass\" is no longer in the bank. Nothing was created." },
+    FolderMessageCase { "NewFolderCreated", [] (BankOperationTest& t) { newFolderIn (t, "Drums", "Live"); return status (t); },
+                        "Folder \"Live\" ready; Save will put presets in it." },
+    FolderMessageCase { "RenameUnchangedIsSilent",
+                        [] (BankOperationTest& t) {
+                            renameFolder (t, "Bass", "Bass");
+                            EXPECT_FALSE (t.browser->savePanel.isVisible());
+                            EXPECT_FALSE (t.browser->folderPanelMode);
+                            return juce::String (t.editorStatus.size());
+                        },
+                        "0" },
+    FolderMessageCase { "RenameToATakenName",
+                        [] (BankOperationTest& t) { renameFolder (t, "Bass", "Drums"); return status (t); },
+                        "\"Drums\" already exists." },
+    FolderMessageCase { "RenameOntoAFile",
+                        [] (BankOperationTest& t) { renameFolder (t, "Bass", "Init Warm.V19Preset"); return status (t); },
+                        "\"Init Warm.V19Preset\" already exists." },
+    FolderMessageCase { "RenameOfAVanishedFolder",
+                        [] (BankOperationTest& t) {
+                            t.browser->openRenameFolderPanel (t.bank.folder ("Bass"));
+                            juce::File (t.bank.folder ("Bass")).deleteRecursively();
+                            commitName (t, "Low");
+                            return status (t);
+                        },
+                        "\"Bass\" is no longer in the bank. Nothing was renamed." },
+    FolderMessageCase { "RenameCaseOnly", [] (BankOperationTest& t) { renameFolder (t, "Bass", "bass"); return status (t); },
+                        "Folder renamed to \"bass\"." },
+    FolderMessageCase { "RenameFavouritesUnsaved",
+                        [] (BankOperationTest& t) {
+                            t.star (t.bank.subGlue);
+                            const Favourites::ScopedSaveFailure failing;
+                            renameFolder (t, "Bass", "Low");
+                            return status (t);
+                        },
+                        "Folder renamed to \"Low\". The stars inside DID NOT FOLLOW: the favorites list could not be "
+                        "saved." },
+    FolderMessageCase { "DeleteQuestionEmpty",
+                        [] (BankOperationTest& t) {
+                            juce::File (t.bank.folder ("Empty")).createDirectory();
+                            return deleteQuestion (t, "Empty");
+                        },
+                        "Move the folder \"Empty\" to the Trash?\n\nIt is empty." },
+    FolderMessageCase { "DeleteQuestionOnePreset", [] (BankOperationTest& t) { return deleteQuestion (t, "Drums/Soft"); },
+                        "Move the folder \"Soft\" to the Trash?\n\nIt contains 1 preset, which goes with it. You can "
+                        "put them back from the Trash." },
+    FolderMessageCase { "DeleteQuestionThreePresetsOneOther",
+                        [] (BankOperationTest& t) {
+                            t.bank.preset ("Drums/Soft/Two", "");
+                            t.bank.file ("Drums/Soft/notes.txt", "x");
+                            t.bank.file ("Drums/Soft/.hidden/Three.V19Preset", "x"); // hidden: left out
+                            return deleteQuestion (t, "Drums");
+                        },
+                        "Move the folder \"Drums\" to the Trash?\n\nIt contains 3 presets and 1 other file, which go "
+                        "with it. You can put them back from the Trash." },
+    FolderMessageCase { "DeleteQuestionOnlyOtherFiles",
+                        [] (BankOperationTest& t) {
+                            t.bank.file ("Notes/a.txt", "a");
+                            t.bank.file ("Notes/Deeper/b.txt", "b");
+                            return deleteQuestion (t, "Notes");
+                        },
+                        "Move the folder \"Notes\" to the Trash?\n\nIt contains 0 presets and 2 other files, which "
+                        "go with it. You can put them back from the Trash." },
+    FolderMessageCase { "DeleteQuestionForAVanishedFolder",
+                        [] (BankOperationTest& t) {
+                            t.browser->confirmDeleteFolder (t.bank.folder ("Gone"));
+                            EXPECT_FALSE (t.browser->warningPanel.isVisible());
+                            return status (t);
+                        },
+                        "The folder \"Gone\" is gone (renamed, moved or deleted outside V19). Nothing was deleted." },
+    FolderMessageCase { "DeleteAnswerForAVanishedFolder",
+                        [] (BankOperationTest& t) {
+                            t.browser->confirmDeleteFolder (t.bank.folder ("Bass"));
+                            juce::File (t.bank.folder ("Bass")).deleteRecursively();
+                            t.browser->warningPanel.okButton.onClick();
+                            EXPECT_EQ (t.browser->folderIndexOf (t.bank.folder ("Bass")), -1);
+                            return status (t);
+                        },
+                        "The folder \"Bass\" is gone (renamed, moved or deleted outside V19). It was NOT moved to "
+                        "the Trash, and no stars were changed." },
+    FolderMessageCase { "DeleteMovesToTheTrash",
+                        [] (BankOperationTest& t) {
+                            t.browser->deleteFolderConfirmed (t.bank.folder ("Bass"));
+                            return status (t);
+                        },
+                        "Folder \"Bass\" moved to the Trash." },
+    FolderMessageCase { "DeleteFavouritesUnsaved",
+                        [] (BankOperationTest& t) {
+                            t.star (t.bank.subGlue);
+                            const Favourites::ScopedSaveFailure failing;
+                            t.browser->deleteFolderConfirmed (t.bank.folder ("Bass"));
+                            return status (t);
+                        },
+                        "Folder \"Bass\" moved to the Trash. Its stars are still listed: the favorites list could not "
+                        "be saved." }
+};
 
 INSTANTIATE_TEST_SUITE_P (FolderOperations, FolderMessages, testing::ValuesIn (folderMessagesCases), CaseName());
 
@@ -399,7 +385,7 @@ TEST_F (FolderOperations, CountsLeaveHiddenEntriesAndFolderLinksOut)
     EXPECT_EQ (others, 0);
 
     bank.file ("Drums/readme.TXT", "x");
-    bank.file ("Drums/Loud.v19preset", "x"); // the extension's case does not matter
+    bank.file ("Drums/Loud.v19preset", "x");                // the extension's case does not matter
     bank.file ("Drums/Kick Punch_temp1a2b.V19Preset", "x"); // an interrupted save counts as a preset
     bank.file ("Drums/.DS_Store", "x");
     ASSERT_TRUE (juce::File (bank.folder ("Bass")).createSymbolicLink (juce::File (bank.folder ("Drums/Link")), false));
@@ -433,24 +419,25 @@ TEST_P (FolderWriteFaults, ReportsAndLeavesTheBankAsItWas)
 
 // Outside the macro: its own locals would shadow the lambdas' parameters.
 const FolderFaultCase folderWriteFaultsCases[] = {
-        FolderFaultCase { "NewFolderMkdir", platform::FileOp::open,
-                          [] (BankOperationTest& t) { newFolderIn (t, "Bass", "Fresh"); },
-                          "Could not create that folder (permissions?)" },
-        FolderFaultCase { "RenameFolder", platform::FileOp::rename,
-                          [] (BankOperationTest& t) { renameFolder (t, "Bass", "Low"); },
-                          "Could not rename that folder to \"Low\". Something took that name just now, or the bank "
-                          "refused the write." },
-        FolderFaultCase { "DeleteTrashInfoOpen", platform::FileOp::open,
-                          [] (BankOperationTest& t) { t.browser->deleteFolderConfirmed (t.bank.folder ("Bass")); },
-                          "Could not move that folder to the Trash." },
-        FolderFaultCase { "DeleteTrashInfoWrite", platform::FileOp::write,
-                          [] (BankOperationTest& t) { t.browser->deleteFolderConfirmed (t.bank.folder ("Bass")); },
-                          "Could not move that folder to the Trash." },
-        FolderFaultCase { "DeleteTrashInfoFsync", platform::FileOp::fsync,
-                          [] (BankOperationTest& t) { t.browser->deleteFolderConfirmed (t.bank.folder ("Bass")); },
-                          "Could not move that folder to the Trash." },
-        FolderFaultCase { "DeleteMoveIntoTheTrash", platform::FileOp::rename,
-                          [] (BankOperationTest& t) { t.browser->deleteFolderConfirmed (t.bank.folder ("Bass")); },
-                          "Could not move that folder to the Trash." }};
+    FolderFaultCase { "NewFolderMkdir", platform::FileOp::open,
+                      [] (BankOperationTest& t) { newFolderIn (t, "Bass", "Fresh"); },
+                      "Could not create that folder (permissions?)" },
+    FolderFaultCase { "RenameFolder", platform::FileOp::rename,
+                      [] (BankOperationTest& t) { renameFolder (t, "Bass", "Low"); },
+                      "Could not rename that folder to \"Low\". Something took that name just now, or the bank "
+                      "refused the write." },
+    FolderFaultCase { "DeleteTrashInfoOpen", platform::FileOp::open,
+                      [] (BankOperationTest& t) { t.browser->deleteFolderConfirmed (t.bank.folder ("Bass")); },
+                      "Could not move that folder to the Trash." },
+    FolderFaultCase { "DeleteTrashInfoWrite", platform::FileOp::write,
+                      [] (BankOperationTest& t) { t.browser->deleteFolderConfirmed (t.bank.folder ("Bass")); },
+                      "Could not move that folder to the Trash." },
+    FolderFaultCase { "DeleteTrashInfoFsync", platform::FileOp::fsync,
+                      [] (BankOperationTest& t) { t.browser->deleteFolderConfirmed (t.bank.folder ("Bass")); },
+                      "Could not move that folder to the Trash." },
+    FolderFaultCase { "DeleteMoveIntoTheTrash", platform::FileOp::rename,
+                      [] (BankOperationTest& t) { t.browser->deleteFolderConfirmed (t.bank.folder ("Bass")); },
+                      "Could not move that folder to the Trash." }
+};
 
 INSTANTIATE_TEST_SUITE_P (FolderOperations, FolderWriteFaults, testing::ValuesIn (folderWriteFaultsCases), CaseName());

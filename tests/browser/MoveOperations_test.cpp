@@ -62,166 +62,159 @@ TEST_P (MoveMessages, ShowsItsTextAndMovesOnlyWhenItSaysSo)
 
 // Outside the macro: its own locals would shadow the lambdas' parameters.
 const MoveCase moveMessagesCases[] = {
-        // handleDrop
-        MoveCase { "DropOutsideTheRows", [] (BankOperationTest& t) { t.browser->handleDrop (t.bank.kick, -1); },
-                   "Drop it on a folder. Nothing was moved.", false },
-        MoveCase { "DropOnSearch", [] (BankOperationTest& t) { t.browser->handleDrop (t.bank.kick, 1); },
-                   "Search is a view, not a place. Drop it on a folder, or on Favorites to star it.", false },
-        MoveCase { "DropFolderOnFavorites",
-                   [] (BankOperationTest& t) { t.browser->handleDrop (QMBankBrowser::folderDragPrefix + t.bank.folder ("Bass"), 0); },
-                   "Folders cannot be favorites. Star the presets inside it instead.", false },
-        MoveCase { "DropPresetOnFavorites", [] (BankOperationTest& t) { t.browser->handleDrop (t.bank.brush, 0); },
-                   "\"Brush\" is now a favorite; the file did not move.", true },
-        MoveCase { "DropFavouriteOnFavorites", [] (BankOperationTest& t) { t.browser->handleDrop (t.bank.kick, 0); },
-                   "\"Kick Punch\" is already a favorite. Click its star to remove it.", false },
-        MoveCase { "DropVanishedPresetOnFavorites",
-                   [] (BankOperationTest& t) { t.browser->handleDrop (t.bank.path ("Drums/Gone.V19Preset"), 0); },
-                   "\"Gone\" is gone (deleted or moved outside V19). It was not starred.", false },
-        MoveCase { "DropFolderOnAFolderRow",
-                   [] (BankOperationTest& t)
-                   { t.browser->handleDrop (QMBankBrowser::folderDragPrefix + t.bank.folder ("Bass"), t.folderIndex ("Drums") + 2); },
-                   "Moved folder \"Bass\" to \"Drums\", with everything in it.", true },
-        MoveCase { "DropPresetOnAFolderRow",
-                   [] (BankOperationTest& t) { t.browser->handleDrop (t.bank.initWarm, t.folderIndex ("Bass") + 2); },
-                   "Moved \"Init Warm\" to \"Bass\".", true },
-        // moveFolder
-        MoveCase { "FolderOntoItself", [] (BankOperationTest& t) { moveFolderTo (t, "Drums", "Drums"); },
-                   "Cannot move \"Drums\" inside itself.", false },
-        MoveCase { "FolderIntoItsOwnChild", [] (BankOperationTest& t) { moveFolderTo (t, "Drums", "Drums/Soft"); },
-                   "Cannot move \"Drums\" inside itself.", false },
-        MoveCase { "FolderIntoItsGrandchild",
-                   [] (BankOperationTest& t)
-                   {
-                       juce::File (t.bank.folder ("Drums/Soft/Deep")).createDirectory();
-                       t.browser->refreshAll();
-                       t.takeBaseline();
-                       moveFolderTo (t, "Drums", "Drums/Soft/Deep");
-                   },
-                   "Cannot move \"Drums\" inside itself.", false },
-        MoveCase { "FolderAlreadyAtTheTop", [] (BankOperationTest& t) { moveFolderTo (t, "Drums", ""); },
-                   "\"Drums\" is already in the top of the bank.", false },
-        MoveCase { "FolderAlreadyInASubFolder", [] (BankOperationTest& t) { moveFolderTo (t, "Drums/Soft", "Drums"); },
-                   juce::String ("\"Soft\" is already in \"Drums\"."), false },
-        MoveCase { "FolderOntoAFolderOfItsName",
-                   [] (BankOperationTest& t)
-                   {
-                       makeLiveSetWithDrums (t, true);
-                       moveFolderTo (t, "Drums", "Live/Set");
-                   },
-                   "\"Live " + middleDot + " Set\" already has a folder called \"Drums\". Rename one of them first; "
-                   "nothing was moved.", false },
-        MoveCase { "FolderOntoAFileOfItsName",
-                   [] (BankOperationTest& t)
-                   {
-                       makeLiveSetWithDrums (t, false);
-                       moveFolderTo (t, "Drums", "Live/Set");
-                   },
-                   "\"Live " + middleDot + " Set\" already has a folder called \"Drums\". Rename one of them first; "
-                   "nothing was moved.", false },
-        MoveCase { "FolderGoneOutsideV19",
-                   [] (BankOperationTest& t)
-                   {
-                       juce::File (t.bank.folder ("Bass")).deleteRecursively();
-                       t.browser->moveFolder (t.bank.folder ("Bass"), t.folderIndex ("Drums"));
-                   },
-                   "The folder \"Bass\" is gone (renamed, moved or deleted outside V19). Nothing was moved.", true },
-        MoveCase { "FolderToAFolderNoLongerListed",
-                   [] (BankOperationTest& t) { t.browser->moveFolder (t.bank.folder ("Bass"), t.browser->folderPaths.size()); },
-                   "That folder is no longer in the bank. Nothing was moved.", false },
-        MoveCase { "FolderToANegativeIndex", [] (BankOperationTest& t) { t.browser->moveFolder (t.bank.folder ("Bass"), -1); },
-                   "That folder is no longer in the bank. Nothing was moved.", false },
-        MoveCase { "FolderToTheTop", [] (BankOperationTest& t) { moveFolderTo (t, "Drums/Soft", ""); },
-                   "Moved folder \"Soft\" to the top of the bank, with everything in it.", true },
-        MoveCase { "FolderIntoANestedFolder",
-                   [] (BankOperationTest& t)
-                   {
-                       juce::File (t.bank.folder ("Live/Set")).createDirectory();
-                       t.browser->refreshAll();
-                       moveFolderTo (t, "Bass", "Live/Set");
-                   },
-                   "Moved folder \"Bass\" to \"Live " + middleDot + " Set\", with everything in it.", true },
-        MoveCase { "FolderStarsUnsaved",
-                   [] (BankOperationTest& t)
-                   {
-                       const Favourites::ScopedSaveFailure failing;
-                       moveFolderTo (t, "Drums", "Bass");
-                   },
-                   "Moved folder \"Drums\" to \"Bass\", with everything in it. The stars inside DID NOT FOLLOW: the "
-                   "favorites list could not be saved.", true },
-        MoveCase { "FolderStarsCannotBeStored",
-                   [] (BankOperationTest& t)
-                   {
-                       juce::File (t.bank.folder ("Odd\\Name")).createDirectory(); // a backslash: no bank key
-                       t.browser->refreshAll();
-                       moveFolderTo (t, "Drums", "Odd\\Name");
-                   },
-                   "Moved folder \"Drums\" to \"Odd\\Name\", with everything in it. 1 star(s) inside DID NOT FOLLOW: "
-                   "the destination folder's name holds a character the favorites list cannot store. Rename it and "
-                   "star them again.", true },
-        // movePreset
-        MoveCase { "PresetGoneOutsideV19",
-                   [] (BankOperationTest& t)
-                   {
-                       juce::File (t.bank.initWarm).deleteFile();
-                       movePresetTo (t, t.bank.initWarm, "Bass");
-                   },
-                   "\"Init Warm\" is gone (deleted or moved outside V19). Nothing was moved.", true },
-        MoveCase { "PresetThatIsAFolder", [] (BankOperationTest& t) { movePresetTo (t, t.bank.folder ("Bass"), "Drums"); },
-                   "\"Bass\" is gone (deleted or moved outside V19). Nothing was moved.", false },
-        MoveCase { "TheStartupDefault", [] (BankOperationTest& t) { movePresetTo (t, t.bank.defaultPreset, "Bass"); },
-                   "\"Default\" is the startup preset and stays in the bank root. Nothing was moved.", false },
-        MoveCase { "ADefaultInASubFolderMoves",
-                   [] (BankOperationTest& t)
-                   {
-                       const auto other = t.bank.preset ("Bass/Default", "not the startup one");
-                       t.browser->refreshAll();
-                       movePresetTo (t, other, "Drums");
-                   },
-                   "Moved \"Default\" to \"Drums\".", true },
-        MoveCase { "PresetToAFolderNoLongerListed", [] (BankOperationTest& t) { t.browser->movePreset (t.bank.kick, 42); },
-                   "That folder is no longer in the bank. Nothing was moved.", false },
-        MoveCase { "PresetAlreadyThere", [] (BankOperationTest& t) { movePresetTo (t, t.bank.kick, "Drums"); },
-                   "\"Kick Punch\" is already in \"Drums\".", false },
-        MoveCase { "PresetAlreadyAtTheTop", [] (BankOperationTest& t) { movePresetTo (t, t.bank.initWarm, ""); },
-                   "\"Init Warm\" is already in the top of the bank.", false },
-        MoveCase { "PresetOntoAFileOfItsName",
-                   [] (BankOperationTest& t)
-                   {
-                       t.bank.preset ("Bass/Kick Punch", "another one");
-                       t.takeBaseline();
-                       movePresetTo (t, t.bank.kick, "Bass");
-                   },
-                   "\"Bass\" already has a \"Kick Punch\". Rename one of them first; nothing was moved.", false },
-        MoveCase { "PresetOntoAFolderOfItsName",
-                   [] (BankOperationTest& t)
-                   {
-                       juce::File (t.bank.path ("Bass/Kick Punch.V19Preset")).createDirectory();
-                       t.takeBaseline();
-                       movePresetTo (t, t.bank.kick, "Bass");
-                   },
-                   "Could not move \"Kick Punch\" to \"Bass\". Something took that name just now, or the folder "
-                   "refused the write. Nothing was moved.", false },
-        MoveCase { "PresetToTheTop", [] (BankOperationTest& t) { movePresetTo (t, t.bank.kick, ""); },
-                   "Moved \"Kick Punch\" to the top of the bank.", true },
-        MoveCase { "PresetIntoANestedFolderNamesItsLastPart", [] (BankOperationTest& t) { movePresetTo (t, t.bank.kick, "Drums/Soft"); },
-                   "Moved \"Kick Punch\" to \"Soft\".", true },
-        MoveCase { "PresetStarUnsaved",
-                   [] (BankOperationTest& t)
-                   {
-                       const Favourites::ScopedSaveFailure failing;
-                       movePresetTo (t, t.bank.kick, "Bass");
-                   },
-                   "Moved \"Kick Punch\" to \"Bass\". ITS STAR DID NOT FOLLOW: the favorites list could not be saved.",
-                   true },
-        MoveCase { "PresetStarCannotBeStored",
-                   [] (BankOperationTest& t)
-                   {
-                       juce::File (t.bank.folder ("Odd\\Name")).createDirectory();
-                       t.browser->refreshAll();
-                       movePresetTo (t, t.bank.kick, "Odd\\Name");
-                   },
-                   "Moved \"Kick Punch\" to \"Odd\\Name\". ITS STAR DID NOT FOLLOW: that folder's name holds a character "
-                   "the favorites list cannot store. Rename the folder and star it again.", true }};
+    // handleDrop
+    MoveCase { "DropOutsideTheRows", [] (BankOperationTest& t) { t.browser->handleDrop (t.bank.kick, -1); },
+               "Drop it on a folder. Nothing was moved.", false },
+    MoveCase { "DropOnSearch", [] (BankOperationTest& t) { t.browser->handleDrop (t.bank.kick, 1); },
+               "Search is a view, not a place. Drop it on a folder, or on Favorites to star it.", false },
+    MoveCase { "DropFolderOnFavorites",
+               [] (BankOperationTest& t) { t.browser->handleDrop (QMBankBrowser::folderDragPrefix + t.bank.folder ("Bass"), 0); },
+               "Folders cannot be favorites. Star the presets inside it instead.", false },
+    MoveCase { "DropPresetOnFavorites", [] (BankOperationTest& t) { t.browser->handleDrop (t.bank.brush, 0); },
+               "\"Brush\" is now a favorite; the file did not move.", true },
+    MoveCase { "DropFavouriteOnFavorites", [] (BankOperationTest& t) { t.browser->handleDrop (t.bank.kick, 0); },
+               "\"Kick Punch\" is already a favorite. Click its star to remove it.", false },
+    MoveCase { "DropVanishedPresetOnFavorites",
+               [] (BankOperationTest& t) { t.browser->handleDrop (t.bank.path ("Drums/Gone.V19Preset"), 0); },
+               "\"Gone\" is gone (deleted or moved outside V19). It was not starred.", false },
+    MoveCase { "DropFolderOnAFolderRow",
+               [] (BankOperationTest& t) { t.browser->handleDrop (QMBankBrowser::folderDragPrefix + t.bank.folder ("Bass"), t.folderIndex ("Drums") + 2); },
+               "Moved folder \"Bass\" to \"Drums\", with everything in it.", true },
+    MoveCase { "DropPresetOnAFolderRow",
+               [] (BankOperationTest& t) { t.browser->handleDrop (t.bank.initWarm, t.folderIndex ("Bass") + 2); },
+               "Moved \"Init Warm\" to \"Bass\".", true },
+    // moveFolder
+    MoveCase { "FolderOntoItself", [] (BankOperationTest& t) { moveFolderTo (t, "Drums", "Drums"); },
+               "Cannot move \"Drums\" inside itself.", false },
+    MoveCase { "FolderIntoItsOwnChild", [] (BankOperationTest& t) { moveFolderTo (t, "Drums", "Drums/Soft"); },
+               "Cannot move \"Drums\" inside itself.", false },
+    MoveCase { "FolderIntoItsGrandchild",
+               [] (BankOperationTest& t) {
+                   juce::File (t.bank.folder ("Drums/Soft/Deep")).createDirectory();
+                   t.browser->refreshAll();
+                   t.takeBaseline();
+                   moveFolderTo (t, "Drums", "Drums/Soft/Deep");
+               },
+               "Cannot move \"Drums\" inside itself.", false },
+    MoveCase { "FolderAlreadyAtTheTop", [] (BankOperationTest& t) { moveFolderTo (t, "Drums", ""); },
+               "\"Drums\" is already in the top of the bank.", false },
+    MoveCase { "FolderAlreadyInASubFolder", [] (BankOperationTest& t) { moveFolderTo (t, "Drums/Soft", "Drums"); },
+               juce::String ("\"Soft\" is already in \"Drums\"."), false },
+    MoveCase { "FolderOntoAFolderOfItsName",
+               [] (BankOperationTest& t) {
+                   makeLiveSetWithDrums (t, true);
+                   moveFolderTo (t, "Drums", "Live/Set");
+               },
+               "\"Live " + middleDot + " Set\" already has a folder called \"Drums\". Rename one of them first; "
+                                       "nothing was moved.",
+               false },
+    MoveCase { "FolderOntoAFileOfItsName",
+               [] (BankOperationTest& t) {
+                   makeLiveSetWithDrums (t, false);
+                   moveFolderTo (t, "Drums", "Live/Set");
+               },
+               "\"Live " + middleDot + " Set\" already has a folder called \"Drums\". Rename one of them first; "
+                                       "nothing was moved.",
+               false },
+    MoveCase { "FolderGoneOutsideV19",
+               [] (BankOperationTest& t) {
+                   juce::File (t.bank.folder ("Bass")).deleteRecursively();
+                   t.browser->moveFolder (t.bank.folder ("Bass"), t.folderIndex ("Drums"));
+               },
+               "The folder \"Bass\" is gone (renamed, moved or deleted outside V19). Nothing was moved.", true },
+    MoveCase { "FolderToAFolderNoLongerListed",
+               [] (BankOperationTest& t) { t.browser->moveFolder (t.bank.folder ("Bass"), t.browser->folderPaths.size()); },
+               "That folder is no longer in the bank. Nothing was moved.", false },
+    MoveCase { "FolderToANegativeIndex", [] (BankOperationTest& t) { t.browser->moveFolder (t.bank.folder ("Bass"), -1); },
+               "That folder is no longer in the bank. Nothing was moved.", false },
+    MoveCase { "FolderToTheTop", [] (BankOperationTest& t) { moveFolderTo (t, "Drums/Soft", ""); },
+               "Moved folder \"Soft\" to the top of the bank, with everything in it.", true },
+    MoveCase { "FolderIntoANestedFolder",
+               [] (BankOperationTest& t) {
+                   juce::File (t.bank.folder ("Live/Set")).createDirectory();
+                   t.browser->refreshAll();
+                   moveFolderTo (t, "Bass", "Live/Set");
+               },
+               "Moved folder \"Bass\" to \"Live " + middleDot + " Set\", with everything in it.", true },
+    MoveCase { "FolderStarsUnsaved",
+               [] (BankOperationTest& t) {
+                   const Favourites::ScopedSaveFailure failing;
+                   moveFolderTo (t, "Drums", "Bass");
+               },
+               "Moved folder \"Drums\" to \"Bass\", with everything in it. The stars inside DID NOT FOLLOW: the "
+               "favorites list could not be saved.",
+               true },
+    MoveCase { "FolderStarsCannotBeStored",
+               [] (BankOperationTest& t) {
+                   juce::File (t.bank.folder ("Odd\\Name")).createDirectory(); // a backslash: no bank key
+                   t.browser->refreshAll();
+                   moveFolderTo (t, "Drums", "Odd\\Name");
+               },
+               "Moved folder \"Drums\" to \"Odd\\Name\", with everything in it. 1 star(s) inside DID NOT FOLLOW: "
+               "the destination folder's name holds a character the favorites list cannot store. Rename it and "
+               "star them again.",
+               true },
+    // movePreset
+    MoveCase { "PresetGoneOutsideV19",
+               [] (BankOperationTest& t) {
+                   juce::File (t.bank.initWarm).deleteFile();
+                   movePresetTo (t, t.bank.initWarm, "Bass");
+               },
+               "\"Init Warm\" is gone (deleted or moved outside V19). Nothing was moved.", true },
+    MoveCase { "PresetThatIsAFolder", [] (BankOperationTest& t) { movePresetTo (t, t.bank.folder ("Bass"), "Drums"); },
+               "\"Bass\" is gone (deleted or moved outside V19). Nothing was moved.", false },
+    MoveCase { "TheStartupDefault", [] (BankOperationTest& t) { movePresetTo (t, t.bank.defaultPreset, "Bass"); },
+               "\"Default\" is the startup preset and stays in the bank root. Nothing was moved.", false },
+    MoveCase { "ADefaultInASubFolderMoves",
+               [] (BankOperationTest& t) {
+                   const auto other = t.bank.preset ("Bass/Default", "not the startup one");
+                   t.browser->refreshAll();
+                   movePresetTo (t, other, "Drums");
+               },
+               "Moved \"Default\" to \"Drums\".", true },
+    MoveCase { "PresetToAFolderNoLongerListed", [] (BankOperationTest& t) { t.browser->movePreset (t.bank.kick, 42); },
+               "That folder is no longer in the bank. Nothing was moved.", false },
+    MoveCase { "PresetAlreadyThere", [] (BankOperationTest& t) { movePresetTo (t, t.bank.kick, "Drums"); },
+               "\"Kick Punch\" is already in \"Drums\".", false },
+    MoveCase { "PresetAlreadyAtTheTop", [] (BankOperationTest& t) { movePresetTo (t, t.bank.initWarm, ""); },
+               "\"Init Warm\" is already in the top of the bank.", false },
+    MoveCase { "PresetOntoAFileOfItsName",
+               [] (BankOperationTest& t) {
+                   t.bank.preset ("Bass/Kick Punch", "another one");
+                   t.takeBaseline();
+                   movePresetTo (t, t.bank.kick, "Bass");
+               },
+               "\"Bass\" already has a \"Kick Punch\". Rename one of them first; nothing was moved.", false },
+    MoveCase { "PresetOntoAFolderOfItsName",
+               [] (BankOperationTest& t) {
+                   juce::File (t.bank.path ("Bass/Kick Punch.V19Preset")).createDirectory();
+                   t.takeBaseline();
+                   movePresetTo (t, t.bank.kick, "Bass");
+               },
+               "Could not move \"Kick Punch\" to \"Bass\". Something took that name just now, or the folder "
+               "refused the write. Nothing was moved.",
+               false },
+    MoveCase { "PresetToTheTop", [] (BankOperationTest& t) { movePresetTo (t, t.bank.kick, ""); },
+               "Moved \"Kick Punch\" to the top of the bank.", true },
+    MoveCase { "PresetIntoANestedFolderNamesItsLastPart", [] (BankOperationTest& t) { movePresetTo (t, t.bank.kick, "Drums/Soft"); },
+               "Moved \"Kick Punch\" to \"Soft\".", true },
+    MoveCase { "PresetStarUnsaved",
+               [] (BankOperationTest& t) {
+                   const Favourites::ScopedSaveFailure failing;
+                   movePresetTo (t, t.bank.kick, "Bass");
+               },
+               "Moved \"Kick Punch\" to \"Bass\". ITS STAR DID NOT FOLLOW: the favorites list could not be saved.",
+               true },
+    MoveCase { "PresetStarCannotBeStored",
+               [] (BankOperationTest& t) {
+                   juce::File (t.bank.folder ("Odd\\Name")).createDirectory();
+                   t.browser->refreshAll();
+                   movePresetTo (t, t.bank.kick, "Odd\\Name");
+               },
+               "Moved \"Kick Punch\" to \"Odd\\Name\". ITS STAR DID NOT FOLLOW: that folder's name holds a character "
+               "the favorites list cannot store. Rename the folder and star it again.",
+               true }
+};
 
 INSTANTIATE_TEST_SUITE_P (Moves, MoveMessages, testing::ValuesIn (moveMessagesCases), CaseName());
 
@@ -281,13 +274,13 @@ TEST_P (DropOnFavorites, ListsTheNewFavouriteAndKeepsTheSelection)
 const FavouritesDropView dropOnFavoritesViews[] = {
     { "FavoritesView", [] (BankOperationTest& t) { t.browser->showFavourites(); } },
     { "StarredSearch",
-      [] (BankOperationTest& t)
-      {
+      [] (BankOperationTest& t) {
           t.browser->starButton.setToggleState (true, juce::dontSendNotification);
           t.browser->starButton.onClick();
           t.browser->searchBox.setText ("#", false); // every tagged preset, favourites only
           t.browser->showSearchResults();
-      } } };
+      } }
+};
 
 INSTANTIATE_TEST_SUITE_P (Moves, DropOnFavorites, testing::ValuesIn (dropOnFavoritesViews), CaseName());
 
@@ -379,11 +372,12 @@ TEST_P (MoveWriteFaults, ReportsAndMovesNothing)
 
 // Outside the macro: its own locals would shadow the lambdas' parameters.
 const MoveFaultCase moveWriteFaultsCases[] = {
-        MoveFaultCase { "Preset", platform::FileOp::rename, [] (BankOperationTest& t) { movePresetTo (t, t.bank.kick, "Bass"); },
-                        "Could not move \"Kick Punch\" to \"Bass\". Something took that name just now, or the folder "
-                        "refused the write. Nothing was moved." },
-        MoveFaultCase { "Folder", platform::FileOp::rename, [] (BankOperationTest& t) { moveFolderTo (t, "Drums", "Bass"); },
-                        "Could not move folder \"Drums\" to \"Bass\". Something took that name just now, or the folder "
-                        "refused the write. Nothing was moved." }};
+    MoveFaultCase { "Preset", platform::FileOp::rename, [] (BankOperationTest& t) { movePresetTo (t, t.bank.kick, "Bass"); },
+                    "Could not move \"Kick Punch\" to \"Bass\". Something took that name just now, or the folder "
+                    "refused the write. Nothing was moved." },
+    MoveFaultCase { "Folder", platform::FileOp::rename, [] (BankOperationTest& t) { moveFolderTo (t, "Drums", "Bass"); },
+                    "Could not move folder \"Drums\" to \"Bass\". Something took that name just now, or the folder "
+                    "refused the write. Nothing was moved." }
+};
 
 INSTANTIATE_TEST_SUITE_P (Moves, MoveWriteFaults, testing::ValuesIn (moveWriteFaultsCases), CaseName());

@@ -18,11 +18,10 @@ struct Opening
 {
     const char* name;
     std::function<void (PanelOpeningFixture&)> open;
-    bool savePanel;      // else the warning panel
-    bool nameFixed;      // the padlock shows
-    bool fieldsShown;    // DESCRIPTION and TAGS
+    bool savePanel;   // else the warning panel
+    bool nameFixed;   // the padlock shows
+    bool fieldsShown; // DESCRIPTION and TAGS
 };
-
 
 
 juce::KeyPress key (int code, int mods = 0) { return juce::KeyPress (code, juce::ModifierKeys (mods), 0); }

@@ -26,35 +26,39 @@ TEST_F (PresetOperations, OpenersWithNothingToActOnShowTheirTextAndOpenNothing)
           "Select a preset to delete, or pick a folder on the left." },
         { "the startup Default",
           [] (SmallBank& b, QMBankBrowser& br) { br.revealPath (b.defaultPreset); },
-          "\"Default\" is the startup preset and cannot be renamed. Every new instance looks for it by that name.", {},
+          "\"Default\" is the startup preset and cannot be renamed. Every new instance looks for it by that name.",
+          {},
           "\"Default\" is the startup preset and cannot be deleted here. Save over it to change what a new instance "
           "starts with." },
         { "an unreadable file",
-          [] (SmallBank& b, QMBankBrowser& br)
-          {
+          [] (SmallBank& b, QMBankBrowser& br) {
               br.selectFolderOf (b.broken);
               br.revealPath (b.broken);
           },
-          "Could not read that file.", "Could not read that file.", {} },
+          "Could not read that file.",
+          "Could not read that file.",
+          {} },
         { "a file gone since it was listed",
-          [] (SmallBank& b, QMBankBrowser& br)
-          {
+          [] (SmallBank& b, QMBankBrowser& br) {
               br.selectFolderOf (b.kick);
               br.revealPath (b.kick);
               juce::File (b.kick).deleteFile();
           },
-          "Moved or vanished; nothing renamed.", "Moved or vanished; nothing changed.", {} },
+          "Moved or vanished; nothing renamed.",
+          "Moved or vanished; nothing changed.",
+          {} },
         { "folders clicked last in Favorites",
-          [] (SmallBank&, QMBankBrowser& b)
-          {
+          [] (SmallBank&, QMBankBrowser& b) {
               b.showFavourites();
               b.foldersClickedLast = true;
           },
-          "Favorites is a view, not a folder. Click a preset to rename it, or pick a folder on the left.", {},
+          "Favorites is a view, not a folder. Click a preset to rename it, or pick a folder on the left.",
+          {},
           "Favorites is a view, not a folder. Click a preset to delete it, or pick a folder on the left." },
         { "folders clicked last on the bank root",
           [] (SmallBank&, QMBankBrowser& b) { b.foldersClickedLast = true; },
-          "That is the preset bank itself, not a folder. Select a folder to rename it.", {},
+          "That is the preset bank itself, not a folder. Select a folder to rename it.",
+          {},
           "That is the preset bank itself, not a folder. Select a folder to delete it." },
     };
 
@@ -121,8 +125,7 @@ TEST_F (PresetOperations, RefusedRenamesKeepThePanelOpenAndTheDiskUnchanged)
         { "the file went", "Kick 2", [] (SmallBank& b) { juce::File (b.kick).deleteFile(); },
           "\"Kick Punch\" is gone (moved or deleted outside V19). Nothing was renamed." },
         { "a folder took its name", "Kick 2",
-          [] (SmallBank& b)
-          {
+          [] (SmallBank& b) {
               juce::File (b.kick).deleteFile();
               juce::File (b.kick).createDirectory();
           },
@@ -427,10 +430,8 @@ TEST_F (PresetOperations, RefusedEditsKeepThePanelOpen)
     };
     const std::vector<Case> cases {
         { "too many tags", "x", "a,b,c,d,e,f,g,h,i,j,k,l,m", {}, "That is 13 tags; the limit is 12." },
-        { "a repeated tag", "x", "warm, WARM", {},
-          "\"WARM\" and \"warm\" are the same tag (case does not make two). Remove one." },
-        { "a long description", juce::String::repeatedString ("y", 203), "", {},
-          "Description is 3 characters over; the strip shows 200." },
+        { "a repeated tag", "x", "warm, WARM", {}, "\"WARM\" and \"warm\" are the same tag (case does not make two). Remove one." },
+        { "a long description", juce::String::repeatedString ("y", 203), "", {}, "Description is 3 characters over; the strip shows 200." },
         { "the file went", "x", "", [] (SmallBank& b) { juce::File (b.kick).deleteFile(); },
           "\"Kick Punch\" is gone (moved or deleted outside V19). Nothing was written." },
         { "the file is locked", "x", "", [] (SmallBank& b) { lockFile (b.kick); },

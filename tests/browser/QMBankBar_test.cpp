@@ -38,8 +38,7 @@ protected:
 
     void press (int x, bool right = false)
     {
-        bar->mouseDown (clickAt (*bar, x, 10, right ? juce::ModifierKeys::rightButtonModifier
-                                                    : juce::ModifierKeys::leftButtonModifier));
+        bar->mouseDown (clickAt (*bar, x, 10, right ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier));
     }
 
     // The loaded and the remembered path, as the bar asks for them.

@@ -42,4 +42,3 @@ inline juce::StringArray describe (const std::vector<InlineMenuItem>& items)
     }
     return lines;
 }
-

@@ -27,8 +27,7 @@ TEST_F (SavePresets, OpeningRefusalsShowTheirTextAndOpenNothing)
           "Pick a folder on the left to save into; Favorites is a view, not a folder. SAVE (overwrite the loaded "
           "preset) still works from here." },
         { "save as from Search", true,
-          [] (SmallBank&, PluginProcessor&, QMBankBrowser& b)
-          {
+          [] (SmallBank&, PluginProcessor&, QMBankBrowser& b) {
               b.searchBox.setText ("kick", false);
               b.showSearchResults();
           },
@@ -37,23 +36,20 @@ TEST_F (SavePresets, OpeningRefusalsShowTheirTextAndOpenNothing)
         { "save with nothing loaded", false, [] (SmallBank&, PluginProcessor&, QMBankBrowser&) {},
           "Nothing loaded to overwrite. Use SAVE AS (or load a preset first)." },
         { "save of a deleted file", false,
-          [] (SmallBank& b, PluginProcessor& p, QMBankBrowser&)
-          {
+          [] (SmallBank& b, PluginProcessor& p, QMBankBrowser&) {
               p.presetSession().loadPresetFile (b.kick);
               juce::File (b.kick).deleteFile();
           },
           "The loaded preset's file is gone (moved or deleted outside V19). Use SAVE AS." },
         { "save when a folder took the name", false,
-          [] (SmallBank& b, PluginProcessor& p, QMBankBrowser&)
-          {
+          [] (SmallBank& b, PluginProcessor& p, QMBankBrowser&) {
               p.presetSession().loadPresetFile (b.kick);
               juce::File (b.kick).deleteFile();
               juce::File (b.kick).createDirectory();
           },
           "A folder now has the loaded preset's name. The preset file is gone. Use SAVE AS." },
         { "save when its folder went", false,
-          [] (SmallBank& b, PluginProcessor& p, QMBankBrowser&)
-          {
+          [] (SmallBank& b, PluginProcessor& p, QMBankBrowser&) {
               p.presetSession().loadPresetFile (b.subGlue);
               juce::File (b.folder ("Bass")).deleteRecursively();
           },
@@ -166,18 +162,13 @@ TEST_F (SavePresets, RefusedCommitsKeepThePanelOpenAndTheDiskUnchanged)
     const std::vector<CommitRefusal> cases {
         { "save as without a name", true, "   ", "", "", {}, "The name is empty." },
         { "save as with a slash", true, "Kick/Snare", "", "", {}, "Names cannot contain  / \\ : * ? \" < > |" },
-        { "save as onto a taken name", true, "Snare", "", "", {},
-          "\"Snare\" is taken here. Pick another name, or rename the other one first." },
-        { "save as onto a name taken in another case", true, "SNARE", "", "", {},
-          "\"SNARE\" is taken here. Pick another name, or rename the other one first." },
+        { "save as onto a taken name", true, "Snare", "", "", {}, "\"Snare\" is taken here. Pick another name, or rename the other one first." },
+        { "save as onto a name taken in another case", true, "SNARE", "", "", {}, "\"SNARE\" is taken here. Pick another name, or rename the other one first." },
         { "save as onto the loaded preset", true, "Kick Punch", "", "", {}, "That IS the loaded preset. Use SAVE." },
-        { "description too long", true, "Fresh", juce::String::repeatedString ("x", 201), "", {},
-          "Description is 1 character over; the strip shows 200." },
-        { "too many tags", true, "Fresh", "", "a,b,c,d,e,f,g,h,i,j,k,l,m", {},
-          "That is 13 tags; the limit is 12." },
-        { "a tag with a hash", false, "", "", "#warm", {},
-          "A tag cannot start with # - typing #warm in the search box means \"the tag warm\", so a tag that started "
-          "with one could never be searched for." },
+        { "description too long", true, "Fresh", juce::String::repeatedString ("x", 201), "", {}, "Description is 1 character over; the strip shows 200." },
+        { "too many tags", true, "Fresh", "", "a,b,c,d,e,f,g,h,i,j,k,l,m", {}, "That is 13 tags; the limit is 12." },
+        { "a tag with a hash", false, "", "", "#warm", {}, "A tag cannot start with # - typing #warm in the search box means \"the tag warm\", so a tag that started "
+                                                           "with one could never be searched for." },
         { "save over a file changed on disk", false, "", "", "", [] (SmallBank& b) { SmallBank::shiftTime (b.kick, 5000); },
           "Changed on disk since you loaded it (another instance, or Explorer). Reload it, or use SAVE AS." },
         { "save over a locked file", false, "", "", "", [] (SmallBank& b) { lockFile (b.kick); },
@@ -249,8 +240,7 @@ TEST_F (SavePresets, AFileThatAppearsBetweenThePlanAndTheWriteIsNeverOverwritten
     bool written = false;
     platform::ScopedFileFault interleave (
         platform::FileOp::open,
-        [&] (const juce::String& path)
-        {
+        [&] (const juce::String& path) {
             if (! written && path.contains ("Late Comer_temp"))
             {
                 written = true;

@@ -57,8 +57,7 @@ INSTANTIATE_TEST_SUITE_P (
     ::testing::Values (
         SearchCase { "a_word_in_names_descriptions_and_tags", "warm", { "Init Warm", "Sub Glue", "Brush", "WARM Pad" } },
         SearchCase { "a_hash_word_searches_tags_only", "#warm", { "Sub Glue", "Brush" } },
-        SearchCase { "a_lone_hash_lists_every_tagged_preset", "#",
-                     { "Sub Glue", "Kick Punch", "Brush", "\xc3\x89lan Chaud" } },
+        SearchCase { "a_lone_hash_lists_every_tagged_preset", "#", { "Sub Glue", "Kick Punch", "Brush", "\xc3\x89lan Chaud" } },
         SearchCase { "two_words_must_both_match", "warm bass", { "Sub Glue" } },
         SearchCase { "accents_fold_in_the_name", "elan", { "\xc3\x89lan Chaud" } },
         SearchCase { "typed_capitals_and_accents_fold_too", "\xc3\x89LAN", { "\xc3\x89lan Chaud" } },

@@ -95,8 +95,8 @@ TEST_F (TagsMenu, BankTagsAreCountedByKeyMostUsedFirstThenAlphabetically)
         order.add (tags[i].key + "=" + juce::String (tags[i].count) + " " + texts[(int) i]);
 
     EXPECT_EQ (order, juce::StringArray (std::initializer_list<juce::String> { "warm=4 warm", juce::String (juce::CharPointer_UTF8 ("cafe=2 Caf\xc3\xa9")),
-                                           "apple=1 apple", "bass=1 bass", "drums=1 drums", "punchy=1 punchy",
-                                           "zed=1 Zed" }));
+                                                                               "apple=1 apple", "bass=1 bass", "drums=1 drums", "punchy=1 punchy",
+                                                                               "zed=1 Zed" }));
 }
 
 TEST_F (TagsMenu, WithoutAnIndexTheMenuHoldsOnlyThePresetsTags)
@@ -225,8 +225,7 @@ INSTANTIATE_TEST_SUITE_P (
         ToggleCase { "RemovesTheLastOne", { "Warm" }, "Warm", "\"Warm\" removed from \"Pad\".", {} },
         ToggleCase { "RefusesAThirteenth", twelveTags(), "extra",
                      capitaliseFirstLetter (validateTagList (twelveTags().joinIntoString (",") + ",extra")), twelveTags() },
-        ToggleCase { "RefusesAnInvalidTag", { "Warm" }, "a tag far longer than twenty-four",
-                     capitaliseFirstLetter (validateTag ("a tag far longer than twenty-four")), { "Warm" } }),
+        ToggleCase { "RefusesAnInvalidTag", { "Warm" }, "a tag far longer than twenty-four", capitaliseFirstLetter (validateTag ("a tag far longer than twenty-four")), { "Warm" } }),
     CaseName());
 
 using TagToggling = BankOperationTest;
@@ -263,7 +262,8 @@ TEST_F (TagToggling, KeepsALongNoteFromAnotherToolAsStored)
     param->setAttribute ("id", ids::gain);
     param->setAttribute ("value", "-1.5");
     for (const auto& [id, value] : { std::pair<juce::String, juce::String> { ids::presetNote, note },
-                                     { ids::presetTags, "warm" }, { "someOtherToolsKey", "kept" } })
+                                     { ids::presetTags, "warm" },
+                                     { "someOtherToolsKey", "kept" } })
     {
         auto* extra = root.createNewChildElement ("EXTRA");
         extra->setAttribute ("id", id);
@@ -277,8 +277,8 @@ TEST_F (TagToggling, KeepsALongNoteFromAnotherToolAsStored)
     EXPECT_EQ (lastStatus(), "\"Bright\" added to \"Long\".");
     EXPECT_EQ (noteStoredIn (path), note);
     EXPECT_EQ (childSummary (path), juce::StringArray (std::initializer_list<juce::String> { "PARAM " + ids::gain + "=-1.5", "EXTRA " + ids::presetNote + "=" + note,
-                                                        "EXTRA " + ids::presetTags + "=warm, Bright",
-                                                        "EXTRA someOtherToolsKey=kept" }));
+                                                                                             "EXTRA " + ids::presetTags + "=warm, Bright",
+                                                                                             "EXTRA someOtherToolsKey=kept" }));
 }
 
 TEST_F (TagToggling, TheLoadedPresetStaysSaveableAndSlotsTakeTheNewTime)
@@ -322,13 +322,13 @@ class TagWriteFaults : public BankOperationTest, public testing::WithParamInterf
 
 TEST_P (TagWriteFaults, ReportsAndLeavesThePresetAsItWas)
 {
-    expectFailureLeavesEverything (GetParam(), platform::ScopedFileFault::folderAndChildren (juce::File (bank.folder ("Drums"))),
-                                   [] (BankOperationTest& t) { t.browser->toggleTag (t.bank.kick, "loud"); },
-                                   "Could not update that preset's tags.");
+    expectFailureLeavesEverything (
+        GetParam(), platform::ScopedFileFault::folderAndChildren (juce::File (bank.folder ("Drums"))),
+        [] (BankOperationTest& t) { t.browser->toggleTag (t.bank.kick, "loud"); },
+        "Could not update that preset's tags.");
 }
 
 INSTANTIATE_TEST_SUITE_P (TagsMenu, TagWriteFaults,
                           testing::Values (platform::FileOp::open, platform::FileOp::write, platform::FileOp::fsync,
                                            platform::FileOp::rename),
-                          [] (const testing::TestParamInfo<platform::FileOp>& testInfo)
-                          { return std::string (fileOpName (testInfo.param)); });
+                          [] (const testing::TestParamInfo<platform::FileOp>& testInfo) { return std::string (fileOpName (testInfo.param)); });

@@ -8,8 +8,7 @@ namespace
 {
 juce::File findInArtefacts (const juce::String& pattern)
 {
-    const auto found = juce::File (V19_BUILD_DIR).getChildFile ("V19Zelna_artefacts")
-                           .findChildFiles (juce::File::findFiles, true, pattern);
+    const auto found = juce::File (V19_BUILD_DIR).getChildFile ("V19Zelna_artefacts").findChildFiles (juce::File::findFiles, true, pattern);
     return found.isEmpty() ? juce::File() : found.getFirst();
 }
 } // namespace

@@ -19,7 +19,8 @@ struct TextCase
     friend void PrintTo (const TextCase& c, std::ostream* os) { *os << c.name; }
 };
 
-struct ABTexts : testing::TestWithParam<TextCase> {};
+struct ABTexts : testing::TestWithParam<TextCase>
+{};
 
 struct ABFixture : testing::Test
 {
@@ -96,7 +97,7 @@ TEST_F (ABFixture, SwitchingIntoAFilledSlotRestoresItAndIgnoresBypass)
     reference = capture();
     abslots::switchTo (*processor, 1, "Warm Bus", reference);
 
-    set (ids::gain, -6.0f);  // B moves on
+    set (ids::gain, -6.0f); // B moves on
     set (ids::bypass, 1.0f);
     EXPECT_TRUE (modified (reference));
 
@@ -105,7 +106,7 @@ TEST_F (ABFixture, SwitchingIntoAFilledSlotRestoresItAndIgnoresBypass)
     EXPECT_EQ (outcome.text, "A/B - now on A: Warm Bus.");
     EXPECT_EQ (outcome.presetName, "Warm Bus");
     EXPECT_FLOAT_EQ (get (ids::gain), 3.0f);
-    EXPECT_FLOAT_EQ (get (ids::bypass), 1.0f);  // a switch never touches bypass
+    EXPECT_FLOAT_EQ (get (ids::bypass), 1.0f); // a switch never touches bypass
     EXPECT_FALSE (modified (reference));
     EXPECT_TRUE (parameterSnapshotsDiffer (store().slot[0].params, store().slot[1].params));
 

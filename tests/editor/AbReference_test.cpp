@@ -53,8 +53,7 @@ INSTANTIATE_TEST_SUITE_P (
         MarkCase { "unknown_id_in_the_reference", [] (PluginProcessor&, ParameterValues& r) { r["qm_v19_gone_s"] = 1.0f; },
                    false },
         MarkCase { "moved_and_back",
-                   [] (PluginProcessor& p, ParameterValues& r)
-                   {
+                   [] (PluginProcessor& p, ParameterValues& r) {
                        setPlain (p, ids::gain, 3.0f);
                        setPlain (p, ids::gain, r[ids::gain]);
                    },

@@ -43,7 +43,8 @@ int settingsNow (PluginProcessor& p, const std::map<juce::String, float>& restor
     for (const auto& id : continuous)
     {
         const auto v = valueOf (p, id);
-        const int here = v == restored.at (id) ? 0 : v == slotB.at (id) ? 1 : -1;
+        const int here = v == restored.at (id) ? 0 : v == slotB.at (id) ? 1
+                                                                        : -1;
         if (which == -2)
             which = here;
         else if (which != here)
@@ -85,8 +86,7 @@ TEST (AbSwitchRestoreRace, EndsInOneConsistentState)
         p.abSlots().name[0] = "Slot A";
 
         std::atomic<bool> go { false }, restored_ { false };
-        std::thread host ([&]
-        {
+        std::thread host ([&] {
             while (! go.load())
                 std::this_thread::yield();
             p.setStateInformation (saved.getData(), (int) saved.getSize());

@@ -68,7 +68,7 @@ TEST_F (ControlSnapshots, AmberAndGreenWithAndWithoutBypassAtFullAndHalfScale)
             {
                 const auto image = render (stack, scale);
                 const auto name = juce::String ("controls_") + (type == PhosphorThemeType::green ? "green" : "amber")
-                                + (bypassed ? "_bypassed" : "") + (scale < 1.0f ? "_half" : "");
+                                  + (bypassed ? "_bypassed" : "") + (scale < 1.0f ? "_half" : "");
                 writeSnapshotPng (image, name + ".png");
 
                 // What each picture is for: its phosphor lit in the theme switch, and the

@@ -41,7 +41,7 @@ struct StoredCase
     std::string name;
     const char* key;
     const char* stored;
-    float expected;  // for "theme": 1 green, 0 amber
+    float expected; // for "theme": 1 green, 0 amber
 };
 
 class EditorPrefsStored : public EditorPrefsTest, public testing::WithParamInterface<StoredCase>

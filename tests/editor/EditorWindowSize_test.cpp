@@ -71,9 +71,9 @@ struct WidthCase
     friend void PrintTo (const WidthCase& c, std::ostream* os) { *os << c.name; }
 
     std::string name;
-    const char* stateWidth;  // nullptr: no property
-    const char* extraWidth;  // nullptr: no EXTRA entry
-    int presetWidth;         // 0: the Default has none
+    const char* stateWidth; // nullptr: no property
+    const char* extraWidth; // nullptr: no EXTRA entry
+    int presetWidth;        // 0: the Default has none
     int expected;
 };
 

@@ -13,9 +13,9 @@ namespace
 {
 enum class TextFont
 {
-    theme,              // PhosphorTheme::getFont, checked in both phosphors
-    defaultSans,        // a plain juce::Font, resolved by the shared font look-and-feel: VT323
-    defaultSansItalic,  // an italic juce::Font, resolved the same way: Inter SemiBold Italic
+    theme,             // PhosphorTheme::getFont, checked in both phosphors
+    defaultSans,       // a plain juce::Font, resolved by the shared font look-and-feel: VT323
+    defaultSansItalic, // an italic juce::Font, resolved the same way: Inter SemiBold Italic
 };
 
 struct FixedText
@@ -34,13 +34,19 @@ const FixedText fixedTexts[] = {
     { "header hover help", "V19 Zelna \xc2\xb7 Zavuzorerur Uzeraze", TextFont::theme },
     { "folder path in the browser", "All / root \xc2\xb7 Drums \xc2\xb7 Soft", TextFont::defaultSans },
     // The texts with characters outside the phosphor faces, in the fonts that draw them.
-    { "copy button A to B", "A\xe2\x86\x92" "B", TextFont::theme },
-    { "copy button B to A", "B\xe2\x86\x92" "A", TextFont::theme },
+    { "copy button A to B", "A\xe2\x86\x92"
+                            "B",
+      TextFont::theme },
+    { "copy button B to A", "B\xe2\x86\x92"
+                            "A",
+      TextFont::theme },
     { "match commit offer", "\xe2\x86\x92 TRIM", TextFont::theme },
     { "match row label", "MATCH \xe2\x96\xb3", TextFont::theme },
     { "drift row label", "DRIFT \xe2\x96\xb3", TextFont::theme },
     { "match button", "\xe2\x89\x88 MATCH", TextFont::theme },
-    { "match value minus", "\xe2\x88\x92" "1.5", TextFont::theme },
+    { "match value minus", "\xe2\x88\x92"
+                           "1.5",
+      TextFont::theme },
     { "favourite star", "\xe2\x98\x85", TextFont::defaultSans },
     { "unstarred", "\xe2\x98\x86", TextFont::defaultSans },
     { "search row", "\xe2\x8c\x95  Search (type above)", TextFont::defaultSans },
@@ -48,7 +54,9 @@ const FixedText fixedTexts[] = {
     { "deleted mark", " (deleted)", TextFont::defaultSansItalic },
     { "header title help", "V19 Zelna \xc2\xb7 Zavuzorerur Uzeraze", TextFont::theme },
     { "brightness help", "Display brightness \xe2\x80\x94 adjust phosphor temperature", TextFont::theme },
-    { "gesture card twice mark", "\xc3\x97" "2 Twice", TextFont::defaultSans },
+    { "gesture card twice mark", "\xc3\x97"
+                                 "2 Twice",
+      TextFont::defaultSans },
     { "version notice", "\xc2\xa9 2026 Quenmar", TextFont::theme },
     { "typographic marks", "\xc2\xb0 \xc2\xb1 \xc3\x97 \xc2\xb7 \xe2\x80\x94 \xe2\x89\xa4 \xe2\x89\xa5 \xe2\x89\xa0", TextFont::defaultSans },
 };
@@ -90,7 +98,7 @@ TEST (FixedTextGlyphs, TheCheckCatchesACharacterNoEmbeddedFaceHas)
     PhosphorTheme theme;
     auto* face = dynamic_cast<FallbackTypeface*> (theme.getTypeface().get());
     ASSERT_NE (face, nullptr);
-    EXPECT_TRUE (face->lacks (0x1F600));  // an emoji: neither VT323 nor DejaVu Sans Mono has it
+    EXPECT_TRUE (face->lacks (0x1F600)); // an emoji: neither VT323 nor DejaVu Sans Mono has it
     EXPECT_FALSE (face->lacks ('Z'));
 }
 
@@ -102,8 +110,7 @@ TEST (FixedTextGlyphs, WritesASnapshotOfTheFixedTextsWhereEveryRowEndsInInk)
     const int rowHeight = 22, margin = 6;
     const int rows = (int) std::size (fixedTexts);
     const auto textOf = [] (int row) { return juce::String (juce::CharPointer_UTF8 (fixedTexts[row].utf8)); };
-    const auto fontOf = [&theme] (PhosphorThemeType type)
-    {
+    const auto fontOf = [&theme] (PhosphorThemeType type) {
         theme.setType (type);
         return theme.getFont (14.0f);
     };

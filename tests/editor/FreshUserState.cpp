@@ -22,13 +22,13 @@ class FreshUserState : public testing::EmptyTestEventListener
     void OnTestStart (const testing::TestInfo&) override
     {
         testfiles::makerFolder().deleteRecursively();
-        loadGlobalUiSettings();  // from the missing file: help lines off, wheel on
+        loadGlobalUiSettings(); // from the missing file: help lines off, wheel on
 
         // The bank's own folder stays: the process made it once, when it first asked for it.
         const juce::File bankRoot (getPresetRoot());
         if (bankRoot != juce::File())
         {
-            bankRoot.getParentDirectory().getParentDirectory().deleteRecursively();  // <documents>/Quenmar
+            bankRoot.getParentDirectory().getParentDirectory().deleteRecursively(); // <documents>/Quenmar
             bankRoot.createDirectory();
         }
 
@@ -37,9 +37,8 @@ class FreshUserState : public testing::EmptyTestEventListener
     }
 };
 
-const bool registered = []
-{
-    testing::UnitTest::GetInstance()->listeners().Append (new FreshUserState);  // GoogleTest owns it
+const bool registered = [] {
+    testing::UnitTest::GetInstance()->listeners().Append (new FreshUserState); // GoogleTest owns it
     return true;
 }();
 } // namespace

@@ -11,7 +11,7 @@ class GRStripTest : public testing::Test
 protected:
     GRStripTest()
     {
-        strip.setBounds (0, 0, 400, 205);  // graph x 30..390, plot y 25..200
+        strip.setBounds (0, 0, 400, 205); // graph x 30..390, plot y 25..200
         strip.sampleProvider = [this] { return next; };
         strip.onRangeChanged = [this] (int db) { reported.push_back (db); };
     }

@@ -12,8 +12,10 @@
 
 namespace
 {
-const juce::String aToB { juce::CharPointer_UTF8 ("A\xe2\x86\x92" "B") };
-const juce::String bToA { juce::CharPointer_UTF8 ("B\xe2\x86\x92" "A") };
+const juce::String aToB { juce::CharPointer_UTF8 ("A\xe2\x86\x92"
+                                                  "B") };
+const juce::String bToA { juce::CharPointer_UTF8 ("B\xe2\x86\x92"
+                                                  "A") };
 
 struct HeaderFixture : testing::Test
 {
@@ -55,7 +57,8 @@ struct GeometryCase
     friend void PrintTo (const GeometryCase& c, std::ostream* os) { *os << c.name; }
 };
 
-struct HeaderGeometry : HeaderFixture, testing::WithParamInterface<GeometryCase> {};
+struct HeaderGeometry : HeaderFixture, testing::WithParamInterface<GeometryCase>
+{};
 
 struct ZoneCase
 {
@@ -68,7 +71,8 @@ struct ZoneCase
     friend void PrintTo (const ZoneCase& c, std::ostream* os) { *os << c.name; }
 };
 
-struct HeaderZones : HeaderFixture, testing::WithParamInterface<ZoneCase> {};
+struct HeaderZones : HeaderFixture, testing::WithParamInterface<ZoneCase>
+{};
 } // namespace
 
 TEST_P (HeaderGeometry, ButtonsAndSliderSitAtTheRightEdge)
@@ -82,10 +86,8 @@ TEST_P (HeaderGeometry, ButtonsAndSliderSitAtTheRightEdge)
 }
 
 INSTANTIATE_TEST_SUITE_P (Heights, HeaderGeometry,
-                          testing::Values (GeometryCase { "DesignHeight34", 34, { 670, 6, 48, 22 }, { 610, 6, 56, 22 },
-                                                          { 528, 6, 74, 22 }, { 726, 6, 26, 22 } },
-                                           GeometryCase { "Low20KeepsTwelvePixelButtons", 20, { 670, 4, 48, 12 },
-                                                          { 610, 4, 56, 12 }, { 528, 6, 74, 8 }, { 726, 4, 26, 12 } }),
+                          testing::Values (GeometryCase { "DesignHeight34", 34, { 670, 6, 48, 22 }, { 610, 6, 56, 22 }, { 528, 6, 74, 22 }, { 726, 6, 26, 22 } },
+                                           GeometryCase { "Low20KeepsTwelvePixelButtons", 20, { 670, 4, 48, 12 }, { 610, 4, 56, 12 }, { 528, 6, 74, 8 }, { 726, 4, 26, 12 } }),
                           CaseName());
 
 TEST_P (HeaderZones, HoverTextFollowsTheZoneOrder)
@@ -122,7 +124,7 @@ TEST_F (HeaderFixture, ToggleAndCopyTextFollowTheActiveSlot)
     EXPECT_FALSE (header.getABToggle().getToggleState());
     EXPECT_EQ (header.getCopyButton().getButtonText(), bToA);
 
-    slots().active = 7;  // clamped: B
+    slots().active = 7; // clamped: B
     header.updateCopyButtonText();
     EXPECT_EQ (header.getCopyButton().getButtonText(), bToA);
 }
@@ -135,7 +137,7 @@ TEST_F (HeaderFixture, ClicksAskForTheOtherSlotAndForTheCopy)
     header.onCopySlot = [&] { ++copies; };
 
     header.getABToggle().onClick();
-    EXPECT_EQ (header.getCopyButton().getButtonText(), bToA);  // the header re-read the store
+    EXPECT_EQ (header.getCopyButton().getButtonText(), bToA); // the header re-read the store
     header.getABToggle().onClick();
     header.getCopyButton().onClick();
     EXPECT_EQ (switches, (std::vector<int> { 1, 0 }));
@@ -155,7 +157,7 @@ TEST_F (HeaderFixture, TheDotShowsOnlyWhenBothSlotsHoldDifferentSettings)
     const auto background = theme.getBackground();
     const auto lit = theme.getColour (0.85f);
 
-    EXPECT_EQ (dotPixel(), background);  // nothing stored
+    EXPECT_EQ (dotPixel(), background); // nothing stored
 
     fillSlots (1.0f, 1.0f);
     slots().hasContent[1] = false;
@@ -191,7 +193,7 @@ TEST_F (HeaderFixture, LayoutNameRepaintsOnlyOnChangeAndEmptyDrawsNothing)
 {
     header.setLayoutName ("");
     const auto image = header.createComponentSnapshot (header.getLocalBounds());
-    for (int x = 210; x < 260; ++x)  // right of the title, inside the layout text
+    for (int x = 210; x < 260; ++x) // right of the title, inside the layout text
         for (int y = 8; y < 26; ++y)
             ASSERT_EQ (image.getPixelAt (x, y), theme.getBackground()) << x << "," << y;
 

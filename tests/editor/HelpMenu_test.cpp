@@ -12,7 +12,7 @@ struct Row
     int id;
     const char* utf8;
     bool ticked;
-    const char* help = "";  // the line the help strip shows over the item; none for separators and headers
+    const char* help = ""; // the line the help strip shows over the item; none for separators and headers
 };
 
 void expectPage (const std::vector<InlineMenuItem>& page, std::initializer_list<Row> rows)
@@ -108,7 +108,7 @@ TEST_F (HelpActions, AMissingGuideOrAFolderStartsNothing)
     EXPECT_FALSE (helpmenu::openUserGuide (guides[0]));
     EXPECT_FALSE (helpmenu::openUserGuide ({}));
 
-    guides[3].createDirectory();  // a folder where the print guide should be
+    guides[3].createDirectory(); // a folder where the print guide should be
     EXPECT_FALSE (helpmenu::openUserGuide (guides[3]));
     EXPECT_TRUE (recorder.launches.empty());
 

@@ -72,7 +72,18 @@ struct MenuFixture : testing::Test
     }
 };
 
-enum class Key { up, down, home, end, left, right, enter, escape, shiftEscape };
+enum class Key
+{
+    up,
+    down,
+    home,
+    end,
+    left,
+    right,
+    enter,
+    escape,
+    shiftEscape
+};
 
 juce::KeyPress press (Key key)
 {
@@ -99,7 +110,7 @@ struct KeyCase
     int item, choice, level;
     bool lastConsumed;
     bool open;
-    int chosenId;  // 0: nothing chosen
+    int chosenId; // 0: nothing chosen
 
     friend void PrintTo (const KeyCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -131,7 +142,8 @@ const KeyCase keyCases[] = {
     { "NothingToPickKeepsHomeConsumed", 3, { Key::home }, -1, -1, 3, true, true, 0 },
 };
 
-struct InlineMenuKeys : MenuFixture, testing::WithParamInterface<KeyCase> {};
+struct InlineMenuKeys : MenuFixture, testing::WithParamInterface<KeyCase>
+{};
 } // namespace
 
 TEST_P (InlineMenuKeys, FollowTheKeyTable)
@@ -169,8 +181,7 @@ TEST_F (MenuFixture, ShowWithNoLevelsShowsNothingAndNeverCalls)
 TEST_F (MenuFixture, TheCallbackRunsAfterTheMenuClosedAndMayOpenAnother)
 {
     bool wasOpenInCallback = true;
-    menu.show (parent, { 100, 50 }, parent.getLocalBounds(), testLevels(), [this, &wasOpenInCallback] (int id)
-    {
+    menu.show (parent, { 100, 50 }, parent.getLocalBounds(), testLevels(), [this, &wasOpenInCallback] (int id) {
         wasOpenInCallback = menu.isOpen();
         Levels next (1);
         next[0].push_back (row (99, "Next"));
@@ -200,7 +211,7 @@ TEST_F (MenuFixture, ShowingOverAnOpenMenuDropsTheOldCallbackUncalled)
 
     open();
     menu.dismiss();
-    menu.selectItem (4);  // closed: nothing left to call
+    menu.selectItem (4); // closed: nothing left to call
     EXPECT_EQ (chosen, std::vector<int> { 1 });
 }
 
@@ -209,7 +220,7 @@ TEST_F (MenuFixture, AReturnChoiceReportsTheRowTextStartInParentCoordinates)
     open();
     const auto menuPos = menu.getPosition();
     menu.keyPressed (press (Key::end));
-    menu.keyPressed (press (Key::up));  // "Last", the fifth row: top 4 + 22 + 22 + 7 + 22 = 77
+    menu.keyPressed (press (Key::up)); // "Last", the fifth row: top 4 + 22 + 22 + 7 + 22 = 77
     menu.keyPressed (press (Key::enter));
     EXPECT_EQ (chosen, std::vector<int> { 4 });
     EXPECT_EQ (menu.getLastSelectionPoint(), menuPos + juce::Point<int> (22, 77 + 11));
@@ -238,17 +249,17 @@ TEST_F (MenuFixture, MouseChoosesOnReleaseAndIgnoresRowsThatCannotBePicked)
     const int disabledY = 4 + 22 + 22 + 7 + 11;
     menu.mouseUp (mouseEventAt (menu, { 30, separatorY }));
     menu.mouseUp (mouseEventAt (menu, { 30, disabledY }));
-    menu.mouseUp (mouseEventAt (menu, { 30, 2 }));  // above the first row
+    menu.mouseUp (mouseEventAt (menu, { 30, 2 })); // above the first row
     EXPECT_TRUE (menu.isOpen());
     EXPECT_TRUE (chosen.empty());
 
     menu.mouseMove (mouseEventAt (menu, { 30, 4 + 22 + 11 }));
     EXPECT_EQ (menu.getHighlightedItem(), 1);
-    menu.mouseUp (mouseEventAt (menu, { 30, 4 + 22 + 11 }));  // the link
+    menu.mouseUp (mouseEventAt (menu, { 30, 4 + 22 + 11 })); // the link
     EXPECT_EQ (menu.getLevelIndex(), 1);
     EXPECT_EQ (menu.getHighlightedItem(), -1);
 
-    menu.mouseUp (mouseEventAt (menu, { 30, 4 + 22 + 18 + 11 }));  // "Deep"
+    menu.mouseUp (mouseEventAt (menu, { 30, 4 + 22 + 18 + 11 })); // "Deep"
     EXPECT_EQ (chosen, std::vector<int> { 10 });
     EXPECT_FALSE (menu.isOpen());
     EXPECT_EQ (menu.getLastSelectionPoint(), menu.getPosition() + juce::Point<int> (30, 4 + 22 + 18 + 11));
@@ -259,7 +270,7 @@ TEST_F (MenuFixture, AChoiceRowIsPickedCellByCell)
     open();
     const int y = 4 + 22 + 22 + 7 + 22 + 22 + 11;
     const int cell = (menu.getWidth() - 4) / 3;
-    menu.mouseUp (mouseEventAt (menu, { 2 + cell / 2, y }));  // the hidden choice
+    menu.mouseUp (mouseEventAt (menu, { 2 + cell / 2, y })); // the hidden choice
     EXPECT_TRUE (chosen.empty());
     menu.mouseMove (mouseEventAt (menu, { 2 + cell * 2 + 5, y }));
     EXPECT_EQ (menu.getHighlightedChoice(), 2);
@@ -338,7 +349,7 @@ TEST_F (MenuFixture, PaintsBodyAndHighlightFromItsPalette)
 
     expectColourNear (image.getPixelAt (w / 2, 2), palette[6]);
     expectColourNear (image.getPixelAt (w - 4, 4 + 11), palette[6].overlaidWith (palette[56]));
-    expectColourNear (image.getPixelAt (w - 4, 4 + 22 + 11), palette[6]);  // not highlighted
+    expectColourNear (image.getPixelAt (w - 4, 4 + 22 + 11), palette[6]); // not highlighted
     palette = saved;
 }
 

@@ -13,8 +13,7 @@ protected:
     InputMeterTest()
     {
         meter.setBounds (0, 0, 80, 200);
-        meter.onPoll = [this] (InputMeter& m)
-        {
+        meter.onPoll = [this] (InputMeter& m) {
             m.setLevels (level[0], level[1]);
             m.setPeaks (peak[0], peak[1]);
         };
@@ -29,9 +28,9 @@ protected:
 
 TEST_F (InputMeterTest, BarsFillFromTheFloorAndThePeakTickSitsAtTheHeldPeak)
 {
-    level[0] = -30.0f;  // half of the 170-pixel slot
-    level[1] = 6.0f;    // beyond full scale: the whole slot
-    peak[0] = -12.0f;   // tick at 16 + 170 - 136 - 1 = 49..51
+    level[0] = -30.0f; // half of the 170-pixel slot
+    level[1] = 6.0f;   // beyond full scale: the whole slot
+    peak[0] = -12.0f;  // tick at 16 + 170 - 136 - 1 = 49..51
     meter.timerCallback();
 
     const auto image = snapshotOf (meter);
@@ -108,7 +107,7 @@ TEST_F (InputMeterTest, ClicksReachTheirSideOnlyOnABar)
     meter.onPoll = nullptr;
 
     meter.mouseDown (mouseEventAt (meter, { 60.0f, 5.0f }));
-    meter.mouseDown (mouseEventAt (meter, { 28.0f, 100.0f }));  // just right of the left bar
+    meter.mouseDown (mouseEventAt (meter, { 28.0f, 100.0f })); // just right of the left bar
     meter.mouseDown (mouseEventAt (meter, { 16.0f, 199.0f }));
     EXPECT_EQ (resets, (std::vector<bool> { true, false }));
 }
@@ -151,11 +150,16 @@ TEST_P (InputMeterPeakText, ReadsAsTheMeterShowsIt)
 
 INSTANTIATE_TEST_SUITE_P (
     Formats, InputMeterPeakText,
-    testing::Values (PeakTextCase { "floor", -140.0f, "\xe2\x88\x92" "140.0" },
-                     PeakTextCase { "justAboveTheFloorRoundsToIt", -139.95f, "\xe2\x88\x92" "140.0" },
-                     PeakTextCase { "belowTheFloor", -300.0f, "\xe2\x88\x92" "140.0" },
-                     PeakTextCase { "negative", -3.24f, "\xe2\x88\x92" "3.2" },
-                     PeakTextCase { "tinyNegativeKeepsTheMinus", -0.04f, "\xe2\x88\x92" "0.0" },
+    testing::Values (PeakTextCase { "floor", -140.0f, "\xe2\x88\x92"
+                                                      "140.0" },
+                     PeakTextCase { "justAboveTheFloorRoundsToIt", -139.95f, "\xe2\x88\x92"
+                                                                             "140.0" },
+                     PeakTextCase { "belowTheFloor", -300.0f, "\xe2\x88\x92"
+                                                              "140.0" },
+                     PeakTextCase { "negative", -3.24f, "\xe2\x88\x92"
+                                                        "3.2" },
+                     PeakTextCase { "tinyNegativeKeepsTheMinus", -0.04f, "\xe2\x88\x92"
+                                                                         "0.0" },
                      PeakTextCase { "zeroHasNoSign", 0.0f, "0.0" },
                      PeakTextCase { "overZeroHasNoSign", 1.44f, "1.4" },
                      PeakTextCase { "nanIsNoValue", std::numeric_limits<float>::quiet_NaN(), "" }),

@@ -15,7 +15,7 @@ TEST (JuceCompat, FontOptionsWithATypefaceKeepTheTypefaceAndTakeTheHeight)
     EXPECT_FLOAT_EQ (font.getHorizontalScale(), 1.0f);
 
     const juce::Font styled = compat::FontOptions (face).withStyle ("Bold").withHeight (10.0f);
-    EXPECT_EQ (styled.getTypefacePtr(), face);  // the embedded face survives a style
+    EXPECT_EQ (styled.getTypefacePtr(), face); // the embedded face survives a style
 }
 
 TEST (JuceCompat, FontOptionsWithoutATypefaceNameTheDefaultSansSerif)

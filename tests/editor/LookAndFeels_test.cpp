@@ -36,9 +36,9 @@ struct ToggleCase
 {
     std::string name;
     bool toggled, highlighted, down;
-    float frameLevel;  // the frame's ink
-    bool filled;       // lit: filled with the bright ink, text in the background colour
-    float textLevel;   // the text's ink when not filled
+    float frameLevel; // the frame's ink
+    bool filled;      // lit: filled with the bright ink, text in the background colour
+    float textLevel;  // the text's ink when not filled
 };
 
 class BypassButtonDrawing : public testing::TestWithParam<ToggleCase>
@@ -66,8 +66,8 @@ TEST_P (BypassButtonDrawing, FrameFillAndTextFollowToggleAndPress)
     laf.drawButtonBackground (canvas.g, button, juce::Colours::red, c.highlighted, c.down);
     laf.drawButtonText (canvas.g, button, c.highlighted, c.down);
 
-    EXPECT_EQ (canvas.at (32, 1), theme.getColour (c.frameLevel));  // top edge of the frame
-    EXPECT_EQ (canvas.at (0, 0), theme.getBackground());             // outside the frame
+    EXPECT_EQ (canvas.at (32, 1), theme.getColour (c.frameLevel)); // top edge of the frame
+    EXPECT_EQ (canvas.at (0, 0), theme.getBackground());           // outside the frame
     EXPECT_EQ (canvas.at (3, 4), c.filled ? theme.getColour (0.85f) : theme.getBackground());
 
     const auto textColour = c.filled ? theme.getBackground() : theme.getColour (c.textLevel);
@@ -100,12 +100,12 @@ TEST (ButtonLAF, TheSplitToggleLightsAWhenOnAndBWhenOff)
         button.setToggleState (on, juce::dontSendNotification);
         Canvas canvas (theme, 40, 20);
         laf.drawButtonBackground (canvas.g, button, juce::Colours::red, false, false);
-        laf.drawButtonText (canvas.g, button, false, false);  // draws nothing for this style
+        laf.drawButtonText (canvas.g, button, false, false); // draws nothing for this style
 
         const auto lit = theme.getColour (0.85f), dark = theme.getBackground();
         EXPECT_EQ (canvas.at (3, 3), on ? lit : dark) << "on " << on;
         EXPECT_EQ (canvas.at (36, 3), on ? dark : lit) << "on " << on;
-        EXPECT_EQ (canvas.at (10, 1), theme.getColour (0.18f));  // the frame is drawn over the fill
+        EXPECT_EQ (canvas.at (10, 1), theme.getColour (0.18f)); // the frame is drawn over the fill
     }
 }
 
@@ -117,7 +117,7 @@ TEST (ButtonLAF, TheMatchLabelsAlmostEqualSignBecomesTwoWavesAndOtherLabelsStayT
 
     juce::GlyphArrangement rest;
     const auto waves = LAFs::ButtonLAF::waveGlyphPath (font, juce::String (juce::CharPointer_UTF8 ("\xe2\x89\x88 MATCH")), area, rest);
-    EXPECT_EQ (rest.getNumGlyphs(), 6);  // " MATCH"
+    EXPECT_EQ (rest.getNumGlyphs(), 6); // " MATCH"
     ASSERT_FALSE (waves.isEmpty());
     EXPECT_TRUE (area.contains (waves.getBounds().getCentre()));
 
@@ -163,7 +163,7 @@ TEST (ButtonLAF, AddStyledButtonInstallsOnlyANonPlainStyle)
 TEST (PhosphorLookAndFeel, TheLineSliderDrawsItsValueSegmentFromTheCentreOnlyWhenItIsVisible)
 {
     PhosphorTheme theme;
-    const int width = 101, height = 11;  // the line's row is y 5, fully covered
+    const int width = 101, height = 11; // the line's row is y 5, fully covered
     const float centre = 50.5f;
 
     Canvas atCentre (theme, width, height);
@@ -179,7 +179,7 @@ TEST (PhosphorLookAndFeel, TheLineSliderDrawsItsValueSegmentFromTheCentreOnlyWhe
     EXPECT_EQ (atRight.at (30, 5), theme.getColour (0.3f));
     EXPECT_EQ (atLeft.at (30, 5), theme.getColour (0.7f));
     EXPECT_EQ (atLeft.at (70, 5), theme.getColour (0.3f));
-    EXPECT_EQ (atRight.at (90, 1), theme.getColour (0.85f));  // the thumb's thin bar spans height - 2
+    EXPECT_EQ (atRight.at (90, 1), theme.getColour (0.85f)); // the thumb's thin bar spans height - 2
 }
 
 TEST (PhosphorLookAndFeel, RotaryGeometryOfASixteenPixelKnob)

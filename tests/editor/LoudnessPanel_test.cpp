@@ -49,7 +49,11 @@ protected:
         panel.onReset = [this] (Target t) { resets.push_back (t); };
     }
 
-    void click (float x, float y) { panel.mouseDown (mouseEventAt (panel, { x, y })); panel.mouseUp (mouseEventAt (panel, { x, y })); }
+    void click (float x, float y)
+    {
+        panel.mouseDown (mouseEventAt (panel, { x, y }));
+        panel.mouseUp (mouseEventAt (panel, { x, y }));
+    }
     void clickRow (int row) { click (100.0f, panel.rowY (row) + 11.0f); }
 
     PhosphorTheme theme;
@@ -88,17 +92,11 @@ TEST_P (LoudnessPanelRows, RowsSitWhereTheLayoutPutsThem)
 INSTANTIATE_TEST_SUITE_P (
     Layouts, LoudnessPanelRows,
     testing::Values (
-        RowsCase { "stereo", Layout::stereo,
-                   { { 0, 0 }, { 1, 22 }, { 2, 46 }, { 3, 68 }, { 4, 90 }, { 5, 116 }, { 6, 138 }, { 7, 160 }, { 8, 184 },
-                     { 9, 206 }, { 10, 228 }, { 11, 250 }, { 12, 272 }, { 13, 294 }, { 14, 386 }, { 15, -1 }, { 16, -1 },
-                     { 17, -1 }, { 18, 316 }, { 19, 338 }, { 20, 360 } } },
+        RowsCase { "stereo", Layout::stereo, { { 0, 0 }, { 1, 22 }, { 2, 46 }, { 3, 68 }, { 4, 90 }, { 5, 116 }, { 6, 138 }, { 7, 160 }, { 8, 184 }, { 9, 206 }, { 10, 228 }, { 11, 250 }, { 12, 272 }, { 13, 294 }, { 14, 386 }, { 15, -1 }, { 16, -1 }, { 17, -1 }, { 18, 316 }, { 19, 338 }, { 20, 360 } } },
         RowsCase { "mono_movesUpFromGrSlow", Layout::mono, { { 1, -1 }, { 2, 24 }, { 5, 94 }, { 8, 162 }, { 14, 364 } } },
-        RowsCase { "surround_lfeTakesTheCorrelationRow", Layout::surroundWithLfe,
-                   { { 1, -1 }, { 15, 22 }, { 2, 46 }, { 8, 184 }, { 13, 294 }, { 14, 386 } } },
-        RowsCase { "referenceOffered_refBelowLufsI", Layout::referenceOffered,
-                   { { 8, 184 }, { 17, 206 }, { 16, -1 }, { 9, 228 }, { 13, 316 }, { 14, 408 } } },
-        RowsCase { "reference51On_tpOutThenRef", Layout::reference51On,
-                   { { 8, 184 }, { 16, 206 }, { 17, 228 }, { 9, 250 }, { 13, 338 }, { 18, 360 }, { 14, 423 } } }),
+        RowsCase { "surround_lfeTakesTheCorrelationRow", Layout::surroundWithLfe, { { 1, -1 }, { 15, 22 }, { 2, 46 }, { 8, 184 }, { 13, 294 }, { 14, 386 } } },
+        RowsCase { "referenceOffered_refBelowLufsI", Layout::referenceOffered, { { 8, 184 }, { 17, 206 }, { 16, -1 }, { 9, 228 }, { 13, 316 }, { 14, 408 } } },
+        RowsCase { "reference51On_tpOutThenRef", Layout::reference51On, { { 8, 184 }, { 16, 206 }, { 17, 228 }, { 9, 250 }, { 13, 338 }, { 18, 360 }, { 14, 423 } } }),
     CaseName());
 
 struct HitCase
@@ -253,7 +251,7 @@ TEST_F (LoudnessPanelTest, TheCommitBoxCommitsOncePerClickOnlyWhileOffered)
     panel.setMatchAvailable (true);
     click (inBox.x, inBox.y);
     click (inBox.x, inBox.y);
-    click (10.0f, inBox.y);  // the MATCH row outside the box
+    click (10.0f, inBox.y); // the MATCH row outside the box
     EXPECT_EQ (commits, 2);
     EXPECT_TRUE (resets.empty());
 }
@@ -267,7 +265,7 @@ TEST_F (LoudnessPanelTest, TheReferenceToggleSendsOnlyAChange)
 
     click (toggle.getX() + 48.0f, toggle.getCentreY());
     EXPECT_TRUE (panel.reference51Active) << "switched in the panel at once";
-    const float y = panel.getRefLiveBounds().getCentreY();  // the toggle moved down with TP OUT
+    const float y = panel.getRefLiveBounds().getCentreY(); // the toggle moved down with TP OUT
     click (toggle.getX() + 48.0f, y);
     click (toggle.getX() + 10.0f, y);
     EXPECT_EQ (toggles, (std::vector<bool> { true, false }));
@@ -375,8 +373,10 @@ TEST_F (LoudnessPanelTest, ACorrelationWarningAnimatesAndOneMoreTickClearsItsLas
 
 TEST_F (LoudnessPanelTest, TheMatchShowsItsSignedValueAndNoNumberForNaN)
 {
-    EXPECT_EQ (LoudnessPanel::formatMatch (-1.5f), utf8 ("\xe2\x88\x92" "1.5"));
-    EXPECT_EQ (LoudnessPanel::formatMatch (-0.04f), utf8 ("\xe2\x88\x92" "0.0"));
+    EXPECT_EQ (LoudnessPanel::formatMatch (-1.5f), utf8 ("\xe2\x88\x92"
+                                                         "1.5"));
+    EXPECT_EQ (LoudnessPanel::formatMatch (-0.04f), utf8 ("\xe2\x88\x92"
+                                                          "0.0"));
     EXPECT_EQ (LoudnessPanel::formatMatch (0.0f), "+0.0");
     EXPECT_EQ (LoudnessPanel::formatMatch (2.3f), "+2.3");
     EXPECT_EQ (LoudnessPanel::formatMatch (nan), "");
@@ -402,7 +402,7 @@ bool hasInk (const juce::Image& image, juce::Rectangle<int> area, juce::Colour c
 
 TEST_F (LoudnessPanelTest, AHeldGroupDrawsItsRowsDimmerThanALiveOne)
 {
-    theme.setType (PhosphorThemeType::green);  // the phosphor whose levels lie furthest apart
+    theme.setType (PhosphorThemeType::green); // the phosphor whose levels lie furthest apart
     panel.groupVisible = true;
     panel.groupLufsIntegrated = -15.2f;
     panel.groupTruePeakMax = -1.1f;
@@ -475,9 +475,12 @@ TEST (LoudnessPanelTexts, EveryLabelAndSignShowsInBothPhosphors)
     for (auto type : { PhosphorThemeType::amber, PhosphorThemeType::green })
     {
         theme.setType (type);
-        for (const char* text : { "MATCH \xe2\x96\xb3", "DRIFT \xe2\x96\xb3", "\xe2\x86\x92 TRIM", "\xe2\x88\x92" "1.5",
+        for (const char* text : { "MATCH \xe2\x96\xb3", "DRIFT \xe2\x96\xb3", "\xe2\x86\x92 TRIM", "\xe2\x88\x92"
+                                                                                                   "1.5",
                                   "GROUP LUFS-I", "TP MAX", "LUFS-M", "LIVE", "5.1", "reset", "+0.35",
-                                  "6 seconds", "\xe2\x88\x92" "140.0", "GAIN REDUCTION", "-3s", "NOW" })
+                                  "6 seconds", "\xe2\x88\x92"
+                                               "140.0",
+                                  "GAIN REDUCTION", "-3s", "NOW" })
             expectEveryGlyphDrawn (theme.getFont (11.0f), utf8 (text), "metering label");
     }
 }

@@ -27,8 +27,7 @@ struct MenuWindow : juce::Component
         addAndMakeVisible (header);
         setSize (780, 400);
         header.setBounds (10, 8, 760, 34);
-        header.onMenu = [this]
-        {
+        header.onMenu = [this] {
             const auto& button = header.getMenuButton();
             const auto anchor = getLocalPoint (&header, juce::Point<int> (button.getX(), button.getBottom()));
             menu.show (*this, anchor, getLocalBounds(), helpmenu::buildPages (false, true), [this] (int id) { chosen = id; });
@@ -67,10 +66,10 @@ TEST (MenuFocus, AMenuFromTheHeaderTakesTheKeyboardAndGivesItBack)
     ASSERT_NE (peer, nullptr);
     peer->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
     peer->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
-    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));  // "Manuals": the second page
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey)); // "Manuals": the second page
     EXPECT_EQ (window.menu.getLevelIndex(), 1);
     peer->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
-    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));    // "Quick Guides"
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey)); // "Quick Guides"
     EXPECT_EQ (window.menu.getHighlightedItem(), 2);
     peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
     pumpMessages (50);

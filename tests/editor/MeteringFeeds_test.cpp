@@ -17,7 +17,7 @@ protected:
     MeteringFeedsTest()
     {
         rig.prepare (48000.0, 512);
-        rig.set (ids::gain, 9.0f);  // drive the limiter hard
+        rig.set (ids::gain, 9.0f); // drive the limiter hard
     }
 
     void play (double seconds) { rig.run (testing_support::loudProgram (48000.0, seconds), 512); }

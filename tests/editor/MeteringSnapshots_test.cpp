@@ -45,9 +45,7 @@ juce::Colour reductionFill (const PhosphorTheme& theme)
 int reductionFillPixels (const juce::Image& region, const GRStrip& strip, float scale, const PhosphorTheme& theme)
 {
     const auto fill = reductionFill (theme);
-    const auto plot = strip.getBoundsInParent().toFloat().withTrimmedLeft (GRStrip::graphLeft)
-                          .withTrimmedRight (GRStrip::graphRightMargin).withTrimmedTop (GRStrip::plotTop)
-                          .withTrimmedBottom (GRStrip::plotBottomMargin);
+    const auto plot = strip.getBoundsInParent().toFloat().withTrimmedLeft (GRStrip::graphLeft).withTrimmedRight (GRStrip::graphRightMargin).withTrimmedTop (GRStrip::plotTop).withTrimmedBottom (GRStrip::plotBottomMargin);
     const auto newest = plot.withTrimmedLeft (plot.getWidth() * 0.9f) * scale;
     const auto isFill = [&] (int x, int y) { return region.getPixelAt (x, y) == fill; };
     int count = 0;
@@ -75,7 +73,7 @@ TEST_P (MeteringSnapshots, DrawTheProcessorsMeters)
     auto& strip = region.getGRStrip();
 
     if (param.gainDb > 0.0f)
-        strip.setRangeDb (-12);  // as an engineer zooms out for heavy limiting
+        strip.setRangeDb (-12); // as an engineer zooms out for heavy limiting
 
     // Six seconds of strip history, with audio running through the processor between ticks.
     for (int i = 0; i < GRStrip::historySize; ++i)
@@ -117,7 +115,6 @@ TEST_P (MeteringSnapshots, DrawTheProcessorsMeters)
             else
                 EXPECT_EQ (filled, 0) << suffix << size;
         }
-
     }
 }
 

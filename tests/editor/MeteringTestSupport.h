@@ -13,7 +13,10 @@
 struct ManualClock
 {
     double nowMs = 10000.0;
-    HiResClock function() { return [this] { return nowMs; }; }
+    HiResClock function()
+    {
+        return [this] { return nowMs; };
+    }
 };
 
 inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position,
@@ -42,4 +45,3 @@ inline juce::Colour pixelAt (const juce::Image& image, int x, int y)
 {
     return image.getPixelAt (x, y);
 }
-

@@ -35,7 +35,7 @@ TEST (ModKeysCard, EmptyContentIsMarginsAndAHeadingLine)
     card.setContent (empty);
     const auto size = card.computeCardSize (wideArea);
     EXPECT_EQ (size, juce::Rectangle<int> (0, 0, 2 * ModKeysCard::margin, card.getHeadingHeight() + 2 * ModKeysCard::margin));
-    EXPECT_EQ (card.getHeadingHeight(), 20);  // ceil (12 * 1.6)
+    EXPECT_EQ (card.getHeadingHeight(), 20); // ceil (12 * 1.6)
 
     ModKeysCardContent withFootnote;
     withFootnote.footnote = "Hold Shift for more";
@@ -43,7 +43,7 @@ TEST (ModKeysCard, EmptyContentIsMarginsAndAHeadingLine)
     const auto footed = card.computeCardSize (wideArea);
     EXPECT_GT (footed.getWidth(), 2 * ModKeysCard::margin);
     EXPECT_EQ (footed.getHeight(), size.getHeight() + card.getLineHeight() / 2 + card.getLineHeight());
-    EXPECT_TRUE (withFootnote.footnote.isEmpty());  // the card's previous footnote came back
+    EXPECT_TRUE (withFootnote.footnote.isEmpty()); // the card's previous footnote came back
 
     card.setContent (empty);
     EXPECT_EQ (card.computeCardSize (wideArea), size);
@@ -52,8 +52,7 @@ TEST (ModKeysCard, EmptyContentIsMarginsAndAHeadingLine)
 TEST (ModKeysCard, LegendListsTheGlyphsInUseInFixedOrder)
 {
     ModKeysCard card;
-    auto all = contentWith ({ { 0, ModKeysGesture::rightClick, "", "r" }, { 0, ModKeysGesture::drag, "", "d" },
-                              { 0, ModKeysGesture::doubleClick, "", "t" }, { 0, ModKeysGesture::click, "", "c" } });
+    auto all = contentWith ({ { 0, ModKeysGesture::rightClick, "", "r" }, { 0, ModKeysGesture::drag, "", "d" }, { 0, ModKeysGesture::doubleClick, "", "t" }, { 0, ModKeysGesture::click, "", "c" } });
     card.setContent (all);
     EXPECT_EQ (legendLabels (card), (juce::StringArray { "Left click", "Right click", "Twice" }));
 
@@ -72,7 +71,7 @@ TEST (ModKeysCard, FitsTheLargestFontThatFitsAndOverhangsAtTheSmallest)
 
     const auto large = card.computeCardSize (wideArea);
     EXPECT_FLOAT_EQ (card.getFontSize(), 14.4f);
-    EXPECT_EQ (card.getLineHeight(), 21);  // ceil (14.4 * 1.4)
+    EXPECT_EQ (card.getLineHeight(), 21); // ceil (14.4 * 1.4)
 
     const auto narrower = card.computeCardSize ({ 0, 0, large.getWidth() + 16 - 10, 2000 });
     EXPECT_LT (card.getFontSize(), 14.4f);
@@ -87,8 +86,7 @@ TEST (ModKeysCard, FitsTheLargestFontThatFitsAndOverhangsAtTheSmallest)
 TEST (ModKeysCard, TheLegendWrapsOnlyWhenNoSizeFitsOnOneLine)
 {
     ModKeysCard card;
-    auto content = contentWith ({ { 0, ModKeysGesture::click, "", "a" }, { 0, ModKeysGesture::doubleClick, "", "b" },
-                                  { 0, ModKeysGesture::rightClick, "", "c" } });
+    auto content = contentWith ({ { 0, ModKeysGesture::click, "", "a" }, { 0, ModKeysGesture::doubleClick, "", "b" }, { 0, ModKeysGesture::rightClick, "", "c" } });
     card.setContent (content);
 
     const auto oneLine = card.computeCardSize (wideArea);
@@ -162,7 +160,7 @@ TEST (ModKeysCard, PaintsItsBodyAndWritesSnapshotsInBothPhosphors)
         palette = PhosphorPalette::fromTheme (theme);
 
         const auto image = card.createComponentSnapshot (card.getLocalBounds(), true, 2.0f);
-        EXPECT_EQ (image.getPixelAt (image.getWidth() / 2, 8), palette[6]);  // inside the top margin
+        EXPECT_EQ (image.getPixelAt (image.getWidth() / 2, 8), palette[6]); // inside the top margin
 
         juce::Image framed (juce::Image::ARGB, image.getWidth() + 40, image.getHeight() + 40, true);
         juce::Graphics g (framed);

@@ -76,7 +76,7 @@ struct TypedCase
 
     std::string name;
     const char* typed;
-    float expected;  // GAIN starts at 3 dB
+    float expected; // GAIN starts at 3 dB
     bool gesture;
 };
 

@@ -63,7 +63,10 @@ INSTANTIATE_TEST_SUITE_P (Table, PaletteEntry, testing::ValuesIn (entryCases), C
 struct ScopedComponent : juce::Component
 {
     int activations = 0;
-    std::function<void()> activator() { return [this] { ++activations; }; }
+    std::function<void()> activator()
+    {
+        return [this] { ++activations; };
+    }
 };
 
 class ThemeScopes : public testing::Test
@@ -190,8 +193,7 @@ TEST_F (ThemeScopes, NullOrEmptyRegistrationsAreDroppedAndDeadScopesAreNeverActi
 
 TEST_F (ThemeScopes, AnActivatorMayRegisterScopesWhileItRuns)
 {
-    registerThemeScope (&first, [this]
-    {
+    registerThemeScope (&first, [this] {
         ++first.activations;
         registerThemeScope (&second, second.activator());
     });

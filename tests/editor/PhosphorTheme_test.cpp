@@ -130,7 +130,7 @@ TEST (PhosphorTheme, ListenersAreCalledInTheOrderAddedAndOneRemovingItselfStopsN
 
     theme.addListener (&first);
     theme.addListener (&second);
-    theme.addListener (&second);  // already there
+    theme.addListener (&second); // already there
     theme.addListener (nullptr);
     theme.addListener (&third);
 
@@ -180,14 +180,14 @@ TEST (PhosphorTheme, CharactersThePhosphorFacesLackComeFromTheFallbackFace)
         ASSERT_NE (face, nullptr);
         SCOPED_TRACE (face->getName());
 
-        for (auto c : { 0x2192, 0x2605, 0x2606, 0x25B3, 0x2315 })  // → ★ ☆ △ ⌕
+        for (auto c : { 0x2192, 0x2605, 0x2606, 0x25B3, 0x2315 }) // → ★ ☆ △ ⌕
         {
             EXPECT_TRUE (face->drawsFromFallback ((juce::juce_wchar) c)) << std::hex << c;
             EXPECT_FALSE (face->lacks ((juce::juce_wchar) c)) << std::hex << c;
         }
 
         EXPECT_FALSE (face->drawsFromFallback ('A'));
-        EXPECT_FALSE (face->drawsFromFallback (0x2248));  // the phosphor faces have their own "≈"
+        EXPECT_FALSE (face->drawsFromFallback (0x2248)); // the phosphor faces have their own "≈"
         EXPECT_GT (face->getFallbackScale(), 0.5f);
         EXPECT_LT (face->getFallbackScale(), 2.0f);
     }
@@ -199,7 +199,9 @@ TEST (PhosphorTheme, AFallbackGlyphIsDrawnAndAdvancesTheLine)
     const auto font = theme.getFont (20.0f);
 
     juce::GlyphArrangement arrow;
-    arrow.addLineOfText (font, juce::String (juce::CharPointer_UTF8 ("A\xe2\x86\x92" "B")), 0.0f, 0.0f);
+    arrow.addLineOfText (font, juce::String (juce::CharPointer_UTF8 ("A\xe2\x86\x92"
+                                                                     "B")),
+                         0.0f, 0.0f);
     ASSERT_EQ (arrow.getNumGlyphs(), 3);
 
     juce::Path outline;

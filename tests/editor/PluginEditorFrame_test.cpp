@@ -21,8 +21,11 @@ namespace
 {
 struct FakeClock
 {
-    juce::uint32 nowMs = 0xffffe000u;  // the 4 s and 2.5 s deadlines wrap past zero
-    PluginEditor::Clock clock() { return [this] { return nowMs; }; }
+    juce::uint32 nowMs = 0xffffe000u; // the 4 s and 2.5 s deadlines wrap past zero
+    PluginEditor::Clock clock()
+    {
+        return [this] { return nowMs; };
+    }
 };
 
 class EditorFrame : public testing::Test
@@ -69,14 +72,15 @@ TEST_F (EditorFrame, SwitchingFromTheHeaderShowsTheSlotTextsForFourSeconds)
     auto& header = inside (*editor).getHeader();
     set (ids::gain, 4.0f);
 
-    header.getABToggle().onClick();  // A -> B: B starts from A
+    header.getABToggle().onClick(); // A -> B: B starts from A
     EXPECT_EQ (inside (*editor).getStatusText(), "A/B - B started from A; change something, then compare.");
-    EXPECT_EQ (header.getCopyButton().getButtonText(), juce::String (juce::CharPointer_UTF8 ("B\xe2\x86\x92" "A")));
+    EXPECT_EQ (header.getCopyButton().getButtonText(), juce::String (juce::CharPointer_UTF8 ("B\xe2\x86\x92"
+                                                                                             "A")));
     expectStatusHoldsFor (*editor, 4000);
     EXPECT_FLOAT_EQ (get (ids::gain), 4.0f);
 
     set (ids::gain, -2.0f);
-    header.getABToggle().onClick();  // B -> A: A is restored
+    header.getABToggle().onClick(); // B -> A: A is restored
     EXPECT_EQ (inside (*editor).getStatusText(), "A/B - now on A: " + processor.abSlots().name[0] + ".");
     EXPECT_FLOAT_EQ (get (ids::gain), 4.0f);
     EXPECT_TRUE (header.slotsDiffer());
@@ -96,7 +100,7 @@ TEST_F (EditorFrame, ANewerStatusReplacesTheOldAndRestartsItsTime)
     EXPECT_EQ (inside (*editor).getStatusText(), "A/B - B started from A; change something, then compare.");
     expectStatusHoldsFor (*editor, 4000);
 
-    inside (*editor).switchAbSlot (1);  // already active: nothing, no text
+    inside (*editor).switchAbSlot (1); // already active: nothing, no text
     EXPECT_EQ (inside (*editor).getStatusText(), "A/B - B started from A; change something, then compare.");
 }
 
@@ -178,7 +182,7 @@ TEST_F (EditorFrame, HelpMenuSwitchesAreStoredAndReadBackWhenTheMenuOpens)
     inside (*editor).getMenu().keyPressed (juce::KeyPress (juce::KeyPress::endKey));
     inside (*editor).getMenu().keyPressed (juce::KeyPress (juce::KeyPress::upKey));
     inside (*editor).getMenu().keyPressed (juce::KeyPress (juce::KeyPress::upKey));
-    inside (*editor).getMenu().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));  // "Mouse Wheel is OFF"
+    inside (*editor).getMenu().keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); // "Mouse Wheel is OFF"
     EXPECT_EQ (wheelOn.load(), 1);
 
     inside (*editor).runHelpItem (helpmenu::tooltips);
@@ -222,7 +226,7 @@ TEST_F (EditorFrame, AboutAndModKeysOpenTheirOverlaysAndCloseTheMenu)
 
     inside (*editor).showHelpPages();
     inside (*editor).getMenu().keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-    inside (*editor).getMenu().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));  // About
+    inside (*editor).getMenu().keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); // About
     auto& window = inside (*editor).getVersionWindow();
     EXPECT_TRUE (window.isVisible());
     EXPECT_EQ (window.openFlag, 1);
@@ -266,7 +270,7 @@ TEST_F (EditorFrame, SetDefaultSizeThatCannotWriteTheDefaultSaysSo)
     auto editor = makeEditor();
     const juce::File defaultFile (DefaultPreset::path());
     defaultFile.deleteFile();
-    ASSERT_TRUE (defaultFile.createDirectory());  // a folder where the Default should be
+    ASSERT_TRUE (defaultFile.createDirectory()); // a folder where the Default should be
 
     inside (*editor).runHelpItem (helpmenu::setDefaultSize);
     EXPECT_EQ (inside (*editor).getStatusText(), "SIZE - could not write the Default preset. The default size was NOT changed.");

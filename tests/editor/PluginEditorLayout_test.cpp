@@ -21,7 +21,10 @@ using R = juce::Rectangle<int>;
 class EditorLayoutTest : public testing::Test
 {
 protected:
-    std::unique_ptr<PluginEditor> makeEditor() { return std::make_unique<PluginEditor> (processor, [this] { return nowMs; }); }
+    std::unique_ptr<PluginEditor> makeEditor()
+    {
+        return std::make_unique<PluginEditor> (processor, [this] { return nowMs; });
+    }
 
     void setParameter (const juce::String& id, float value)
     {
@@ -31,7 +34,7 @@ protected:
 
     void storeWidth (int width) { processor.parameters.state.setProperty (ids::windowWidth, width, nullptr); }
 
-    juce::uint32 nowMs = 0xfffff000u;  // near the wrap, so elapsed times must wrap
+    juce::uint32 nowMs = 0xfffff000u; // near the wrap, so elapsed times must wrap
     PluginProcessor processor;
 };
 
@@ -169,12 +172,11 @@ TEST_F (EditorLayoutTest, SetDefaultSizeWritesTheWidthIntoTheDefaultPreset)
 
 TEST_F (EditorLayoutTest, SetDefaultSizeWithTheBrowserOpenListsTheDefaultAndTheNextPollReportsNoChange)
 {
-    CapturedPasses passes;  // outlives the editor's poll thread
+    CapturedPasses passes; // outlives the editor's poll thread
     auto editor = makeEditor();
     auto& browser = *inside (*editor).getBrowser();
     browser.pollThread.setPoster (passes.poster());
-    const auto finishPass = [&]
-    {
+    const auto finishPass = [&] {
         deliverIndex (passes.next());
         ASSERT_TRUE (browser.pollThread.waitForThreadToExit (passWaitMs));
     };
@@ -205,7 +207,7 @@ TEST_F (EditorLayoutTest, OpeningAnOverlayHidesTheOthersAndClosingItBringsBackEx
     juce::Component overlay;
     editor->addChildComponent (overlay);
     inside (*editor).registerOverlay (overlay);
-    inside (*editor).getUtilityRow().setVisible (false);  // hidden before: stays hidden
+    inside (*editor).getUtilityRow().setVisible (false); // hidden before: stays hidden
 
     inside (*editor).captureOverlayBackdrop();
     inside (*editor).setOverlayMode (false);
@@ -243,7 +245,7 @@ struct StoredPreferencesCase
 {
     std::string name;
     juce::StringPairArray prefs;
-    juce::String stripRange;  // the state's EXTRA value; empty: none stored
+    juce::String stripRange; // the state's EXTRA value; empty: none stored
     PhosphorThemeType type;
     float themeOffset, sliderValue, skyTauSeconds;
     int stripRangeDb;

@@ -79,7 +79,7 @@ TEST_F (EditorMetering, PollsCarryTheReadoutsIntoTheWidgets)
     panel().timerCallback();
     EXPECT_EQ (panel().lufsIntegrated, meter().getIntegratedLufs());
 
-    hiResMs += 250.0;  // the audio stopped a quarter second ago
+    hiResMs += 250.0; // the audio stopped a quarter second ago
     region.getInputMeter().timerCallback();
     EXPECT_EQ (region.getInputMeter().getLevelDb (0), -140.0f);
     EXPECT_FLOAT_EQ (region.getInputMeter().getPeakDb (0), meter().getInputPeakLeftDb()) << "peaks hold";
@@ -193,7 +193,7 @@ TEST_P (EditorFeedsOnLayout, OnePollShowsTheProcessorsLayoutInTheHeaderAndThePan
 {
     const auto& c = GetParam();
     makeEditor();
-    play (1024.0 / 48000.0);  // two blocks
+    play (1024.0 / 48000.0); // two blocks
     ASSERT_EQ (rig.processor->getLayoutName(), c.layoutName);
 
     panel().timerCallback();
@@ -237,7 +237,7 @@ TEST_F (EditorMetering, ResetAllIsRequestedAndTheAudioThreadPerformsIt)
 TEST_F (EditorMetering, TheMatchCommitMovesTrimInOneGestureThenRestartsIntegratedLoudness)
 {
     makeEditor();
-    play (6.0, 0.1);  // a quiet program that GAIN makes louder, without limiting
+    play (6.0, 0.1); // a quiet program that GAIN makes louder, without limiting
     panel().timerCallback();
     ASSERT_TRUE (panel().commitAvailable);
 
@@ -374,7 +374,7 @@ TEST_F (EditorMetering, ALoudOfflineRenderShowsTheProcessorsFiguresToOneDecimal)
     rig.run (testing_support::loudProgram (48000.0, 12.0), 512);
     hiResMs = meter().getAudioStampMs();
 
-    panel().timerCallback();  // the 50 ms poll
+    panel().timerCallback(); // the 50 ms poll
     auto shows = [] (float panelValue, float readout) { return LoudnessPanel::formatReadout (panelValue) == juce::String (readout, 1); };
 
     EXPECT_TRUE (shows (panel().lufsIntegrated, meter().getIntegratedLufs())) << panel().lufsIntegrated;

@@ -20,7 +20,10 @@ namespace
 struct FakeClock
 {
     juce::uint32 nowMs = 1000;
-    PluginEditor::Clock clock() { return [this] { return nowMs; }; }
+    PluginEditor::Clock clock()
+    {
+        return [this] { return nowMs; };
+    }
 };
 
 class EditorWiring : public testing::Test
@@ -214,7 +217,7 @@ TEST_F (EditorWiring, StripAndMeterPollsReadSilenceWhenStaleOrBypassed)
 
     rig.set (ids::bypass, 1.0f);
     EXPECT_EQ (inside (*editor).pollInputMeter().levelLeftDb, -140.0f);
-    EXPECT_GT (inside (*editor).pollInputMeter().peakLeftDb, -140.0f);  // peak holds show always
+    EXPECT_GT (inside (*editor).pollInputMeter().peakLeftDb, -140.0f); // peak holds show always
 
     rig.set (ids::bypass, 0.0f);
     // The stamp is the heartbeat's expected time of the next block, which a render faster than
@@ -259,7 +262,7 @@ TEST_F (EditorWiring, TheMatchCommitMovesTrimByTheShapedDifferenceInOneGestureAn
     EXPECT_EQ (log.events.size(), 3);
     EXPECT_EQ (log.events[0], juce::String ("begin"));
     EXPECT_EQ (log.events[2], juce::String ("end"));
-    EXPECT_NEAR (parameter (ids::trim), -10.0f + d, 0.051f);  // the parameter's 0.1 dB step
+    EXPECT_NEAR (parameter (ids::trim), -10.0f + d, 0.051f); // the parameter's 0.1 dB step
     EXPECT_EQ (processor.getMeter().getIntegratedLufs(), -140.0f);
     trim->removeListener (&log);
 }

@@ -15,8 +15,11 @@ namespace
 {
 struct FakeClock
 {
-    juce::uint32 nowMs = 0xfffff000u;  // near the wrap, so the deadline arithmetic must wrap
-    PluginEditor::Clock clock() { return [this] { return nowMs; }; }
+    juce::uint32 nowMs = 0xfffff000u; // near the wrap, so the deadline arithmetic must wrap
+    PluginEditor::Clock clock()
+    {
+        return [this] { return nowMs; };
+    }
 };
 
 // Records the host notifications that say "state outside the parameters changed".
@@ -123,7 +126,7 @@ TEST_F (PluginEditorTest, ANewWidthIsReportedOnceItHasStayedForOneTick)
 
     editor->setSize (editor->getWidth() + 100, editor->getHeight());
     inside (*editor).timerCallback (PluginEditor::hostTimerId);
-    EXPECT_EQ (notifications.nonParameterChanges, 0);  // still moving, as far as the tick knows
+    EXPECT_EQ (notifications.nonParameterChanges, 0); // still moving, as far as the tick knows
 
     inside (*editor).timerCallback (PluginEditor::hostTimerId);
     EXPECT_EQ (notifications.nonParameterChanges, 1);

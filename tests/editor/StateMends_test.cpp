@@ -24,7 +24,7 @@ const juce::AudioChannelSet surround51 = juce::AudioChannelSet::create5point1();
 
 TEST (RestoredStateAndTheDefault, AStateSavedWithoutAnEditorIsNotOverwrittenByTheFirstEditorsDefault)
 {
-    auto source = makeAaxProcessor();  // its editor was never opened
+    auto source = makeAaxProcessor(); // its editor was never opened
     setValue (*source, ids::gain, 6.0f);
     const auto blob = saveState (*source);
 
@@ -65,7 +65,7 @@ TEST (MeterRef51Request, AnEditorOpenedBeforeTheFirstPrepareKeepsTheSavedChoice)
 
     PluginProcessor processor;
     restore (processor, blob);
-    EXPECT_FALSE (PluginProcessorTestAccess::meterRef51 (processor).load());  // not prepared yet: no layout allows it
+    EXPECT_FALSE (PluginProcessorTestAccess::meterRef51 (processor).load()); // not prepared yet: no layout allows it
 
     {
         PluginEditor editor (processor);
@@ -113,7 +113,7 @@ TEST (MeterRef51Request, TheSwitchRunsWhileRequestedAndAllowedAndTheRequestSurvi
     EXPECT_TRUE (processor.setMeterRef51 (true));
     EXPECT_TRUE (PluginProcessorTestAccess::meterRef51 (processor).load());
 
-    PluginProcessorTestAccess::updateMeterRef51Allowed (processor, surround51);  // a prepare on 5.1
+    PluginProcessorTestAccess::updateMeterRef51Allowed (processor, surround51); // a prepare on 5.1
     EXPECT_FALSE (PluginProcessorTestAccess::meterRef51 (processor).load());
     EXPECT_TRUE (processor.getMeterRef51Request());
 
@@ -287,7 +287,7 @@ TEST (MatchOff, AGoneMatchWhileMatchIsOffOnlyClearsTheFlag)
 
 TEST (MatchOff, AFailedCaptureIsSwitchedOffByTimerNine)
 {
-    PluginProcessor processor;  // nothing measured yet: a capture cannot hold
+    PluginProcessor processor; // nothing measured yet: a capture cannot hold
     setValue (processor, ids::match, 1.0f);
     ASSERT_FLOAT_EQ (valueOf (processor, ids::match), 1.0f);
     EXPECT_FLOAT_EQ (ParameterCache::load (processor.parameterCache.cachedMatch), 0.0f);

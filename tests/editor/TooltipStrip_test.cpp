@@ -61,7 +61,13 @@ TEST_F (TooltipStripTest, TheListHoldsTheTextsTheKnobsAndTheUtilityRowShow)
         EXPECT_TRUE (texts.contains (text)) << text;
 
     // Off, alone, rate mismatch; pooling and not pooling with one and with 99 others.
-    struct KeyLinkState { bool on; int linked; bool mismatch; bool pooling; };
+    struct KeyLinkState
+    {
+        bool on;
+        int linked;
+        bool mismatch;
+        bool pooling;
+    };
     for (auto state : { KeyLinkState { false, 0, false, false }, KeyLinkState { true, 1, false, false },
                         KeyLinkState { true, 3, true, true }, KeyLinkState { true, 2, false, true },
                         KeyLinkState { true, 100, false, true }, KeyLinkState { true, 2, false, false },

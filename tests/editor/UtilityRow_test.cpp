@@ -83,10 +83,10 @@ TEST_F (UtilityRowTest, ThePhosphorSwitchReportsOnlyAChangeAndKeyLinkReportsEver
     int keyLinkClicks = 0;
     row.onKeyLinkClicked = [&] { ++keyLinkClicks; };
 
-    clickAt (60, 15);  // AMBER while amber
-    clickAt (20, 15);  // GREEN
+    clickAt (60, 15); // AMBER while amber
+    clickAt (20, 15); // GREEN
     theme.setType (PhosphorThemeType::green);
-    clickAt (20, 15);  // GREEN while green
+    clickAt (20, 15); // GREEN while green
     clickAt (130, 15);
     clickAt (130, 15);
     clickAt (300, 15);

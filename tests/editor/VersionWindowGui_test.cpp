@@ -27,7 +27,8 @@ struct WrapperCase
     friend void PrintTo (const WrapperCase& c, std::ostream* os) { *os << c.name; }
 };
 
-struct VersionWindowText : testing::TestWithParam<WrapperCase> {};
+struct VersionWindowText : testing::TestWithParam<WrapperCase>
+{};
 
 struct VersionWindowFixture : testing::Test
 {
@@ -133,7 +134,7 @@ TEST_F (VersionWindowFixture, WritesSnapshotsAtBothOrientationsAndPhosphors)
             editorArea.addChildComponent (window);
             window.setBounds (landscape ? juce::Rectangle<int> (117, 179, 546, 284) : juce::Rectangle<int> (20, 100, 360, 560));
             window.setVisible (false);
-            window.setVisible (true);  // each showing takes the link colour of the moment
+            window.setVisible (true); // each showing takes the link colour of the moment
             ASSERT_EQ (window.isLandscape(), landscape);
 
             const auto image = window.createComponentSnapshot (window.getLocalBounds());
@@ -155,13 +156,14 @@ namespace
 struct SiteCase
 {
     std::string name;
-    const char* stored;  // nullptr: no setting
+    const char* stored; // nullptr: no setting
     const char* expected;
 
     friend void PrintTo (const SiteCase& c, std::ostream* os) { *os << c.name; }
 };
 
-struct MakerWebsite : testing::TestWithParam<SiteCase> {};
+struct MakerWebsite : testing::TestWithParam<SiteCase>
+{};
 } // namespace
 
 TEST_P (MakerWebsite, ComesFromTheSettingOnlyWhenItIsAWebAddress)

@@ -55,7 +55,7 @@ inline juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> 
                                     juce::ModifierKeys mods = {}, juce::Point<float> downPosition = {},
                                     int clicks = 1, bool dragged = false, juce::Component* eventComponent = nullptr)
 {
-    static juce::int64 clockMs = 1'000'000;  // every event gets its own time
+    static juce::int64 clockMs = 1'000'000; // every event gets its own time
     const juce::Time time (clockMs += 100);
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
                              juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,

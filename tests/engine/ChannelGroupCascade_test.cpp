@@ -144,7 +144,8 @@ Run runPlanarStages (const GroupCase& c, SimdLevel level, const std::vector<std:
     return run;
 }
 
-class OversamplerChannelGroups : public ::testing::TestWithParam<GroupCase> {};
+class OversamplerChannelGroups : public ::testing::TestWithParam<GroupCase>
+{};
 
 TEST_P (OversamplerChannelGroups, EveryChannelHasTheBitsOfTheOneByOneStages)
 {

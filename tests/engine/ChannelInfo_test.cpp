@@ -38,10 +38,17 @@ TEST (ChannelInfo, ForLayoutLeavesTheLfeChannelsOut)
 TEST (FoldDownMap, CanFoldOnlyLayoutsBeyondFivePointOne)
 {
     const std::vector<std::pair<CS, bool>> cases {
-        { CS::mono(), false },          { CS::stereo(), false },         { CS::createLCR(), false },
-        { CS::quadraphonic(), false },  { CS::create5point1(), false },  { CS::create7point1(), true },
-        { CS::create5point1point2(), true }, { CS::create5point1point4(), true }, { CS::create7point1point2(), true },
-        { CS::create7point1point4(), true }, { CS::create9point1point6(), true },
+        { CS::mono(), false },
+        { CS::stereo(), false },
+        { CS::createLCR(), false },
+        { CS::quadraphonic(), false },
+        { CS::create5point1(), false },
+        { CS::create7point1(), true },
+        { CS::create5point1point2(), true },
+        { CS::create5point1point4(), true },
+        { CS::create7point1point2(), true },
+        { CS::create7point1point4(), true },
+        { CS::create9point1point6(), true },
     };
     for (const auto& [layout, expected] : cases)
         EXPECT_EQ (canFoldDownTo51 (layout), expected) << layout.getDescription();

@@ -17,7 +17,8 @@ struct DelayCase
     friend void PrintTo (const DelayCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class DryDelayLineCases : public ::testing::TestWithParam<DelayCase> {};
+class DryDelayLineCases : public ::testing::TestWithParam<DelayCase>
+{};
 
 double inputAt (int channel, int t)
 {

@@ -3,11 +3,11 @@
 // libebur128 as an independent second opinion for the loudness tests. Every channel it is
 // given counts with weight 1 unless marked unused, which is the meter's own weighting.
 #if V19_HAVE_EBUR128
-#include <ebur128.h>
+ #include <ebur128.h>
 
-#include <juce_audio_basics/juce_audio_basics.h>
+ #include <juce_audio_basics/juce_audio_basics.h>
 
-#include <vector>
+ #include <vector>
 
 namespace metertest
 {
@@ -43,10 +43,30 @@ public:
 
     void addAll (const juce::AudioBuffer<double>& buffer) { add (buffer, 0, buffer.getNumSamples()); }
 
-    double momentary() { double v = 0; ebur128_loudness_momentary (state, &v); return v; }
-    double shortTerm() { double v = 0; ebur128_loudness_shortterm (state, &v); return v; }
-    double integrated() { double v = 0; ebur128_loudness_global (state, &v); return v; }
-    double range() { double v = 0; ebur128_loudness_range (state, &v); return v; }
+    double momentary()
+    {
+        double v = 0;
+        ebur128_loudness_momentary (state, &v);
+        return v;
+    }
+    double shortTerm()
+    {
+        double v = 0;
+        ebur128_loudness_shortterm (state, &v);
+        return v;
+    }
+    double integrated()
+    {
+        double v = 0;
+        ebur128_loudness_global (state, &v);
+        return v;
+    }
+    double range()
+    {
+        double v = 0;
+        ebur128_loudness_range (state, &v);
+        return v;
+    }
 
     double truePeakDb()
     {

@@ -161,4 +161,3 @@ TEST (InputLevelMeter, MoreChannelsThanPreparedAreLeftOutWithoutAllocating)
     EXPECT_GT (left, -150.0f);
     EXPECT_EQ (left, right);
 }
-

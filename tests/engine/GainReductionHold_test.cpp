@@ -33,11 +33,13 @@ TEST (GainReductionHold, CurveIsTheSameForChunksOf1_32And512)
     // hold, and steps up and down. The readouts agree at every multiple of 512 samples.
     std::vector<float> spans;
     for (int s = 0; s < 420; ++s)
-        spans.push_back (s % 97 == 0 ? 9.0f : s % 53 < 3 ? 4.5f : s % 31 == 5 ? 2.0f : s > 300 && s < 310 ? 7.0f : 0.0f);
+        spans.push_back (s % 97 == 0 ? 9.0f : s % 53 < 3       ? 4.5f
+                                          : s % 31 == 5        ? 2.0f
+                                          : s > 300 && s < 310 ? 7.0f
+                                                               : 0.0f);
     const float sustained = 1.25f;
 
-    auto curve = [&] (int chunk)
-    {
+    auto curve = [&] (int chunk) {
         GainReductionHold hold;
         hold.prepare (48000.0);
         std::vector<float> readings;

@@ -80,7 +80,7 @@ TEST (InstanceLinkBus, ANewOwnerFindsNothingOfThePreviousOne)
     EXPECT_EQ (slot.blocks[5].block.load(), noLinkPosition);
     EXPECT_EQ (slot.loudness[2].block.load(), noLinkPosition);
 
-    slot.sampleRate = 44100.0;  // a release leaves these; the next claim resets them
+    slot.sampleRate = 44100.0; // a release leaves these; the next claim resets them
     ASSERT_EQ (bus->claimKeyLinkSlot(), 0);
     EXPECT_EQ (slot.sampleRate.load(), 0.0);
     EXPECT_EQ (slot.chunkLength.load(), 0);
@@ -111,14 +111,13 @@ TEST (InstanceLinkBus, ConcurrentAcquiresAndClaimsShareOneBusAndNeverOneSlot)
 
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t)
-        pool.emplace_back ([&, t]
-        {
+        pool.emplace_back ([&, t] {
             ++ready;
             while (ready.load() < threads)
                 std::this_thread::yield();
 
             buses[(size_t) t] = InstanceLinkBus::acquire();
-            for (int i = 0; i < claimsPerThread + 1; ++i)  // one more than fits: someone gets -1
+            for (int i = 0; i < claimsPerThread + 1; ++i) // one more than fits: someone gets -1
                 claimed[(size_t) t].push_back (buses[(size_t) t]->claimKeyLinkSlot());
         });
 

@@ -128,7 +128,8 @@ struct BankCase
     double rate;
 };
 
-class KWeightingBank : public ::testing::TestWithParam<BankCase> {};
+class KWeightingBank : public ::testing::TestWithParam<BankCase>
+{};
 
 // A programme per channel: noise, a low tone and a burst, different on every channel.
 std::vector<std::vector<double>> bankSignal (int channels, int samples)

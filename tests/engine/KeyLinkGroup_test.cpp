@@ -121,7 +121,8 @@ struct GroupCase
     std::vector<int> order;
 };
 
-class KeyLinkGroupOrder : public ::testing::TestWithParam<GroupCase> {};
+class KeyLinkGroupOrder : public ::testing::TestWithParam<GroupCase>
+{};
 
 // Members with different material, stepped in any order, render bit-identical group
 // references and apply the same sky gain reduction; members with the same input give the same

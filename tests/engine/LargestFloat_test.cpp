@@ -12,8 +12,11 @@ TEST (LargestFloat, MatchesTheSerialMaximum)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::vector<std::vector<float>> cases {
-        { 0.5f }, { 0.0f, -0.0f }, { -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f },
-        { nan, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f }, { 1.0f, nan, 2.0f, 0.5f, 4.0f, 5.0f, 6.0f, 3.0f, 8.0f, 9.0f, 1.0f },
+        { 0.5f },
+        { 0.0f, -0.0f },
+        { -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f },
+        { nan, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f },
+        { 1.0f, nan, 2.0f, 0.5f, 4.0f, 5.0f, 6.0f, 3.0f, 8.0f, 9.0f, 1.0f },
     };
     std::vector<float> ramp;
     for (int i = 0; i < 300; ++i)

@@ -75,8 +75,7 @@ TEST (LimiterChunk, SkyStepRunsEveryMillisecondWhateverTheChunks)
         const int length = 32 * 90;
         float last = 0.0f;
         int chunk = 0, chunksWithSteps = 0;
-        rig.run (loudNoise (2, (size_t) length), block, [&] (int end)
-        {
+        rig.run (loudNoise (2, (size_t) length), block, [&] (int end) {
             const float now = rig.engine.getReadouts().skyGainReductionDb.load();
             const bool moved = now != last;
             last = now;

@@ -19,7 +19,8 @@ struct LatencyCase
     int expected; // samples of link latency
 };
 
-class LinkLatencyTable : public ::testing::TestWithParam<LatencyCase> {};
+class LinkLatencyTable : public ::testing::TestWithParam<LatencyCase>
+{};
 } // namespace
 
 TEST_P (LinkLatencyTable, PendingLatency)
@@ -76,8 +77,7 @@ TEST (LinkLatency, NothingWithoutSlotSwitchOrBlockSize)
 
 TEST (LinkLatency, DefaultLagCoversTwoBlocks)
 {
-    const std::pair<int, int> cases[] = { { 0, 8 }, { 1, 8 }, { 512, 8 }, { 2048, 8 }, { 2049, 9 },
-                                          { 4096, 16 }, { 8192, 32 }, { 65536, 32 } };
+    const std::pair<int, int> cases[] = { { 0, 8 }, { 1, 8 }, { 512, 8 }, { 2048, 8 }, { 2049, 9 }, { 4096, 16 }, { 8192, 32 }, { 65536, 32 } };
     for (const auto& [maxBlock, lag] : cases)
         EXPECT_EQ (linkLatency::defaultLag (maxBlock), lag) << maxBlock;
 }

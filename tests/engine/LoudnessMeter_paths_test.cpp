@@ -40,8 +40,8 @@ MeterRun runMeter (juce::AudioBuffer<double>& signal, const juce::AudioChannelSe
     prepareMeter (meter, 48000.0, ChannelInfo::forLayout (layout), 512);
     meter.setSimdLevel (level);
     MeterRun run;
-    feedInChunks (signal, cut, [&] (auto& piece, int n, int start)
-    {
+    feedInChunks (
+        signal, cut, [&] (auto& piece, int n, int start) {
         meter.processInput (piece, n);
         meter.processInputPeaks (piece, n);
         meter.processOutputTruePeak (piece, n);
@@ -49,8 +49,7 @@ MeterRun runMeter (juce::AudioBuffer<double>& signal, const juce::AudioChannelSe
         meter.processOutput (piece, n, 1000 + start);
         meter.processCorrelation (piece, n);
         for (int r = 0; r < meter.pendingGroupRecordCount(); ++r)
-            run.records.push_back (meter.pendingGroupRecord (r));
-    }, [] (int) {});
+            run.records.push_back (meter.pendingGroupRecord (r)); }, [] (int) {});
     run.readouts = { meter.getMomentaryLufs(), meter.getShortTermLufs(), meter.getIntegratedLufs(),
                      meter.getLoudnessRange(), meter.getInputShortTermLufs(), meter.getInputIntegratedLufs(),
                      meter.getOutputTruePeakDb(), meter.getTruePeakMaxDb(), meter.getSamplePeakDb(),
@@ -58,7 +57,8 @@ MeterRun runMeter (juce::AudioBuffer<double>& signal, const juce::AudioChannelSe
     return run;
 }
 
-class MeterPaths : public ::testing::TestWithParam<const char*> {};
+class MeterPaths : public ::testing::TestWithParam<const char*>
+{};
 } // namespace
 
 TEST_P (MeterPaths, EachPathStaysWithinTheReadoutBoundAndGivesTheSameBitsAtEveryCut)

@@ -74,22 +74,22 @@ protected:
         meter.setOutputTrimDb (-1.0f);
         juce::AudioBuffer<double> fold (6, 512);
         const auto map = makeFoldDownMap (layout);
-        feedInChunks (out, 512,
-                      [&] (auto& piece, int n, int start)
-                      {
-                          auto inPiece = view (in, start, n);
-                          meter.processInput (inPiece, n);
-                          meter.processInputPeaks (inPiece, n);
-                          meter.processOutputTruePeak (piece, n);
-                          meter.processSamplePeaks (piece, n);
-                          meter.processSamplePeakAfterTrim (piece, n);
-                          meter.processOutput (piece, n, start);
-                          LoudnessMeter::foldDownTo51 (piece, fold, map, n);
-                          meter.processFoldDownTruePeak (fold, n);
-                          meter.processCorrelation (piece, n);
-                          meter.updateGainReductionHold (1.5f, 4.0f, n);
-                      },
-                      [] (int) {});
+        feedInChunks (
+            out, 512,
+            [&] (auto& piece, int n, int start) {
+                auto inPiece = view (in, start, n);
+                meter.processInput (inPiece, n);
+                meter.processInputPeaks (inPiece, n);
+                meter.processOutputTruePeak (piece, n);
+                meter.processSamplePeaks (piece, n);
+                meter.processSamplePeakAfterTrim (piece, n);
+                meter.processOutput (piece, n, start);
+                LoudnessMeter::foldDownTo51 (piece, fold, map, n);
+                meter.processFoldDownTruePeak (fold, n);
+                meter.processCorrelation (piece, n);
+                meter.updateGainReductionHold (1.5f, 4.0f, n);
+            },
+            [] (int) {});
         ASSERT_TRUE (meter.captureMatch());
         for (const auto& [name, read] : readouts())
             ASSERT_NE (read (meter), emptyValue (name)) << name << " was not measured";
@@ -212,7 +212,8 @@ TEST_F (MeterResets, FullResetEmptiesEverything)
 {
     meter.invalidateMatch();
     meter.reset();
-    expectOnlyEmptied ({}, [] { std::set<std::string> all; for (const auto& r : readouts()) all.insert (r.first); return all; }(), "reset");
+    expectOnlyEmptied (
+        {}, [] { std::set<std::string> all; for (const auto& r : readouts()) all.insert (r.first); return all; }(), "reset");
     EXPECT_FALSE (meter.isMatchInvalidated());
     EXPECT_EQ (meter.getMatchDriftReference(), 0.0f);
     EXPECT_EQ (meter.pendingGroupRecordCount(), 0);
@@ -232,27 +233,26 @@ TEST_F (MeterResets, ResetsFromAnotherThreadWhileAudioRuns)
     // stay sound (and clean under the sanitizers), and once both stop the readouts are valid.
     auto signal = sineSegments (6, { 0, 1, 2, 4, 5 }, rate, 1000.0, { { 2.0, -18.0 } });
     std::atomic<bool> running { true };
-    std::thread editor ([&]
-                        {
-                            int target = 0;
-                            while (running.load())
-                            {
-                                meter.resetForTarget (target);
-                                target = (target + 1) % 8;
-                                meter.captureMatch();
-                                (void) meter.getIntegratedLufs();
-                            }
-                        });
+    std::thread editor ([&] {
+        int target = 0;
+        while (running.load())
+        {
+            meter.resetForTarget (target);
+            target = (target + 1) % 8;
+            meter.captureMatch();
+            (void) meter.getIntegratedLufs();
+        }
+    });
     for (int pass = 0; pass < 3; ++pass)
-        feedInChunks (signal, 256,
-                      [&] (auto& piece, int n, int start)
-                      {
-                          meter.processInput (piece, n);
-                          meter.processOutput (piece, n, start);
-                          meter.processOutputTruePeak (piece, n);
-                          meter.processSamplePeaks (piece, n);
-                      },
-                      [] (int) {});
+        feedInChunks (
+            signal, 256,
+            [&] (auto& piece, int n, int start) {
+                meter.processInput (piece, n);
+                meter.processOutput (piece, n, start);
+                meter.processOutputTruePeak (piece, n);
+                meter.processSamplePeaks (piece, n);
+            },
+            [] (int) {});
     running = false;
     editor.join();
 

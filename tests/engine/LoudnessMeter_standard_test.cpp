@@ -64,8 +64,7 @@ INSTANTIATE_TEST_SUITE_P (
         LoudnessCase { "case2_minus33_48k", 48000.0, { { 20.0, -33.0 } }, -33.0, true },
         LoudnessCase { "case2_minus33_96k", 96000.0, { { 20.0, -33.0 } }, -33.0, true },
         LoudnessCase { "case3_relativeGate", 48000.0, { { 10.0, -36.0 }, { 60.0, -23.0 }, { 10.0, -36.0 } }, -23.0, false },
-        LoudnessCase { "case4_absoluteAndRelativeGate", 48000.0,
-                       { { 10.0, -72.0 }, { 10.0, -36.0 }, { 60.0, -23.0 }, { 10.0, -36.0 }, { 10.0, -72.0 } }, -23.0, false },
+        LoudnessCase { "case4_absoluteAndRelativeGate", 48000.0, { { 10.0, -72.0 }, { 10.0, -36.0 }, { 60.0, -23.0 }, { 10.0, -36.0 }, { 10.0, -72.0 } }, -23.0, false },
         LoudnessCase { "case5_steps", 48000.0, { { 20.0, -26.0 }, { 20.1, -20.0 }, { 20.0, -26.0 } }, -23.0, false }),
     [] (const auto& p) { return p.param.name; });
 
@@ -82,15 +81,15 @@ Extremes readoutExtremes (LoudnessMeter& meter, juce::AudioBuffer<double>& signa
 {
     Extremes e;
     const int block = meter.getBlockLength();
-    feedInChunks (signal, block, [&] (auto& piece, int n, int) { meter.processOutput (piece, n, -1); },
-                  [&] (int fed)
-                  {
-                      if ((double) fed >= fromSeconds * rate)
-                      {
-                          e.low = std::min (e.low, readout());
-                          e.high = std::max (e.high, readout());
-                      }
-                  });
+    feedInChunks (
+        signal, block, [&] (auto& piece, int n, int) { meter.processOutput (piece, n, -1); },
+        [&] (int fed) {
+            if ((double) fed >= fromSeconds * rate)
+            {
+                e.low = std::min (e.low, readout());
+                e.high = std::max (e.high, readout());
+            }
+        });
     return e;
 }
 } // namespace
@@ -149,20 +148,19 @@ TEST (Tech3341, MomentaryAndShortTermFollowLibebur128BlockByBlock)
 
     double worstM = 0.0, worstS = 0.0;
     const int block = meter.getBlockLength();
-    feedInChunks (signal, block,
-                  [&] (auto& piece, int n, int start)
-                  {
-                      meter.processOutput (piece, n, -1);
-                      reference.add (signal, start, n);
-                  },
-                  [&] (int fed)
-                  {
-                      if (fed >= 3 * (int) rate)
-                      {
-                          worstM = std::max (worstM, std::abs (meter.getMomentaryLufs() - reference.momentary()));
-                          worstS = std::max (worstS, std::abs (meter.getShortTermLufs() - reference.shortTerm()));
-                      }
-                  });
+    feedInChunks (
+        signal, block,
+        [&] (auto& piece, int n, int start) {
+            meter.processOutput (piece, n, -1);
+            reference.add (signal, start, n);
+        },
+        [&] (int fed) {
+            if (fed >= 3 * (int) rate)
+            {
+                worstM = std::max (worstM, std::abs (meter.getMomentaryLufs() - reference.momentary()));
+                worstS = std::max (worstS, std::abs (meter.getShortTermLufs() - reference.shortTerm()));
+            }
+        });
     EXPECT_LT (worstM, 0.01);
     EXPECT_LT (worstS, 0.01);
 }
@@ -194,7 +192,8 @@ TEST_P (Tech3341TruePeak, ReadsMinus6dBTPWithinTheAllowance)
 
     LoudnessMeter meter;
     prepareMeter (meter, rate, ChannelInfo::forCount (2));
-    feedInChunks (signal, 512, [&] (auto& piece, int n, int) { meter.processOutputTruePeak (piece, n); }, [] (int) {});
+    feedInChunks (
+        signal, 512, [&] (auto& piece, int n, int) { meter.processOutputTruePeak (piece, n); }, [] (int) {});
 
     EXPECT_LE (meter.getTruePeakMaxDb(), -6.0f + 0.2f);
     EXPECT_GE (meter.getTruePeakMaxDb(), -6.0f - 0.4f);

@@ -51,7 +51,9 @@ std::vector<double> shortTermValues (int count, unsigned seed)
     {
         level = std::clamp (level + step (rng), -60.0, -5.0);
         const int e = event (rng);
-        values.push_back (e < 5 ? -90.0 + e : e < 7 ? -70.0 : e < 12 && ! values.empty() ? values.back() : level);
+        values.push_back (e < 5 ? -90.0 + e : e < 7                    ? -70.0
+                                          : e < 12 && ! values.empty() ? values.back()
+                                                                       : level);
     }
     return values;
 }

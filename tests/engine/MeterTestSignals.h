@@ -76,12 +76,14 @@ void feedInChunks (juce::AudioBuffer<double>& signal, int chunk, Step&& step, Af
 
 inline void feedOutput (LoudnessMeter& meter, juce::AudioBuffer<double>& signal, int chunk = 512)
 {
-    feedInChunks (signal, chunk, [&] (auto& piece, int n, int) { meter.processOutput (piece, n, -1); }, [] (int) {});
+    feedInChunks (
+        signal, chunk, [&] (auto& piece, int n, int) { meter.processOutput (piece, n, -1); }, [] (int) {});
 }
 
 inline void feedInput (LoudnessMeter& meter, juce::AudioBuffer<double>& signal, int chunk = 512)
 {
-    feedInChunks (signal, chunk, [&] (auto& piece, int n, int) { meter.processInput (piece, n); }, [] (int) {});
+    feedInChunks (
+        signal, chunk, [&] (auto& piece, int n, int) { meter.processInput (piece, n); }, [] (int) {});
 }
 
 inline void prepareMeter (LoudnessMeter& meter, double rate, const ChannelInfo& info, int maxBlock = 512)

@@ -206,7 +206,8 @@ std::vector<double> randomTaps (size_t count, uint32_t seed)
     return taps;
 }
 
-class HalfbandStageTaps : public ::testing::TestWithParam<TapCase> {};
+class HalfbandStageTaps : public ::testing::TestWithParam<TapCase>
+{};
 
 TEST_P (HalfbandStageTaps, MatchesTheShiftingFormAtAnyCut)
 {
@@ -277,7 +278,8 @@ INSTANTIATE_TEST_SUITE_P (Stages, HalfbandStageTaps,
 // Two channels fed in different, irregular cuts (calls interleaved), over a signal several
 // work windows long: wherever a piece ends and whenever a channel's window fills and its
 // history moves back, each channel gives the bits of one uncut call.
-class HalfbandStageWindows : public ::testing::TestWithParam<TapCase> {};
+class HalfbandStageWindows : public ::testing::TestWithParam<TapCase>
+{};
 
 TEST_P (HalfbandStageWindows, IrregularCutsPerChannelGiveTheUncutBits)
 {
@@ -287,8 +289,7 @@ TEST_P (HalfbandStageWindows, IrregularCutsPerChannelGiveTheUncutBits)
     // cut lengths per channel, cycled: odd and even, below and above a piece, one whole piece
     const std::vector<int> cuts[] = { { 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233, 256, 300 },
                                       { 255, 1, 64, 7, 129, 4, 511, 16 } };
-    const auto makeStage = [&] (SimdLevel level)
-    {
+    const auto makeStage = [&] (SimdLevel level) {
         auto stage = std::make_unique<HalfbandStage> ((int) taps.size());
         FirCoefficients::set (*stage, taps.data(), (int) taps.size());
         stage->prepare (2);
@@ -449,7 +450,8 @@ struct RateCase
     double sampleRate;
 };
 
-class OversamplerAtRate : public ::testing::TestWithParam<RateCase> {};
+class OversamplerAtRate : public ::testing::TestWithParam<RateCase>
+{};
 
 // Sines from 20 Hz to 16 kHz through up and down keep their level within 0.02 dB, and the
 // chain's delay rounds to the reported latency.
@@ -501,11 +503,12 @@ INSTANTIATE_TEST_SUITE_P (Rates, OversamplerAtRate,
 struct PinkCase
 {
     const char* name;
-    double bandEdge;   // cycles per sample
+    double bandEdge; // cycles per sample
     double boundDb;
 };
 
-class OversamplerPinkNoise : public ::testing::TestWithParam<PinkCase> {};
+class OversamplerPinkNoise : public ::testing::TestWithParam<PinkCase>
+{};
 
 TEST_P (OversamplerPinkNoise, EightTimesPeakStaysWithinItsBoundOfThe32xReference)
 {

@@ -151,7 +151,8 @@ struct EquivalenceCase
     float grip, ceilingDb;
 };
 
-class PeakStagesEquivalence : public ::testing::TestWithParam<EquivalenceCase> {};
+class PeakStagesEquivalence : public ::testing::TestWithParam<EquivalenceCase>
+{};
 } // namespace
 
 TEST_P (PeakStagesEquivalence, VectorFormStaysWithinBoundsOfThePlainForm)
@@ -242,7 +243,8 @@ struct FollowerCase
     double attack, release;
 };
 
-class DetectorFollowerPaths : public ::testing::TestWithParam<FollowerCase> {};
+class DetectorFollowerPaths : public ::testing::TestWithParam<FollowerCase>
+{};
 } // namespace
 
 // The detector follower on each path: on the plain one the plain recursion's bits; on the wider
@@ -255,7 +257,9 @@ TEST_P (DetectorFollowerPaths, WeighsStateAndInputAsThePlainRecursionDoes)
     for (size_t i = 0; i < x.size(); ++i)
     {
         const size_t phase = (i / 500) % 4; // a loud burst, a quiet one, silence, a steady level
-        x[i] = phase == 0 ? 0.9 + 0.5 * std::sin (0.07 * (double) i) : phase == 1 ? 1e-6 * (double) (i % 13) : phase == 2 ? 0.0 : 0.25;
+        x[i] = phase == 0 ? 0.9 + 0.5 * std::sin (0.07 * (double) i) : phase == 1 ? 1e-6 * (double) (i % 13)
+                                                                   : phase == 2   ? 0.0
+                                                                                  : 0.25;
     }
     std::vector<double> plain (x.size());
     double state = 0.3;

@@ -35,7 +35,8 @@ struct KneeCase
     double expectedGrDb;
 };
 
-class GripKnee : public ::testing::TestWithParam<KneeCase> {};
+class GripKnee : public ::testing::TestWithParam<KneeCase>
+{};
 } // namespace
 
 // A steady level settles at the knee curve's GR: the detector sees the input before the gain.
@@ -130,7 +131,7 @@ TEST (SoftKneePeakStage, LimitsOnlyTheFirstSixteenListedChannels)
 {
     SoftKneePeakStage stage;
     const int channels = 19;
-    auto list = firstChannels (18); // channel 18 plays the LFE
+    auto list = firstChannels (18);     // channel 18 plays the LFE
     list.insert (list.begin() + 3, 40); // an index the signal does not have is skipped
     stage.prepare (384000.0, list);
     stage.setGrip (1.0f, -1.0f);
@@ -140,8 +141,8 @@ TEST (SoftKneePeakStage, LimitsOnlyTheFirstSixteenListedChannels)
     for (int c = 0; c < channels; ++c)
         juce::FloatVectorOperations::fill (block.getWritePointer (c), 0.01, 2048);
     juce::FloatVectorOperations::fill (block.getWritePointer (0), linear (-1.0), 2048); // the only loud one
-    juce::FloatVectorOperations::fill (block.getWritePointer (16), 4.0, 2048);  // listed 18th: not detected
-    juce::FloatVectorOperations::fill (block.getWritePointer (18), 4.0, 2048);  // not listed
+    juce::FloatVectorOperations::fill (block.getWritePointer (16), 4.0, 2048);          // listed 18th: not detected
+    juce::FloatVectorOperations::fill (block.getWritePointer (18), 4.0, 2048);          // not listed
 
     stage.process (block, 2048, nullptr);
     const double gain = block.getSample (0, 2047) / linear (-1.0);
@@ -185,7 +186,8 @@ struct CeilingCase
     double expectedOutDb;
 };
 
-class CeilingKnee : public ::testing::TestWithParam<CeilingCase> {};
+class CeilingKnee : public ::testing::TestWithParam<CeilingCase>
+{};
 
 // The 0.2 dB knee around a -1 dB ceiling, on every channel including the LFE.
 TEST_P (CeilingKnee, ReducesEachSampleByTheKnee)
@@ -212,8 +214,7 @@ INSTANTIATE_TEST_SUITE_P (Cases, CeilingKnee,
                                              CeilingCase { "kneeBottom", -1.1, -1.1 },
                                              CeilingCase { "under", -1.2, -1.2 },
                                              CeilingCase { "far over", 6.0, -1.0 }),
-                          [] (const auto& testInfo)
-                          {
+                          [] (const auto& testInfo) {
                               auto name = std::string (testInfo.param.name);
                               std::replace (name.begin(), name.end(), ' ', '_');
                               return name;

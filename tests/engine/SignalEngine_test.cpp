@@ -61,7 +61,8 @@ struct GridCase
     int phaseAfter;
 };
 
-class ChunkGrid : public ::testing::TestWithParam<GridCase> {};
+class ChunkGrid : public ::testing::TestWithParam<GridCase>
+{};
 } // namespace
 
 // While a lane moves, chunks end on a 32-sample grid counted across blocks; once nothing
@@ -106,8 +107,7 @@ TEST (SignalEngine, HostBlockSizeDoesNotChangeABit)
     const auto input = testSignal (2, 6000, 3, 1.6);
     for (bool moveAtStart : { false, true })
     {
-        const auto render = [&] (int maximumBlock, int block)
-        {
+        const auto render = [&] (int maximumBlock, int block) {
             Rig rig;
             rig.cache.cachedGrip = 30.0f;
             rig.cache.cachedCeiling = -3.0f;
@@ -365,8 +365,7 @@ TEST (SignalEngine, BypassCrossfadesAndHoldsTheSnapUntilDry)
     Rig rig;
     rig.prepare (480, 1);
     const auto input = testSignal (1, 480 * 8, 6, 0.3)[0];
-    const auto block = [&] (int index)
-    {
+    const auto block = [&] (int index) {
         return std::vector<double> (input.begin() + index * 480, input.begin() + (index + 1) * 480);
     };
     rig.runMono (block (0), 480);
@@ -407,8 +406,7 @@ TEST (SignalEngine, GainRampContinuesFromTheLanesLastGain)
     rig.prepare (8192, 1);
     rig.cache.cachedGain = 12.0f; // a full-scale move: about 4450 samples
     bool changed = false;
-    SignalEngineTestAccess::setChunkObserver (rig.engine, [&] (int start, int)
-    {
+    SignalEngineTestAccess::setChunkObserver (rig.engine, [&] (int start, int) {
         if (start >= 4000 && ! changed)
         {
             ASSERT_TRUE (rig.engine.getSmootherBank().isMoving (SmootherBank::gainLane));

@@ -14,7 +14,8 @@
 
 namespace
 {
-class SimdPaths : public ::testing::TestWithParam<SimdLevel> {};
+class SimdPaths : public ::testing::TestWithParam<SimdLevel>
+{};
 } // namespace
 
 TEST_P (SimdPaths, EachPathRunsHere)
@@ -54,8 +55,7 @@ TEST (SimdPaths, LevelsLowerToTheWidestThisProcessorRuns)
 }
 
 INSTANTIATE_TEST_SUITE_P (Levels, SimdPaths, ::testing::ValuesIn (allSimdLevels),
-                          [] (const auto& testInfo)
-                          {
+                          [] (const auto& testInfo) {
                               std::string name = simdLevelName (testInfo.param);
                               name.erase (std::remove (name.begin(), name.end(), '-'), name.end());
                               return name;

@@ -40,8 +40,7 @@ void roundAll (SimdLevel level, std::vector<double> x, std::vector<double>& roun
     x.resize (n + 8, 0.5);
     std::vector<double> flags (x.size());
     rounded.assign (x.size(), 0.0);
-    simd::dispatch (level, [&] (auto w) V19_KERNEL
-    {
+    simd::dispatch (level, [&] (auto w) V19_KERNEL {
         using V = simd::VectorOf<decltype (w)>;
         for (size_t i = 0; i + (size_t) simd::widthOf<V> <= x.size(); i += (size_t) simd::widthOf<V>)
         {
@@ -79,8 +78,7 @@ TEST (SkyGainEstimate, NearbyPowerStaysWithinItsBound)
     for (auto level : testing_support::runnableSimdLevels())
     {
         std::vector<double> estimate (t.size() + 8, 1.0), power (t.size() + 8, 1.0);
-        simd::dispatch (level, [&] (auto w) V19_KERNEL
-        {
+        simd::dispatch (level, [&] (auto w) V19_KERNEL {
             using V = simd::VectorOf<decltype (w)>;
             constexpr size_t width = (size_t) simd::widthOf<V>;
             for (size_t i = 0; i + width <= t.size(); i += width)
@@ -119,7 +117,8 @@ double nearMidpoint (double x, long long ulps)
     return withBits (floorBits + (std::uint64_t (1) << 28) + (std::uint64_t) ulps);
 }
 
-class SingleRounding : public ::testing::TestWithParam<RoundingCase> {};
+class SingleRounding : public ::testing::TestWithParam<RoundingCase>
+{};
 } // namespace
 
 // Values at, near and just outside the unsure interval around a rounding boundary, exact

@@ -52,7 +52,10 @@ TEST (SkyGainKernel, GainsFollowTheSinglePrecisionConversion)
 TEST (SkyGainKernel, InterpolatedGainsAreThoseOfEachSample)
 {
     constexpr float floorDb = 0.001f;
-    struct Ramp { float from, to; };
+    struct Ramp
+    {
+        float from, to;
+    };
     for (auto level : testing_support::runnableSimdLevels())
         // steep ramps, and gentle ones (whose gains take the short estimate) across the floor,
         // across silence and within the range

@@ -58,7 +58,13 @@ TEST (SkyLevelFollower, ConstructorValues)
 
 TEST (SkyLevelFollower, WeightIsOneOverMeasuredChannels)
 {
-    struct Case { const char* name; juce::AudioChannelSet set; std::vector<int> list; double weight; };
+    struct Case
+    {
+        const char* name;
+        juce::AudioChannelSet set;
+        std::vector<int> list;
+        double weight;
+    };
     for (const auto& c : std::vector<Case> { { "mono", juce::AudioChannelSet::mono(), { 0 }, 1.0 },
                                              { "stereo", juce::AudioChannelSet::stereo(), { 0, 1 }, 0.5 },
                                              { "5.1", juce::AudioChannelSet::create5point1(), { 0, 1, 2, 4, 5 }, 0.2 },
@@ -88,7 +94,13 @@ TEST (SkyLevelFollower, NoMeasuredChannelsStaysSilent)
 // The 50 ms mean is unweighted: from silence, n samples of DC x give x^2 w (1 - (1 - c)^n).
 TEST (SkyLevelFollower, FiftyMillisecondMeanOfDirectCurrent)
 {
-    struct Case { const char* name; int channels; std::vector<int> list; double expectedPower; };
+    struct Case
+    {
+        const char* name;
+        int channels;
+        std::vector<int> list;
+        double expectedPower;
+    };
     for (const auto& c : std::vector<Case> { { "mono", 1, { 0 }, 0.25 },
                                              { "stereo, both", 2, { 0, 1 }, 0.25 },
                                              { "mono buffer, second listed channel missing", 1, { 0, 3 }, 0.125 } })
@@ -128,8 +140,7 @@ static double curvePowerGain (double rate, double hz)
     KWeightingFilter k;
     k.prepare (rate, KWeightingDesign::limiterFollower);
     const std::complex<double> z1 = std::polar (1.0, -twoPi * hz / rate), z2 = z1 * z1;
-    auto response = [&] (const BiquadCoefficients& c)
-    { return (c.b0 + c.b1 * z1 + c.b2 * z2) / (1.0 + c.a1 * z1 + c.a2 * z2); };
+    auto response = [&] (const BiquadCoefficients& c) { return (c.b0 + c.b1 * z1 + c.b2 * z2) / (1.0 + c.a1 * z1 + c.a2 * z2); };
     return std::norm (response (k.shelfCoefficients()) * response (k.highPassCoefficients()));
 }
 
@@ -163,7 +174,8 @@ struct TauCase
     friend void PrintTo (const TauCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class SkyLevelFollowerTau : public ::testing::TestWithParam<TauCase> {};
+class SkyLevelFollowerTau : public ::testing::TestWithParam<TauCase>
+{};
 
 // The target follows 40 dB worth of the rise, blended in by foresight around a fixed 1 s.
 TEST_P (SkyLevelFollowerTau, TargetAndFirstMove)
@@ -200,7 +212,11 @@ INSTANTIATE_TEST_SUITE_P (Rules, SkyLevelFollowerTau,
 
 TEST (SkyLevelFollower, SetTauClampsAndTakesEffectAtOnce)
 {
-    struct Case { float seconds; double tau; };
+    struct Case
+    {
+        float seconds;
+        double tau;
+    };
     for (auto c : std::vector<Case> { { 5.0f, 3.0 }, { 0.1f, (double) 0.3f }, { 2.0f, 2.0 }, { 1.0f, 1.0 } })
     {
         SkyLevelFollower f;
@@ -310,13 +326,14 @@ TEST (SkyLevelFollower, ANonFiniteTauRequestMeansTheDefaultWindow)
 struct FollowerLanesCase
 {
     std::string name;
-    int channels;  // in the buffer
+    int channels; // in the buffer
     std::vector<int> measured;
 
     friend void PrintTo (const FollowerLanesCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class SkyLevelFollowerLanes : public ::testing::TestWithParam<FollowerLanesCase> {};
+class SkyLevelFollowerLanes : public ::testing::TestWithParam<FollowerLanesCase>
+{};
 
 // The filters run across the channels in vectors, at every width and for any cut into calls,
 // with the bits of one K-weighting filter per channel summed in channel order; a listed

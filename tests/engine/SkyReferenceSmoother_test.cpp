@@ -33,9 +33,12 @@ TEST (SkyReferenceSmoother, ConstructsAtRestWithDefaultTuning)
 
 TEST (SkyReferenceSmoother, StepSamplesFollowTheRate)
 {
-    struct Case { double rate; int samples; };
-    for (auto c : std::vector<Case> { { 44100.0, 44 }, { 48000.0, 48 }, { 88200.0, 88 }, { 96000.0, 96 },
-                                      { 176400.0, 176 }, { 192000.0, 192 }, { 300.0, 1 }, { 0.0, 1 } })
+    struct Case
+    {
+        double rate;
+        int samples;
+    };
+    for (auto c : std::vector<Case> { { 44100.0, 44 }, { 48000.0, 48 }, { 88200.0, 88 }, { 96000.0, 96 }, { 176400.0, 176 }, { 192000.0, 192 }, { 300.0, 1 }, { 0.0, 1 } })
     {
         SkyReferenceSmoother s;
         s.prepare (c.rate, 1000.0);
@@ -67,9 +70,14 @@ TEST (SkyReferenceSmoother, PrepareAndResetClearTheStateButKeepTheTuning)
 // Composure maps onto natural frequency and damping ratio; values outside 0..1 are clamped.
 TEST (SkyReferenceSmoother, ResponseSpansHalfHertzToTenthHertz)
 {
-    struct Case { float composure; double hz; double dampingRatio; float weight; };
-    for (auto c : std::vector<Case> { { 0.0f, 0.5, 0.6, 0.5f }, { 0.5f, 0.3, 0.725, 1.0f }, { 1.0f, 0.1, 0.85, 1.5f },
-                                      { -3.0f, 0.5, 0.6, 0.5f }, { 7.0f, 0.1, 0.85, 1.5f } })
+    struct Case
+    {
+        float composure;
+        double hz;
+        double dampingRatio;
+        float weight;
+    };
+    for (auto c : std::vector<Case> { { 0.0f, 0.5, 0.6, 0.5f }, { 0.5f, 0.3, 0.725, 1.0f }, { 1.0f, 0.1, 0.85, 1.5f }, { -3.0f, 0.5, 0.6, 0.5f }, { 7.0f, 0.1, 0.85, 1.5f } })
     {
         SkyReferenceSmoother s;
         s.setResponse (c.composure);
@@ -93,7 +101,12 @@ TEST (SkyReferenceSmoother, FirstStepsMatchHandComputedFloats)
 // At rest the output sits where the anchor spring and the target pull balance.
 TEST (SkyReferenceSmoother, SettlesBetweenAnchorAndTarget)
 {
-    struct Case { float composure; float anchor; float target; };
+    struct Case
+    {
+        float composure;
+        float anchor;
+        float target;
+    };
     for (auto c : std::vector<Case> { { 0.0f, 0.0f, 2.0f }, { 0.5f, 1.0f, 2.5f }, { 1.0f, 6.0f, 0.5f } })
     {
         auto s = preparedSmoother (c.composure);
@@ -139,7 +152,13 @@ TEST (SkyReferenceSmoother, JumpOverThreeDecibelsResyncsInAStraightLine)
 
 TEST (SkyReferenceSmoother, ThresholdIsExclusiveAndBothWays)
 {
-    struct Case { const char* name; float from; float target; bool resyncs; };
+    struct Case
+    {
+        const char* name;
+        float from;
+        float target;
+        bool resyncs;
+    };
     for (auto c : std::vector<Case> { { "3.0 up from rest", 0.0f, 3.0f, false },
                                       { "3.5 up from rest", 0.0f, 3.5f, true },
                                       { "10 down to 0", 10.0f, 0.0f, true },
@@ -173,7 +192,14 @@ TEST (SkyReferenceSmoother, ResyncKeepsItsEndWhileRunning)
 
 TEST (SkyReferenceSmoother, NeverGoesBelowZero)
 {
-    struct Case { const char* name; float y; float v; float anchor; float target; };
+    struct Case
+    {
+        const char* name;
+        float y;
+        float v;
+        float anchor;
+        float target;
+    };
     for (auto c : std::vector<Case> { { "at zero, falling fast", 0.0f, -50.0f, 0.0f, 0.0f },
                                       { "just above zero, falling", 0.001f, -30.0f, 0.0f, 0.0f },
                                       { "negative target", 0.5f, 0.0f, 0.0f, -2.0f } })

@@ -60,7 +60,14 @@ struct SkyFixture : public ::testing::Test
 
 TEST (SkyStepTarget, LoudnessAboveTheCeilingPlusCappedSlope)
 {
-    struct Case { const char* name; float loudness, ceiling; bool gate; float slope; float target; };
+    struct Case
+    {
+        const char* name;
+        float loudness, ceiling;
+        bool gate;
+        float slope;
+        float target;
+    };
     for (auto c : std::vector<Case> { { "7 dB over", -10.0f, -1.0f, true, 0.0f, 7.0f },
                                       { "plus slope", -10.0f, -1.0f, true, 0.5f, 7.5f },
                                       { "slope capped at 2", -10.0f, -1.0f, true, 5.0f, 9.0f },

@@ -15,10 +15,13 @@ TEST (SkyWander, ConstructsAtHalfEnergy)
 // Offsets of the three-sine drift at known phases, worked out by hand in double precision.
 TEST (SkyWander, OffsetAtKnownPhases)
 {
-    struct Case { float energy; double phase; double offset; };
-    for (auto c : std::vector<Case> { { 0.5f, 1.0, 0.114851246176 }, { 0.5f, 2.5, 0.0452690489439 },
-                                      { 1.0f, 0.25, 0.131546165671 }, { 1.0f, 1.0, 0.417640895185 },
-                                      { 3.0f, 1.0, 0.417640895185 } })
+    struct Case
+    {
+        float energy;
+        double phase;
+        double offset;
+    };
+    for (auto c : std::vector<Case> { { 0.5f, 1.0, 0.114851246176 }, { 0.5f, 2.5, 0.0452690489439 }, { 1.0f, 0.25, 0.131546165671 }, { 1.0f, 1.0, 0.417640895185 }, { 3.0f, 1.0, 0.417640895185 } })
     {
         SkyWander w;
         w.setAmount (c.energy);
@@ -31,7 +34,11 @@ TEST (SkyWander, OffsetAtKnownPhases)
 // The depth is e * (0.05 + 0.45 e) dB, with energy clamped to 0..1.
 TEST (SkyWander, DepthScalesWithEnergy)
 {
-    struct Case { float energy; double depthDb; };
+    struct Case
+    {
+        float energy;
+        double depthDb;
+    };
     for (auto c : std::vector<Case> { { -1.0f, 0.0 }, { 0.0f, 0.0 }, { 0.5f, 0.1375 }, { 1.0f, 0.5 }, { 4.0f, 0.5 } })
     {
         SkyWander w;

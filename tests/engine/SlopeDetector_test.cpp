@@ -53,7 +53,8 @@ struct LagCase
     friend void PrintTo (const LagCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class SlopeDetectorLags : public ::testing::TestWithParam<LagCase> {};
+class SlopeDetectorLags : public ::testing::TestWithParam<LagCase>
+{};
 
 // 0.05 ms and 5 ms at the 8x rate, each rounded to whole samples; a ring just long enough.
 TEST_P (SlopeDetectorLags, LagsScalesAndRingAtTheRate)
@@ -94,7 +95,11 @@ INSTANTIATE_TEST_SUITE_P (Rates, SlopeDetectorLags,
 
 TEST (SlopeDetector, TinyRatesKeepLagsApart)
 {
-    struct Case { double rate; int lag1, lag2, ringLength; };
+    struct Case
+    {
+        double rate;
+        int lag1, lag2, ringLength;
+    };
     for (auto c : std::vector<Case> { { 1000.0, 1, 5, 8 }, { 100.0, 1, 2, 4 }, { 0.0, 1, 2, 4 } })
     {
         SlopeDetector d;
@@ -164,7 +169,7 @@ TEST (SlopeDetector, AveragesAreIndependentScaledAndClearedOnTake)
     db = feedRise (d, rate, 5000.0, db, 384);
 
     EXPECT_NEAR (d.takeAverageB (0.5f), 2.0f, 1e-3f);
-    EXPECT_EQ (d.takeAverageB (0.5f), 0.0f); // taken: empty
+    EXPECT_EQ (d.takeAverageB (0.5f), 0.0f);          // taken: empty
     EXPECT_NEAR (d.takeAverageA (3.0f), 4.0f, 1e-3f); // amount capped at 1
 
     db = feedRise (d, rate, 5000.0, db, 100);
@@ -288,8 +293,7 @@ TEST (SlopeDetector, BlockFormGivesTheSameBitsForAnyCut)
     for (size_t i = 0; i < x.size(); ++i)
         x[i] = (i / 3000) % 2 == 0 ? 0.4 + 0.3 * std::sin (0.003 * (double) i) : 1e-6 * (double) (i % 7);
     // A is taken every 6000 samples and cleared at every 14000th; B is taken every 4000.
-    const auto takeOrClearA = [] (SlopeDetector& d, int at, std::vector<double>& taken)
-    {
+    const auto takeOrClearA = [] (SlopeDetector& d, int at, std::vector<double>& taken) {
         if (at % 14000 == 0)
             d.clearAverageA();
         else if (at % 6000 == 0)

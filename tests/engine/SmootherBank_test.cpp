@@ -89,7 +89,7 @@ TEST_F (SmootherBankTest, StepSizesFollowTheThreeRegimes)
         previous = now;
     }
     EXPECT_EQ (bank.getNormalisedCurrent (SmootherBank::composureLane), target);
-    EXPECT_NEAR (linear, 1680, 1);                                     // (0.5 - 0.0625) * 3840
+    EXPECT_NEAR (linear, 1680, 1);                                                        // (0.5 - 0.0625) * 3840
     EXPECT_NEAR (exponential, std::log (0.0625 / 0.005) / std::log (240.0 / 239.0), 3.0); // about 605
     EXPECT_NEAR (slow, 0.005 * 48000.0, 2.0);
     EXPECT_FLOAT_EQ (bank.getCurrentValue (SmootherBank::composureLane), 100.0f);
@@ -173,7 +173,8 @@ struct CouplingCase
     int leader;
 };
 
-class GainTrimCoupling : public ::testing::TestWithParam<CouplingCase> {};
+class GainTrimCoupling : public ::testing::TestWithParam<CouplingCase>
+{};
 } // namespace
 
 // Gain and trim changed in the same block arrive in the same sample: the follower's dB value

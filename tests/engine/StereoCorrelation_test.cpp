@@ -52,7 +52,8 @@ float correlationOf (juce::AudioBuffer<double>& signal)
 {
     StereoCorrelation meter;
     meter.prepare (48000.0);
-    feedInChunks (signal, 512, [&] (auto& piece, int n, int) { meter.process (piece, n); }, [] (int) {});
+    feedInChunks (
+        signal, 512, [&] (auto& piece, int n, int) { meter.process (piece, n); }, [] (int) {});
     return meter.getCorrelation();
 }
 } // namespace
@@ -87,12 +88,14 @@ TEST (StereoCorrelation, DigitalSilenceAfterLoudAudioReadsOne)
     auto loud = noisePair (96000, 0.3, 9u, 0.9);
     StereoCorrelation meter;
     meter.prepare (48000.0);
-    feedInChunks (loud, 512, [&] (auto& piece, int n, int) { meter.process (piece, n); }, [] (int) {});
+    feedInChunks (
+        loud, 512, [&] (auto& piece, int n, int) { meter.process (piece, n); }, [] (int) {});
     EXPECT_NEAR (meter.getCorrelation(), 0.3f, 0.05f);
 
     juce::AudioBuffer<double> silence (2, 48000 + 512);
     silence.clear();
-    feedInChunks (silence, 512, [&] (auto& piece, int n, int) { meter.process (piece, n); }, [] (int) {});
+    feedInChunks (
+        silence, 512, [&] (auto& piece, int n, int) { meter.process (piece, n); }, [] (int) {});
     EXPECT_EQ (meter.getCorrelation(), 1.0f);
 }
 
@@ -114,7 +117,8 @@ TEST (StereoCorrelation, LongRunStaysOnTheDirectValue)
             l.push_back (second.getSample (0, i));
             r.push_back (second.getSample (1, i));
         }
-        feedInChunks (second, 480, [&] (auto& piece, int n, int) { meter.process (piece, n); }, [] (int) {});
+        feedInChunks (
+            second, 480, [&] (auto& piece, int n, int) { meter.process (piece, n); }, [] (int) {});
         if (s % 10 == 9)
         {
             ASSERT_NEAR (meter.getCorrelation(), directCorrelation (l, r, l.size(), (size_t) rate), 1e-6) << s;

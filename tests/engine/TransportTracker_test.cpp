@@ -22,7 +22,8 @@ struct TransportCase
     std::vector<Chunk> chunks;
 };
 
-class TransportResets : public ::testing::TestWithParam<TransportCase> {};
+class TransportResets : public ::testing::TestWithParam<TransportCase>
+{};
 
 TEST_P (TransportResets, ResetExactlyWhereAnOfflineRenderStartsClean)
 {

@@ -55,7 +55,7 @@ std::vector<std::vector<double>> blockPeaks (SimdLevel level, const std::vector<
             for (const auto& channel : x)
                 pointers.push_back (channel.data() + start);
             const double largest = TruePeakEstimator::processChannels (level, estimators.data(), pointers.data(), channels,
-                                                                        n, table, row.data());
+                                                                       n, table, row.data());
             EXPECT_EQ (largest, *std::max_element (row.begin(), row.end())) << "block at " << start;
         }
         else
@@ -68,7 +68,8 @@ std::vector<std::vector<double>> blockPeaks (SimdLevel level, const std::vector<
 
 using Case = std::tuple<SimdLevel, int>;
 
-class TruePeakChannels : public ::testing::TestWithParam<Case> {};
+class TruePeakChannels : public ::testing::TestWithParam<Case>
+{};
 
 std::string caseName (const ::testing::TestParamInfo<Case>& info)
 {

@@ -162,8 +162,8 @@ TEST (SamplePeaks, EachHolderWatchesItsOwnChannels)
 
     juce::AudioBuffer<double> buffer (6, 64);
     buffer.clear();
-    buffer.setSample (0, 10, -0.5);  // L
-    buffer.setSample (1, 20, 0.25);  // R
+    buffer.setSample (0, 10, -0.5); // L
+    buffer.setSample (1, 20, 0.25); // R
     buffer.setSample (lfe, 30, 0.125);
     meter.processInputPeaks (buffer, 64);
     meter.processSamplePeaks (buffer, 64);

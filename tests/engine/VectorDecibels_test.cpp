@@ -27,14 +27,13 @@ std::vector<double> convert (SimdLevel level, Conversion conversion, std::vector
     const size_t n = x.size();
     x.resize (n + 8, 1.0);
     std::vector<double> y (x.size());
-    simd::dispatch (level, [&] (auto w) V19_KERNEL
-    {
+    simd::dispatch (level, [&] (auto w) V19_KERNEL {
         using V = simd::VectorOf<decltype (w)>;
         for (size_t i = 0; i + (size_t) simd::widthOf<V> <= x.size(); i += (size_t) simd::widthOf<V>)
         {
             const V v = simd::load<V> (x.data() + i);
             simd::store (y.data() + i, conversion == Conversion::level ? simd::decibelsFloor150<V> (v)
-                                                                        : simd::gainOfNegativeDb<V> (v));
+                                                                       : simd::gainOfNegativeDb<V> (v));
         }
     });
     y.resize (n);

@@ -29,8 +29,7 @@ inline void fillSine (juce::AudioBuffer<float>& buffer, int64_t start, float amp
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
             buffer.setSample (channel, i,
-                              amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 997.0
-                                                            * (double) (start + i) / sampleRate));
+                              amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 997.0 * (double) (start + i) / sampleRate));
 }
 
 inline bool allFinite (const juce::AudioBuffer<float>& buffer)

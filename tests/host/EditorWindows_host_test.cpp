@@ -72,7 +72,7 @@ protected:
         if (opened.editor != nullptr)
         {
             opened.window = std::make_unique<HostWindow> (*opened.editor);
-            dispatchFor (200);  // the native view is attached and painted
+            dispatchFor (200); // the native view is attached and painted
         }
         return opened;
     }
@@ -94,24 +94,23 @@ class AudioThread
 {
 public:
     explicit AudioThread (juce::AudioPluginInstance& instance)
-        : thread ([this, &instance]
+        : thread ([this, &instance] {
+              juce::AudioBuffer<float> buffer (2, builtPlugins::blockSize);
+              juce::MidiBuffer midi;
+              int64_t played = 0;
+              while (! stop.load())
+              {
+                  builtPlugins::fillSine (buffer, played, 0.9f);
                   {
-                      juce::AudioBuffer<float> buffer (2, builtPlugins::blockSize);
-                      juce::MidiBuffer midi;
-                      int64_t played = 0;
-                      while (! stop.load())
-                      {
-                          builtPlugins::fillSine (buffer, played, 0.9f);
-                          {
-                              const juce::ScopedLock lock (instance.getCallbackLock());
-                              instance.processBlock (buffer, midi);
-                          }
-                          played += buffer.getNumSamples();
-                          blocks.fetch_add (1);
-                          finite = finite.load() && builtPlugins::allFinite (buffer);
-                          std::this_thread::sleep_for (std::chrono::milliseconds (2));
-                      }
-                  })
+                      const juce::ScopedLock lock (instance.getCallbackLock());
+                      instance.processBlock (buffer, midi);
+                  }
+                  played += buffer.getNumSamples();
+                  blocks.fetch_add (1);
+                  finite = finite.load() && builtPlugins::allFinite (buffer);
+                  std::this_thread::sleep_for (std::chrono::milliseconds (2));
+              }
+          })
     {
     }
 

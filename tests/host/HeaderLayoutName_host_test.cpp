@@ -21,9 +21,9 @@ namespace
 {
 using Instance = HostedFormat::Instance;
 
-const juce::StringArray everyLayoutName { "MONO", "STEREO", "LCR",   "QUAD",  "5.1",  "7.1",
+const juce::StringArray everyLayoutName { "MONO", "STEREO", "LCR", "QUAD", "5.1", "7.1",
                                           "5.1.2", "5.1.4", "7.1.2", "7.1.4", "9.1.6" };
-constexpr int headerBand = 60;  // the top of the editor: its header, nothing that a layout changes but the name
+constexpr int headerBand = 60; // the top of the editor: its header, nothing that a layout changes but the name
 
 void dispatchFor (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
@@ -139,8 +139,7 @@ float likeness (const Grey& shown, const Grey& rendered)
                     q.push_back (rendered.get (b.getX() + x + dx, b.getY() + y + dy, 0.0f));
                 }
 
-            const auto mean = [] (const std::vector<float>& v)
-            { return std::accumulate (v.begin(), v.end(), 0.0f) / (float) v.size(); };
+            const auto mean = [] (const std::vector<float>& v) { return std::accumulate (v.begin(), v.end(), 0.0f) / (float) v.size(); };
             const float mp = mean (p), mq = mean (q);
             float pq = 0.0f, pp = 0.0f, qq = 0.0f;
             for (size_t i = 0; i < p.size(); ++i)
@@ -160,7 +159,7 @@ struct Reading
 {
     juce::String name;
     float likeness = -1.0f;
-    juce::String scores;  // every candidate's, for the failure message
+    juce::String scores; // every candidate's, for the failure message
 };
 
 class HeaderLayoutName : public testing::Test
@@ -214,7 +213,7 @@ protected:
             instance->processBlock (buffer, midi);
             dispatchFor (10);
         }
-        dispatchFor (400);  // the loudness panel's polls, 50 ms apart, bring the layout name
+        dispatchFor (400); // the loudness panel's polls, 50 ms apart, bring the layout name
 
         const auto shot = screenshot (window);
         const auto area = window.getLocalArea (editor.get(), editor->getLocalBounds());

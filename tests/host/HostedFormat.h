@@ -62,7 +62,7 @@ public:
     }
 
     juce::AudioPluginFormatManager formats;
-    juce::AudioPluginFormat* format = nullptr;  // owned by `formats`
+    juce::AudioPluginFormat* format = nullptr; // owned by `formats`
     juce::String identifier;
     juce::PluginDescription description;
 };

@@ -22,7 +22,7 @@ const juce::StringArray untouchedByRoundTrip { readoutName, "Match", "InfoDump" 
 struct FormatCase
 {
     std::string name;
-    bool hasReadoutParameter;  // only VST3 of these formats shows a host gain-reduction meter
+    bool hasReadoutParameter; // only VST3 of these formats shows a host gain-reduction meter
 
     friend void PrintTo (const FormatCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -86,7 +86,7 @@ TEST_P (JuceHosting, LoadsAndPlaysAudio)
         const auto& out = play (*instance, amplitude);
         ASSERT_TRUE (builtPlugins::allFinite (out)) << "block " << block;
         EXPECT_LE (out.getMagnitude (0, out.getNumSamples()), 1.0f) << "block " << block;
-        if (block >= 20)  // well after any latency
+        if (block >= 20) // well after any latency
             energy += out.getRMSLevel (0, 0, out.getNumSamples()) + out.getRMSLevel (1, 0, out.getNumSamples());
     }
     EXPECT_GT (energy / 40.0, 0.5 * amplitude / std::sqrt (2.0)) << "the audio did not come through";
@@ -131,8 +131,7 @@ TEST_P (JuceHosting, StateRestoredIntoASecondInstanceCarriesEveryParameter)
     ASSERT_EQ (restored.size(), parameters.size());
 
     juce::StringArray differing;
-    const auto collectDifferences = [&]
-    {
+    const auto collectDifferences = [&] {
         differing.clear();
         for (int i = 0; i < parameters.size(); ++i)
         {
@@ -145,8 +144,9 @@ TEST_P (JuceHosting, StateRestoredIntoASecondInstanceCarriesEveryParameter)
         return differing.isEmpty();
     };
 
-    const bool carried = builtPlugins::waitUntil (collectDifferences, [&] { playAndDispatch (*second, 0.25f); },
-                                                  std::chrono::milliseconds (1500));
+    const bool carried = builtPlugins::waitUntil (
+        collectDifferences, [&] { playAndDispatch (*second, 0.25f); },
+        std::chrono::milliseconds (1500));
 
     EXPECT_TRUE (carried) << differing.joinIntoString ("\n");
 }

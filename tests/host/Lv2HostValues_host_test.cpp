@@ -16,20 +16,15 @@
 namespace
 {
 using Instance = Lv2TestHost::Instance;
-using Values = std::map<std::string, float>;  // by label
+using Values = std::map<std::string, float>; // by label
 
 // Every parameter an LV2 host sees, with the value a new instance starts with. Bypass follows
 // the host's "Enabled" port, which this host leaves on.
-const Values defaults { { "Gain", 0.0f },      { "Composure", 50.0f }, { "Grip", 50.0f },
-                        { "Energy", 50.0f },    { "Foresight", 50.0f }, { "Ceiling", -1.0f },
-                        { "Trim", 0.0f },       { "Bypass", 0.0f },     { "Match", 0.0f },
-                        { "InfoDump", 0.0f } };
+const Values defaults { { "Gain", 0.0f }, { "Composure", 50.0f }, { "Grip", 50.0f }, { "Energy", 50.0f }, { "Foresight", 50.0f }, { "Ceiling", -1.0f }, { "Trim", 0.0f }, { "Bypass", 0.0f }, { "Match", 0.0f }, { "InfoDump", 0.0f } };
 
 // Settings far from the defaults, each on its parameter's step; the rest keep their defaults
 // (a saved state always has Match off, and Bypass is the host's "Enabled" port).
-const Values edited { { "Gain", 3.5f },       { "Composure", 20.0f }, { "Grip", 70.5f },
-                      { "Energy", 10.0f },     { "Foresight", 90.0f }, { "Ceiling", -3.2f },
-                      { "Trim", -1.5f } };
+const Values edited { { "Gain", 3.5f }, { "Composure", 20.0f }, { "Grip", 70.5f }, { "Energy", 10.0f }, { "Foresight", 90.0f }, { "Ceiling", -3.2f }, { "Trim", -1.5f } };
 
 Values withEdits()
 {
@@ -56,9 +51,8 @@ protected:
     static bool sameValues (const Values& a, const Values& b)
     {
         return a.size() == b.size()
-            && std::equal (a.begin(), a.end(), b.begin(),
-                           [] (const auto& x, const auto& y)
-                           { return x.first == y.first && std::abs (x.second - y.second) < 1.0e-3f; });
+               && std::equal (a.begin(), a.end(), b.begin(),
+                              [] (const auto& x, const auto& y) { return x.first == y.first && std::abs (x.second - y.second) < 1.0e-3f; });
     }
 
     // Runs blocks, as a host's engine does, until the host has heard `expected` (the plug-in
@@ -66,8 +60,7 @@ protected:
     bool runUntilHeard (Instance& instance, const Values& expected)
     {
         return builtPlugins::waitUntil ([&] { return sameValues (heardByLabel (instance), expected); },
-                                        [&]
-                                        {
+                                        [&] {
                                             instance.run();
                                             std::this_thread::sleep_for (std::chrono::milliseconds (5));
                                         });

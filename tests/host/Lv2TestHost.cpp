@@ -59,7 +59,7 @@ Lv2TestHost::Lv2TestHost (const juce::File& bundle, const juce::String& pluginUr
     if (plugin == nullptr)
         error = "no plug-in " + pluginUri + " in " + bundle.getFullPathName();
     else
-        lilv_plugin_get_num_ports (plugin);  // reads the plug-in's own description (its parameters) now
+        lilv_plugin_get_num_ports (plugin); // reads the plug-in's own description (its parameters) now
 }
 
 Lv2TestHost::~Lv2TestHost() { lilv_world_free (world); }

@@ -51,15 +51,13 @@ private:
         LV2_URID map (const char* uri);
         const char* unmap (LV2_URID urid);
 
-        LV2_URID_Map mapFeature { this, [] (LV2_URID_Map_Handle h, const char* uri)
-                                  { return static_cast<UridMap*> (h)->map (uri); } };
-        LV2_URID_Unmap unmapFeature { this, [] (LV2_URID_Unmap_Handle h, LV2_URID urid)
-                                      { return static_cast<UridMap*> (h)->unmap (urid); } };
+        LV2_URID_Map mapFeature { this, [] (LV2_URID_Map_Handle h, const char* uri) { return static_cast<UridMap*> (h)->map (uri); } };
+        LV2_URID_Unmap unmapFeature { this, [] (LV2_URID_Unmap_Handle h, LV2_URID urid) { return static_cast<UridMap*> (h)->unmap (urid); } };
 
     private:
         std::mutex lock;
         std::map<std::string, LV2_URID> ids;
-        std::vector<std::unique_ptr<std::string>> uris;  // index urid - 1; the texts never move
+        std::vector<std::unique_ptr<std::string>> uris; // index urid - 1; the texts never move
     };
 
     LilvWorld* world = nullptr;
@@ -104,8 +102,8 @@ private:
     Lv2TestHost& host;
     LilvInstance* instance;
     std::vector<std::vector<float>> audioBuffers;
-    std::vector<float> controlValues;                 // one per port; unused for other kinds
-    std::vector<uint64_t> inputEvents, outputEvents;  // atom sequences, 8-byte aligned
+    std::vector<float> controlValues;                // one per port; unused for other kinds
+    std::vector<uint64_t> inputEvents, outputEvents; // atom sequences, 8-byte aligned
     std::vector<std::pair<std::string, float>> pendingSets;
     std::map<std::string, float> heardValues;
 

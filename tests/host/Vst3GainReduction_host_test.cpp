@@ -102,8 +102,8 @@ TEST_F (Vst3GainReduction, ReportsANegativeValueWhileAudioIsLimited)
     EXPECT_TRUE (limited) << "reported " << info->getGainReductionValueInDb() << " dB";
 
     const double reported = info->getGainReductionValueInDb();
-    EXPECT_LT (reported, -1.0);   // the sine peaks 7 dB over the ceiling
-    EXPECT_GE (reported, -35.0);  // the reported range
+    EXPECT_LT (reported, -1.0);  // the sine peaks 7 dB over the ceiling
+    EXPECT_GE (reported, -35.0); // the reported range
     info->release();
 }
 
@@ -114,7 +114,7 @@ TEST_F (Vst3GainReduction, ReadoutParameterIsReadOnlyAndStillWhileNothingIsLimit
     EXPECT_EQ (readout->flags & Steinberg::Vst::ParameterInfo::kCanAutomate, 0);
 
     ASSERT_TRUE (host->startProcessing (builtPlugins::sampleRate, builtPlugins::blockSize)) << host->getError();
-    play (40, juce::Decibels::decibelsToGain (-70.0f));  // under the sky reference's gate
+    play (40, juce::Decibels::decibelsToGain (-70.0f)); // under the sky reference's gate
 
     EXPECT_EQ (host->lastSentValue (readout->id).value_or (0.0), 0.0);
 }

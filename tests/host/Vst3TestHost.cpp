@@ -210,7 +210,7 @@ bool Vst3TestHost::load (const juce::File& moduleBinary)
         return fail ("ModuleEntry missing or refused");
     moduleEntered = true;
 
-    auto* getFactory = reinterpret_cast<IPluginFactory* (PLUGIN_API*) ()> (dlsym (library, "GetPluginFactory"));
+    auto* getFactory = reinterpret_cast<IPluginFactory*(PLUGIN_API*) ()> (dlsym (library, "GetPluginFactory"));
     if (getFactory == nullptr || (factory = getFactory()) == nullptr)
         return fail ("GetPluginFactory missing or empty");
 
@@ -224,7 +224,7 @@ bool Vst3TestHost::createAndConnect()
 
     for (int32 i = 0; i < factory->countClasses() && ! found; ++i)
         found = factory->getClassInfo (i, &componentClass) == kResultOk
-             && std::strcmp (componentClass.category, kVstAudioEffectClass) == 0;
+                && std::strcmp (componentClass.category, kVstAudioEffectClass) == 0;
 
     if (! found)
         return fail ("no audio effect class in the factory");
@@ -349,8 +349,7 @@ bool Vst3TestHost::process (juce::AudioBuffer<float>& inputs, juce::AudioBuffer<
     if (audioProcessor->process (data) != kResultOk)
         return false;
 
-    outputChanges->forEachLastValue ([this] (Vst::ParamID id, Vst::ParamValue value)
-    {
+    outputChanges->forEachLastValue ([this] (Vst::ParamID id, Vst::ParamValue value) {
         sentValues[id] = value;
         controller->setParamNormalized (id, value);
     });

@@ -13,8 +13,7 @@ namespace
 juce::StringArray walkedPaths (const juce::File& root, bool* completed = nullptr)
 {
     juce::StringArray paths;
-    const bool done = walkFolder (root, [&] (const FolderEntry& e)
-    {
+    const bool done = walkFolder (root, [&] (const FolderEntry& e) {
         paths.add (e.file.getRelativePathFrom (root) + (e.isSymbolicLink ? " (link)" : ""));
         return WalkStep::carryOn;
     });
@@ -34,8 +33,7 @@ TEST (FolderWalk, VisitsEveryEntryOnceWithDepthAndFileFacts)
     ASSERT_TRUE (scratch.file (".hidden/x").create());
 
     std::map<juce::String, FolderEntry> seen;
-    ASSERT_TRUE (walkFolder (scratch.folder, [&] (const FolderEntry& e)
-    {
+    ASSERT_TRUE (walkFolder (scratch.folder, [&] (const FolderEntry& e) {
         EXPECT_EQ (seen.count (e.file.getRelativePathFrom (scratch.folder)), 0u);
         seen[e.file.getRelativePathFrom (scratch.folder)] = e;
         return WalkStep::carryOn;
@@ -77,8 +75,7 @@ TEST (FolderWalk, NeverLeavesTheTreeThroughALinkAndListsLinksAsWhatTheyPointTo)
     ASSERT_TRUE (scratch.file ("nowhere").createSymbolicLink (scratch.file ("Bank/dangling"), false));
 
     std::map<juce::String, FolderEntry> seen;
-    walkFolder (scratch.file ("Bank"), [&] (const FolderEntry& e)
-    {
+    walkFolder (scratch.file ("Bank"), [&] (const FolderEntry& e) {
         seen[e.name] = e;
         return WalkStep::carryOn;
     });
@@ -98,8 +95,7 @@ TEST (FolderWalk, TheVisitorCanSkipAFolderOrStopTheWalk)
     ASSERT_TRUE (scratch.file ("Keep/inside").create());
 
     juce::StringArray visited;
-    EXPECT_TRUE (walkFolder (scratch.folder, [&] (const FolderEntry& e)
-    {
+    EXPECT_TRUE (walkFolder (scratch.folder, [&] (const FolderEntry& e) {
         visited.add (e.file.getRelativePathFrom (scratch.folder));
         return e.name == "Skip" ? WalkStep::skipFolder : WalkStep::carryOn;
     }));

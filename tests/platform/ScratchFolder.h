@@ -14,7 +14,7 @@ struct ScratchFolder
     {
         // Tests lock files and folders: unlock so that the clean-up can remove them.
         for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories,
-                                                                 juce::File::FollowSymlinks::no))
+                                                                juce::File::FollowSymlinks::no))
             entry.getFile().setReadOnly (false);
         folder.deleteRecursively (false);
     }
@@ -42,7 +42,7 @@ inline juce::StringArray namesIn (const juce::File& folder)
 {
     juce::StringArray names;
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories,
-                                                             juce::File::FollowSymlinks::no))
+                                                            juce::File::FollowSymlinks::no))
         names.add (entry.getFile().getFileName());
     names.sort (false);
     return names;

@@ -22,7 +22,7 @@ TEST (PluginEntry, CreateEditorReturnsARealEditorForThisProcessor)
     EXPECT_EQ (&editor->processor, plugin.get());
     EXPECT_GT (editor->getWidth(), 0);
     EXPECT_GT (editor->getHeight(), 0);
-    editor->createComponentSnapshot (editor->getLocalBounds());  // paints without a window
+    editor->createComponentSnapshot (editor->getLocalBounds()); // paints without a window
 }
 
 TEST (PluginEntry, AnEditorOpenedBeforeTheMessageThreadSeededTheSlotsShowsThemSeeded)

@@ -60,8 +60,7 @@ TEST_F (AtomicXmlFileTest, ReplacesAndClearsNothingElse)
 TEST_F (AtomicXmlFileTest, TemporaryFileIsNamedSoTheBankSkipsIt)
 {
     juce::StringArray opened;
-    platform::ScopedFileFault recorder (platform::FileOp::open, [&opened] (const juce::String& p)
-    {
+    platform::ScopedFileFault recorder (platform::FileOp::open, [&opened] (const juce::String& p) {
         opened.add (juce::File (p).getFileName());
         return false;
     });
@@ -115,7 +114,8 @@ struct FailingStep
 
 void PrintTo (const FailingStep& s, std::ostream* os) { *os << s.name; }
 
-class AtomicXmlFileFailure : public ScratchBankTest, public ::testing::WithParamInterface<FailingStep> {};
+class AtomicXmlFileFailure : public ScratchBankTest, public ::testing::WithParamInterface<FailingStep>
+{};
 } // namespace
 
 TEST_P (AtomicXmlFileFailure, LeavesTheOldFileByteForByte)

@@ -27,7 +27,8 @@ void PrintTo (const WidthCase& c, std::ostream* os) { *os << c.name; }
 
 std::string width (const std::string& value) { return "<EXTRA id=\"qm_v19_wwidth\" value=\"" + value + "\"/>"; }
 
-class DefaultWindowWidth : public ScratchBankTest, public ::testing::WithParamInterface<WidthCase> {};
+class DefaultWindowWidth : public ScratchBankTest, public ::testing::WithParamInterface<WidthCase>
+{};
 
 const WidthCase widthCases[] = {
     { "in_range", width ("1200"), 1200 },

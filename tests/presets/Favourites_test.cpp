@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P (Favourites, FavouritesPrune,
 
 TEST_F (FavouritesTest, AFolderOfThePresetsNameCountsAsMissing)
 {
-    storeKeys ({ "Drums" , "Drums/Kick Punch.V19Preset", "Init Warm.V19Preset" });
+    storeKeys ({ "Drums", "Drums/Kick Punch.V19Preset", "Init Warm.V19Preset" });
     EXPECT_EQ (Favourites::pruneMissing (true), 1);
     EXPECT_EQ (Favourites::load(), (juce::StringArray { "Drums/Kick Punch.V19Preset", "Init Warm.V19Preset" }));
 }

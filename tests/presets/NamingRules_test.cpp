@@ -17,7 +17,8 @@ void PrintTo (const RuleCase& c, std::ostream* os) { *os << c.label; }
 
 std::string ruleLabel (const testing::TestParamInfo<RuleCase>& testInfo) { return testInfo.param.label; }
 
-class RuleMessages : public ::testing::TestWithParam<RuleCase> {};
+class RuleMessages : public ::testing::TestWithParam<RuleCase>
+{};
 
 TEST_P (RuleMessages, GiveTheirExactText)
 {
@@ -28,10 +29,22 @@ const juce::String charactersMessage { "names cannot contain  / \\ : * ? \" < > 
 const juce::String tooLongMessage { "that name is too long (the limit is 232 bytes - accented or emoji characters cost 2-4 bytes each)." };
 const juce::String reservedMessage { "that name is reserved on Windows." };
 
-std::function<juce::String()> name (juce::String n) { return [n] { return validatePresetName (n); }; }
-std::function<juce::String()> tag (juce::String t) { return [t] { return validateTag (t); }; }
-std::function<juce::String()> tagList (juce::String t) { return [t] { return validateTagList (t); }; }
-std::function<juce::String()> description (juce::String t) { return [t] { return validateDescriptionLength (t); }; }
+std::function<juce::String()> name (juce::String n)
+{
+    return [n] { return validatePresetName (n); };
+}
+std::function<juce::String()> tag (juce::String t)
+{
+    return [t] { return validateTag (t); };
+}
+std::function<juce::String()> tagList (juce::String t)
+{
+    return [t] { return validateTagList (t); };
+}
+std::function<juce::String()> description (juce::String t)
+{
+    return [t] { return validateDescriptionLength (t); };
+}
 
 juce::String letters (int count, const char* letter) { return juce::String::repeatedString (utf8 (letter), count); }
 
@@ -56,7 +69,9 @@ INSTANTIATE_TEST_SUITE_P (
         RuleCase { "quote", name ("a\"b"), charactersMessage },
         RuleCase { "232_bytes_pass", name (letters (116, "\xc3\xa9")), {} },
         RuleCase { "234_bytes", name (letters (117, "\xc3\xa9")), tooLongMessage },
-        RuleCase { "control", name ("a\x01" "b"), "names cannot contain control characters." },
+        RuleCase { "control", name ("a\x01"
+                                    "b"),
+                   "names cannot contain control characters." },
         RuleCase { "tab_inside", name ("a\tb"), "names cannot contain control characters." },
         RuleCase { "leading_dot", name (".hidden"), "a leading dot makes a hidden file the browser cannot show." },
         RuleCase { "tilde", name ("~x"), "names cannot start with ~ (it reads as a folder path)." },

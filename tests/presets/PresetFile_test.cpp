@@ -17,8 +17,7 @@ PresetSnapshot fullSnapshot()
     s.name = "Ignored name";
     s.note = "Warm bus, gentle";
     s.tags = { " warm ", "", "bus", "  ", "warm" };
-    s.params = { { ids::gain, 2.0f }, { ids::ceiling, -1.0f }, { ids::composure, 0.1f }, { ids::bypass, 1.0f },
-                 { "unknown_param", 12.5f } };
+    s.params = { { ids::gain, 2.0f }, { ids::ceiling, -1.0f }, { ids::composure, 0.1f }, { ids::bypass, 1.0f }, { "unknown_param", 12.5f } };
     s.extras = { { ids::grStripMaxRange, "-6" }, { ids::linkState, "1" } };
     return s;
 }
@@ -93,8 +92,7 @@ TEST_F (PresetFileTest, ValueTextsFollowTheParameterRanges)
 {
     RangedTestProcessor processor;
     PresetSnapshot s;
-    s.params = { { "tenths", 1.0f }, { "signedTenths", -3.5f }, { "whole", 3.0f }, { "smooth", 0.25f },
-                 { "thirds", 1.0f / 3.0f }, { "switch", 1.0f }, { "notAParameter", 2.0f } };
+    s.params = { { "tenths", 1.0f }, { "signedTenths", -3.5f }, { "whole", 3.0f }, { "smooth", 0.25f }, { "thirds", 1.0f / 3.0f }, { "switch", 1.0f }, { "notAParameter", 2.0f } };
 
     const auto path = bank.path ("Ranged.V19Preset");
     ASSERT_TRUE (PresetFile::write (path, s, &processor, false));
@@ -153,7 +151,8 @@ struct ReadCase
 
 void PrintTo (const ReadCase& c, std::ostream* os) { *os << c.name; }
 
-class PresetFileParams : public PresetFileTest, public ::testing::WithParamInterface<ReadCase> {};
+class PresetFileParams : public PresetFileTest, public ::testing::WithParamInterface<ReadCase>
+{};
 
 const ReadCase paramCases[] = {
     { "plain", R"(<PARAM id="a" value="1.5"/>)", { { "a", 1.5f } } },
@@ -182,14 +181,14 @@ TEST_F (PresetFileTest, ReadsExtras)
 {
     const auto longNote = juce::String::repeatedString ("n", 1000);
     const auto s = readChildren ("<Extra id=\"qm_v19_presetnote\" value=\"" + longNote.toStdString() + "\"/>"
-                                 R"(<EXTRA id="qm_v19_presettags" value=" a ,, b , ,a"/>)"
-                                 R"(<EXTRA id="qm_v19_presetname" value="Other"/>)"
-                                 R"(<EXTRA id="qm_v19_wwidth" value="900"/>)"
-                                 R"(<EXTRA id="qm_v19_linkstate" value="1"/>)"
-                                 R"(<EXTRA id="QM_V19_GRSTRIP_MAXRANGE" value="-9"/>)"
-                                 R"(<EXTRA id="qm_v19_grstrip_maxrange" value="-3"/>)"
-                                 R"(<EXTRA id="qm_v19_grstrip_maxrange" value="-5"/>)"
-                                 R"(<EXTRA id="qm_v19_versioncode" value="-5"/>)");
+                                                                                                       R"(<EXTRA id="qm_v19_presettags" value=" a ,, b , ,a"/>)"
+                                                                                                       R"(<EXTRA id="qm_v19_presetname" value="Other"/>)"
+                                                                                                       R"(<EXTRA id="qm_v19_wwidth" value="900"/>)"
+                                                                                                       R"(<EXTRA id="qm_v19_linkstate" value="1"/>)"
+                                                                                                       R"(<EXTRA id="QM_V19_GRSTRIP_MAXRANGE" value="-9"/>)"
+                                                                                                       R"(<EXTRA id="qm_v19_grstrip_maxrange" value="-3"/>)"
+                                                                                                       R"(<EXTRA id="qm_v19_grstrip_maxrange" value="-5"/>)"
+                                                                                                       R"(<EXTRA id="qm_v19_versioncode" value="-5"/>)");
 
     EXPECT_EQ (s.name, "Read Me");
     EXPECT_EQ (s.note, longNote.substring (0, 800));
@@ -325,8 +324,7 @@ TEST_F (PresetFileTest, RewriteTriesAgainWhenTheFileChangesMeanwhile)
     ASSERT_TRUE (PresetFile::write (path, fullSnapshot(), nullptr, false));
 
     int calls = 0;
-    const auto changedOutside = [&] (juce::XmlElement& root)
-    {
+    const auto changedOutside = [&] (juce::XmlElement& root) {
         if (++calls == 1)
         {
             // Another program saves the file between our read and our write.
@@ -353,8 +351,7 @@ TEST_F (PresetFileTest, RewriteGivesUpAfterTwoAttemptsOrAtOnceWhenLocked)
     ASSERT_TRUE (PresetFile::write (path, fullSnapshot(), nullptr, false));
 
     int calls = 0;
-    const auto alwaysChanged = [&] (juce::XmlElement&)
-    {
+    const auto alwaysChanged = [&] (juce::XmlElement&) {
         ++calls;
         platform::setModificationTimeMs (juce::File (path), platform::modificationTimeMs (juce::File (path)) + 2000);
         return true;

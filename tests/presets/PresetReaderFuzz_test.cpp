@@ -62,12 +62,24 @@ public:
         {
             switch (pick (7))
             {
-                case 0: if (! bytes.empty()) bytes[pick (bytes.size())] = (char) pick (256); break;
+                case 0:
+                    if (! bytes.empty())
+                        bytes[pick (bytes.size())] = (char) pick (256);
+                    break;
                 case 1: bytes.insert (pick (bytes.size() + 1), spliceText()); break;
-                case 2: if (! bytes.empty()) { const auto at = pick (bytes.size()); bytes.erase (at, 1 + pick (16)); } break;
+                case 2:
+                    if (! bytes.empty())
+                    {
+                        const auto at = pick (bytes.size());
+                        bytes.erase (at, 1 + pick (16));
+                    }
+                    break;
                 case 3: repeatRange (bytes); break;
                 case 4: setLength (bytes); break;
-                case 5: if (! bytes.empty()) bytes.resize (pick (bytes.size())); break;
+                case 5:
+                    if (! bytes.empty())
+                        bytes.resize (pick (bytes.size()));
+                    break;
                 default: bytes.insert (pick (bytes.size() + 1), std::string (1 + pick (8), (char) pick (256))); break;
             }
         }
@@ -152,7 +164,7 @@ TEST (PresetReaderFuzz, MutatedFilesNeverCrashAndReadSafely)
             ++accepted;
             ASSERT_LE (depth, maxXmlNestingDepth);
             ASSERT_LE (elementDepth (*xml), depth) << "the guard counted fewer levels than JUCE built in: "
-                                                << juce::String::fromUTF8 (bytes.data() + 8, (int) bytes.size() - 8);
+                                                   << juce::String::fromUTF8 (bytes.data() + 8, (int) bytes.size() - 8);
         }
 
         if (i % everyNthFromDisk == 0)

@@ -6,20 +6,31 @@
 namespace
 {
 juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
-}
+} // namespace
 
 TEST (NormaliseSearchKey, FoldsLatinLettersAndTypography)
 {
-    EXPECT_EQ (normaliseSearchKey (utf8 ("\xc3\x87" "af\xc3\xa9 \xc5\x92uvre Stra\xc3\x9f" "e")), "cafe oeuvre strasse");
-    EXPECT_EQ (normaliseSearchKey (utf8 ("\xc3\x97")), utf8 ("\xc3\x97"));          // multiplication sign stays
-    EXPECT_EQ (normaliseSearchKey (utf8 ("\xc3\xb7")), utf8 ("\xc3\xb7"));          // division sign stays
-    EXPECT_EQ (normaliseSearchKey (utf8 ("\xc4\xb2ssel")), "jssel");                  // IJ ligature -> j
+    EXPECT_EQ (normaliseSearchKey (utf8 ("\xc3\x87"
+                                         "af\xc3\xa9 \xc5\x92uvre Stra\xc3\x9f"
+                                         "e")),
+               "cafe oeuvre strasse");
+    EXPECT_EQ (normaliseSearchKey (utf8 ("\xc3\x97")), utf8 ("\xc3\x97")); // multiplication sign stays
+    EXPECT_EQ (normaliseSearchKey (utf8 ("\xc3\xb7")), utf8 ("\xc3\xb7")); // division sign stays
+    EXPECT_EQ (normaliseSearchKey (utf8 ("\xc4\xb2ssel")), "jssel");       // IJ ligature -> j
     EXPECT_EQ (normaliseSearchKey (utf8 ("\xc3\x86gir \xc3\xb8 \xc3\xbe \xc5\x82 \xc4\xb1 \xc5\xbf \xc4\xb0")), "aegir o t l i s i");
     EXPECT_EQ (normaliseSearchKey (utf8 ("\xc5\x99\xc3\x89")), "re");
     EXPECT_EQ (normaliseSearchKey (utf8 ("\xe2\x80\x98x\xe2\x80\x99 \xe2\x80\x9cy\xe2\x80\x9e \xe2\x80\x9az")),
-               utf8 ("'x' \"y\" \xe2\x80\x9az"));                                       // U+201A is not folded
-    EXPECT_EQ (normaliseSearchKey (utf8 ("a\xe2\x80\x94" "b\xe2\x88\x92" "c\xe2\x80\x90" "d")), "a-b-c-d");
-    EXPECT_EQ (normaliseSearchKey (utf8 ("a\xc2\xa0" "b\xe2\x80\xaf" "c\xe2\x80\x87" "d")), "a b c d");
+               utf8 ("'x' \"y\" \xe2\x80\x9az")); // U+201A is not folded
+    EXPECT_EQ (normaliseSearchKey (utf8 ("a\xe2\x80\x94"
+                                         "b\xe2\x88\x92"
+                                         "c\xe2\x80\x90"
+                                         "d")),
+               "a-b-c-d");
+    EXPECT_EQ (normaliseSearchKey (utf8 ("a\xc2\xa0"
+                                         "b\xe2\x80\xaf"
+                                         "c\xe2\x80\x87"
+                                         "d")),
+               "a b c d");
     EXPECT_EQ (normaliseSearchKey (utf8 ("MIX \xf0\x9f\x8e\x9b")), utf8 ("mix \xf0\x9f\x8e\x9b"));
 }
 

@@ -29,7 +29,8 @@ struct BlobCase
 
 void PrintTo (const BlobCase& c, std::ostream* os) { *os << c.name; }
 
-class BlobHeader : public ::testing::TestWithParam<BlobCase> {};
+class BlobHeader : public ::testing::TestWithParam<BlobCase>
+{};
 
 const BlobCase blobCases[] = {
     { "as_written", blobOf (text), true },

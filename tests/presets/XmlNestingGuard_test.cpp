@@ -26,8 +26,8 @@ const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 struct NestingVariant
 {
     const char* name;
-    std::string open;  // opens one level
-    std::string close; // closes it again
+    std::string open;                      // opens one level
+    std::string close;                     // closes it again
     const char* characterLocale = nullptr; // JUCE's letter and blank tests follow LC_CTYPE
 };
 
@@ -77,10 +77,13 @@ const NestingVariant structuralVariants[] = {
     { "tab_and_newline_before_name", "<\t\na>", "</a>" },
     { "comment_before_name", "<<!---->a>", "</a>" },
     { "accented_name", "<\xc3\xa9>", "</\xc3\xa9>", "C.UTF-8" },
-    { "ideographic_blank_before_name", "<\xe3\x80\x80" "a>", "</a>", "C.UTF-8" },
+    { "ideographic_blank_before_name", "<\xe3\x80\x80"
+                                       "a>",
+      "</a>", "C.UTF-8" },
 };
 
-class NestingGuardVariants : public ::testing::TestWithParam<NestingVariant> {};
+class NestingGuardVariants : public ::testing::TestWithParam<NestingVariant>
+{};
 
 // The guard counts exactly as deep as JUCE nests, so 64 levels still read and 65 do not.
 TEST_P (NestingGuardVariants, CountsTheLevelsJuceOpens)
@@ -154,7 +157,9 @@ std::string entityOfNestedElements()
 const UnsafeText unsafeTexts[] = {
     { "doctype_entity", entityOfNestedElements() },
     // JUCE decodes the overlong form C0 BC as "<".
-    { "overlong_less_than", declaration + "<r>" + repeated ("\xc0\xbc" "a>", 50000) },
+    { "overlong_less_than", declaration + "<r>" + repeated ("\xc0\xbc"
+                                                            "a>",
+                                                            50000) },
     // An unknown entity makes JUCE skip to the next ";", closing tags included.
     { "closing_tags_inside_an_entity", declaration + "<r>" + repeated ("<a>&q</a>;", 50000) },
     { "doctype_small", declaration + "<!DOCTYPE r><r/>" },
@@ -169,7 +174,8 @@ const UnsafeText unsafeTexts[] = {
     { "reference_past_unicode", declaration + "<r>&#x110000;</r>" },
 };
 
-class NestingGuardUnsafeText : public ::testing::TestWithParam<UnsafeText> {};
+class NestingGuardUnsafeText : public ::testing::TestWithParam<UnsafeText>
+{};
 
 TEST_P (NestingGuardUnsafeText, IsRefusedWithoutParsing)
 {
@@ -190,7 +196,8 @@ INSTANTIATE_TEST_SUITE_P (Text, NestingGuardUnsafeText, ::testing::ValuesIn (uns
 
 // The first three texts above nest 50,000 levels deep in JUCE's reader although a plain scan
 // of the bytes sees no such nesting; unguarded, they overflow its stack.
-class UnsafeTextOverflowsJuce : public ::testing::TestWithParam<UnsafeText> {};
+class UnsafeTextOverflowsJuce : public ::testing::TestWithParam<UnsafeText>
+{};
 
 TEST_P (UnsafeTextOverflowsJuce, WithoutTheGuard)
 {

@@ -54,7 +54,7 @@ TEST_F (EmptySlots, TheFirstSwitchCopiesTheSlotLeftAndSwitchingBackAppliesItWith
 
     HostLog log (processor);
     EXPECT_EQ (slots.switchTo (1), 1);
-    EXPECT_TRUE (log.events.empty());  // the parameters stay as they are
+    EXPECT_TRUE (log.events.empty()); // the parameters stay as they are
     EXPECT_EQ (slots.active, 1);
     EXPECT_EQ (slots.slot[1].params, processor.captureSlotState().params);
     EXPECT_EQ (slots.slot[1].params, slots.slot[0].params);
@@ -141,10 +141,10 @@ INSTANTIATE_TEST_SUITE_P (Values, SlotToleranceTest,
 
 TEST_F (EmptySlots, OnlyIdsOnBothSidesCountAndBypassAndMatchNeverDo)
 {
-    EXPECT_FALSE (slots.otherSlotDiffers ({ { ids::gain, 9.0f } }));  // an empty slot
+    EXPECT_FALSE (slots.otherSlotDiffers ({ { ids::gain, 9.0f } })); // an empty slot
 
     slots.switchTo (1);
-    slots.switchTo (0);  // B now holds the live settings
+    slots.switchTo (0); // B now holds the live settings
     auto live = processor.snapshotParameters();
     EXPECT_FALSE (slots.otherSlotDiffers (live));
 
@@ -179,14 +179,14 @@ TEST_F (EmptySlots, ARestoreKeepsAnOtherSlotThatHeldDifferentSettings)
 {
     slots.switchTo (1);
     setValue (processor, ids::grip, 10.0f);
-    slots.switchTo (0);  // B: Grip 10; A, live: Grip 50
+    slots.switchTo (0); // B: Grip 10; A, live: Grip 50
 
     restore (processor, stateNamed ("Restored", 4.0f));
 
     EXPECT_EQ (slots.active, 0);
     EXPECT_EQ (slots.name[0], juce::String ("Restored"));
     EXPECT_FLOAT_EQ (slots.slot[0].params.at (ids::gain), 4.0f);
-    EXPECT_FLOAT_EQ (slots.values[0].at (ids::trim), -2.0f);  // the restored baseline
+    EXPECT_FLOAT_EQ (slots.values[0].at (ids::trim), -2.0f); // the restored baseline
     EXPECT_FLOAT_EQ (slots.slot[1].params.at (ids::grip), 10.0f);
     EXPECT_NE (slots.name[1], juce::String ("Restored"));
 }

@@ -12,7 +12,7 @@ namespace
 constexpr juce::uint32 code (const char (&text)[5])
 {
     return (juce::uint32 (juce::uint8 (text[0])) << 24) | (juce::uint32 (juce::uint8 (text[1])) << 16)
-         | (juce::uint32 (juce::uint8 (text[2])) << 8) | juce::uint32 (juce::uint8 (text[3]));
+           | (juce::uint32 (juce::uint8 (text[2])) << 8) | juce::uint32 (juce::uint8 (text[3]));
 }
 
 // Built once: each description makes a throw-away processor.
@@ -34,7 +34,7 @@ TEST (AaxDescription, IdentityIsTheProductsOwn)
     EXPECT_EQ (d.packageNames, juce::StringArray ({ "V19 Zelna", "V19 Zelna" }));
     EXPECT_EQ (d.packageVersion, 66565);
     EXPECT_EQ (d.packageVersion, 0x010405);
-    EXPECT_EQ (d.category, 0x202u);  // dynamics | sound field
+    EXPECT_EQ (d.category, 0x202u); // dynamics | sound field
     EXPECT_EQ (d.manufacturerId, code ("Quen"));
     EXPECT_EQ (d.productId, code ("Dadi"));
     EXPECT_TRUE (d.canBypass);
@@ -74,8 +74,8 @@ TEST (AaxDescription, OneConfigurationPerAcceptedLayoutAndNeverAMixedPair)
         offered.push_back (nameOf (configuration.input));
     }
 
-    const std::vector<juce::String> expected { "Mono",  "Stereo", "LCR",   "Quad",  "5.1",  "7.1 DTS",
-                                               "7.1.2", "5.1.2",  "5.1.4", "7.1.4", "9.1.6" };
+    const std::vector<juce::String> expected { "Mono", "Stereo", "LCR", "Quad", "5.1", "7.1 DTS",
+                                               "7.1.2", "5.1.2", "5.1.4", "7.1.4", "9.1.6" };
     EXPECT_EQ (offered, expected);
 }
 
@@ -123,8 +123,7 @@ TEST (AaxDescription, PluginIdsAreUniqueAndKeepJucesOwnWhereItHasThem)
 
 TEST (AaxDescription, ImmersivePluginIdsContinueJucesScheme)
 {
-    const auto id = [] (AaxStemFormat format, bool audioSuite)
-    {
+    const auto id = [] (AaxStemFormat format, bool audioSuite) {
         const auto& set = aaxStemFormatInfo (format).channels;
         return aaxPluginIdFor (set, set, audioSuite);
     };

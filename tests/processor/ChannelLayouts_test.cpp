@@ -20,7 +20,8 @@ struct LayoutCase
     const char* name; // of the input set, with no LFE channels recorded
 };
 
-class LayoutCheck : public ::testing::TestWithParam<LayoutCase> {};
+class LayoutCheck : public ::testing::TestWithParam<LayoutCase>
+{};
 
 TEST_P (LayoutCheck, AcceptsAndNames)
 {

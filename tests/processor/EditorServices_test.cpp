@@ -74,7 +74,7 @@ TEST_F (EditorServices, TheStripSampleTakesTheFastPeakOnceAndReadsNothingWhileBy
 
     rig.set (ids::bypass, 0.0f);
     const auto after = processor.takeGRStripSample();
-    EXPECT_EQ (after.totalDb, after.stabilisedDb);  // the bypassed take consumed the peak
+    EXPECT_EQ (after.totalDb, after.stabilisedDb); // the bypassed take consumed the peak
 }
 
 TEST_F (EditorServices, TheGainEmphasisHoldsHalfASecondAfterTheLastHeavyBlock)
@@ -134,9 +134,9 @@ TEST_F (EditorServices, MeterResetsReachTheirStatisticAndResetAllIsServedByTheAu
     EXPECT_FALSE (processor.resetMeterReadout (42));
     EXPECT_GT (meter.getSamplePeakLinear(), 0.0f);
 
-    rig.run (sine (2, 0.1, 0.0), block);  // the limiter's tail has passed; the peak holds
+    rig.run (sine (2, 0.1, 0.0), block); // the limiter's tail has passed; the peak holds
     EXPECT_TRUE (processor.resetMeterReadout (MeterResetTarget::all));
-    EXPECT_GT (meter.getSamplePeakLinear(), 0.0f);  // only requested
+    EXPECT_GT (meter.getSamplePeakLinear(), 0.0f); // only requested
     rig.run (sine (2, 0.02, 0.0), block);
     EXPECT_EQ (meter.getSamplePeakLinear(), 0.0f);
     EXPECT_EQ (meter.getOutputGatedBlockCount(), 0);
@@ -155,23 +155,23 @@ TEST (EditorServicesLayout, TheMeterKnowsHowManyLfeChannelsTheLayoutHas)
 
 TEST (EditorServicesSlots, BothSlotsHoldTheSameStateOnlyWhenBothAreFilledAndEqual)
 {
-    const ScopedWrapperType aax (juce::AudioProcessor::wrapperType_AAX);  // no Default: both empty
+    const ScopedWrapperType aax (juce::AudioProcessor::wrapperType_AAX); // no Default: both empty
     PluginProcessor processor;
     auto& slots = processor.abSlots();
     EXPECT_FALSE (slots.bothSlotsHoldSameState());
 
-    ASSERT_EQ (slots.switchTo (1), 1);  // B was empty: it copies A
+    ASSERT_EQ (slots.switchTo (1), 1); // B was empty: it copies A
     EXPECT_TRUE (slots.bothSlotsHoldSameState());
 
     auto* gain = processor.parameters.getParameter (ids::gain);
     gain->setValueNotifyingHost (gain->convertTo0to1 (3.0f));
-    ASSERT_EQ (slots.switchTo (0), 2);  // B keeps +3 dB, A comes back
+    ASSERT_EQ (slots.switchTo (0), 2); // B keeps +3 dB, A comes back
     EXPECT_FALSE (slots.bothSlotsHoldSameState());
 
     slots.slot[1].params = slots.slot[0].params;
     slots.slot[0].params[ids::gain] = std::numeric_limits<float>::quiet_NaN();
     slots.slot[1].params[ids::gain] = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_FALSE (slots.bothSlotsHoldSameState());  // a NaN never equals
+    EXPECT_FALSE (slots.bothSlotsHoldSameState()); // a NaN never equals
 }
 
 TEST (EditorServicesSkyTau, AnyValueLeavesTheAudioFinite)

@@ -61,7 +61,7 @@ struct StoredSwitchCase
     const char* name;
     friend void PrintTo (const StoredSwitchCase& c, std::ostream* os) { *os << c.name; }
 
-    std::optional<const char*> tooltipText, wheelText;  // nullopt: key absent
+    std::optional<const char*> tooltipText, wheelText; // nullopt: key absent
     int expectedTooltips, expectedWheel;
 };
 
@@ -128,7 +128,7 @@ TEST_F (GlobalSettings, MissingOrUnreadableFileGivesTheDefaultsAndIsLeftAsItWas)
     loadGlobalUiSettings();
     EXPECT_EQ (tooltipsOn.load(), 0);
     EXPECT_EQ (wheelOn.load(), 1);
-    EXPECT_FALSE (globalsFile().exists());  // reading creates nothing
+    EXPECT_FALSE (globalsFile().exists()); // reading creates nothing
 
     const juce::String garbage ("<PROPERTIES><VALUE name=\"tooltip_on\" val=\"1\"");
     writeText (globalsFile(), garbage);

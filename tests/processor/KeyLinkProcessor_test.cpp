@@ -34,7 +34,8 @@ struct ReportedLatencyCase
     int expected;
 };
 
-class KeyLinkReportedLatency : public ::testing::TestWithParam<ReportedLatencyCase> {};
+class KeyLinkReportedLatency : public ::testing::TestWithParam<ReportedLatencyCase>
+{};
 } // namespace
 
 TEST_P (KeyLinkReportedLatency, FollowsWrapperRateAndBlock)
@@ -153,7 +154,8 @@ struct HostGainCase
     bool hasParameter = true;
 };
 
-class KeyLinkTimerGainReduction : public ::testing::TestWithParam<HostGainCase> {};
+class KeyLinkTimerGainReduction : public ::testing::TestWithParam<HostGainCase>
+{};
 
 TEST_P (KeyLinkTimerGainReduction, FeedsTheHostReadouts)
 {

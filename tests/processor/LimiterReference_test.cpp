@@ -241,7 +241,8 @@ Worst largestDifference (const std::vector<double>& a, const std::vector<double>
     return w;
 }
 
-class LimiterReference : public ::testing::TestWithParam<ReferenceCase> {};
+class LimiterReference : public ::testing::TestWithParam<ReferenceCase>
+{};
 
 TEST_P (LimiterReference, StaysWithinItsStoredOutput)
 {
@@ -275,22 +276,12 @@ TEST_P (LimiterReference, StaysWithinItsStoredOutput)
 }
 
 const std::vector<ReferenceCase> cases {
-    { "stereo_tones_default", "STEREO", 48000.0, 512, 1.0, Programme::tonesAndNoise,
-      { { &ids::gain, 6.0f }, { &ids::ceiling, -1.0f } }, {} },
-    { "stereo_bursts_tight", "STEREO", 48000.0, 64, 1.0, Programme::pinkBursts,
-      { { &ids::gain, 9.0f }, { &ids::ceiling, -0.3f }, { &ids::grip, 100.0f }, { &ids::composure, 0.0f },
-        { &ids::foresight, 100.0f }, { &ids::energy, 100.0f }, { &ids::trim, -2.0f } },
-      {} },
-    { "stereo_transients_moving", "STEREO", 44100.0, 333, 1.0, Programme::transients,
-      { { &ids::gain, 3.0f }, { &ids::ceiling, -2.0f }, { &ids::grip, 30.0f }, { &ids::composure, 80.0f },
-        { &ids::foresight, 40.0f } },
-      { { &ids::gain, 10.0f }, { &ids::ceiling, -0.5f }, { &ids::grip, 70.0f }, { &ids::trim, 1.5f } } },
-    { "stereo_bursts_96k", "STEREO", 96000.0, 512, 0.5, Programme::pinkBursts,
-      { { &ids::gain, 12.0f }, { &ids::ceiling, -1.0f }, { &ids::energy, 60.0f } }, {} },
-    { "surround714_tones", "7.1.4", 48000.0, 512, 0.25, Programme::tonesAndNoise,
-      { { &ids::gain, 6.0f }, { &ids::ceiling, -1.0f } }, { { &ids::gain, 8.0f } } },
-    { "surround714_transients", "7.1.4", 48000.0, 64, 0.2, Programme::transients,
-      { { &ids::gain, 8.0f }, { &ids::ceiling, -1.5f }, { &ids::grip, 60.0f }, { &ids::foresight, 100.0f } }, {} },
+    { "stereo_tones_default", "STEREO", 48000.0, 512, 1.0, Programme::tonesAndNoise, { { &ids::gain, 6.0f }, { &ids::ceiling, -1.0f } }, {} },
+    { "stereo_bursts_tight", "STEREO", 48000.0, 64, 1.0, Programme::pinkBursts, { { &ids::gain, 9.0f }, { &ids::ceiling, -0.3f }, { &ids::grip, 100.0f }, { &ids::composure, 0.0f }, { &ids::foresight, 100.0f }, { &ids::energy, 100.0f }, { &ids::trim, -2.0f } }, {} },
+    { "stereo_transients_moving", "STEREO", 44100.0, 333, 1.0, Programme::transients, { { &ids::gain, 3.0f }, { &ids::ceiling, -2.0f }, { &ids::grip, 30.0f }, { &ids::composure, 80.0f }, { &ids::foresight, 40.0f } }, { { &ids::gain, 10.0f }, { &ids::ceiling, -0.5f }, { &ids::grip, 70.0f }, { &ids::trim, 1.5f } } },
+    { "stereo_bursts_96k", "STEREO", 96000.0, 512, 0.5, Programme::pinkBursts, { { &ids::gain, 12.0f }, { &ids::ceiling, -1.0f }, { &ids::energy, 60.0f } }, {} },
+    { "surround714_tones", "7.1.4", 48000.0, 512, 0.25, Programme::tonesAndNoise, { { &ids::gain, 6.0f }, { &ids::ceiling, -1.0f } }, { { &ids::gain, 8.0f } } },
+    { "surround714_transients", "7.1.4", 48000.0, 64, 0.2, Programme::transients, { { &ids::gain, 8.0f }, { &ids::ceiling, -1.5f }, { &ids::grip, 60.0f }, { &ids::foresight, 100.0f } }, {} },
 };
 
 INSTANTIATE_TEST_SUITE_P (Cases, LimiterReference, ::testing::ValuesIn (cases), CaseName {});

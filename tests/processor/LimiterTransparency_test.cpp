@@ -21,7 +21,8 @@ struct TransparencyCase
     double sampleRate;
 };
 
-class LimiterTransparency : public ::testing::TestWithParam<TransparencyCase> {};
+class LimiterTransparency : public ::testing::TestWithParam<TransparencyCase>
+{};
 
 TEST_P (LimiterTransparency, SinesUnderTheCeilingKeepTheirLevelAndNothingActs)
 {

@@ -53,7 +53,8 @@ struct SineCase
     float ceilingDb;
 };
 
-class SineTruePeak : public ::testing::TestWithParam<SineCase> {};
+class SineTruePeak : public ::testing::TestWithParam<SineCase>
+{};
 
 TEST_P (SineTruePeak, StaysWithinATenthOfADecibelOfTheCeiling)
 {
@@ -96,7 +97,11 @@ INSTANTIATE_TEST_SUITE_P (Settings, SineTruePeak,
 //  - bursts: the same noise shaped into a train of bursts, one every 200 ms, each starting at
 //    0 dBFS peak and decaying exponentially with a 30 ms time constant.
 
-enum class NoiseKind { pink, bursts };
+enum class NoiseKind
+{
+    pink,
+    bursts
+};
 
 struct NoiseCase
 {
@@ -107,7 +112,8 @@ struct NoiseCase
     double boundDb; // measured overshoot + 0.05
 };
 
-class NoiseTruePeak : public ::testing::TestWithParam<NoiseCase> {};
+class NoiseTruePeak : public ::testing::TestWithParam<NoiseCase>
+{};
 
 Signal noiseSignal (NoiseKind kind, double sampleRate, size_t length)
 {

@@ -29,7 +29,7 @@ TEST (LoadedPresetRecord, TheRememberedPathCountsOnlyWhileItsNameIsTheLoadedOneE
     processor.setRememberedPreset ("/bank/Default.V19Preset", "Default");
     EXPECT_EQ (processor.getRememberedPresetPath(), juce::String());
 
-    processor.setLoadedPresetIdentity ({}, "Default", 0);  // a new loaded preset forgets it
+    processor.setLoadedPresetIdentity ({}, "Default", 0); // a new loaded preset forgets it
     EXPECT_EQ (processor.getRememberedPresetPath(), juce::String());
 
     processor.setRememberedPreset ("/bank/Default.V19Preset", "Default");
@@ -80,7 +80,7 @@ TEST_P (PresetPathGoneTest, DropsTheBackPointOnlyWhenItOrTheLoadedPresetIsInside
     processor.presetPathGone (c.gonePath);
 
     EXPECT_EQ (processor.presetSession().getBackPoint().held, ! c.cleared);
-    EXPECT_EQ (processor.getLoadedPresetPath(), juce::String (c.loadedPath));  // never changed here
+    EXPECT_EQ (processor.getLoadedPresetPath(), juce::String (c.loadedPath)); // never changed here
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -132,11 +132,11 @@ TEST (LoadedPresetRecord, TheBaselineChangesOnlyForANewNonEmptyMapOfTheCurrentGe
     processor.updateBaselineIfChanged ({}, 0);
     EXPECT_EQ (processor.getBaselineValues(), first);
 
-    processor.updateBaselineIfChanged (second, 1);  // taken before a restore that never came
+    processor.updateBaselineIfChanged (second, 1); // taken before a restore that never came
     EXPECT_EQ (processor.getBaselineValues(), first);
 
     ++processor.baselineGeneration;
-    processor.updateBaselineIfChanged (second, 0);  // stale
+    processor.updateBaselineIfChanged (second, 0); // stale
     EXPECT_EQ (processor.getBaselineValues(), first);
 
     processor.updateBaselineIfChanged (second, 1);

@@ -12,7 +12,7 @@ using namespace state_test;
 
 namespace
 {
-constexpr int lagDefault = 8;  // an instance that has not been prepared yet
+constexpr int lagDefault = 8; // an instance that has not been prepared yet
 constexpr int lagMax = 64;
 constexpr auto intMin = std::numeric_limits<int>::min();
 constexpr auto intMax = std::numeric_limits<int>::max();
@@ -104,15 +104,15 @@ INSTANTIATE_TEST_SUITE_P (
     Texts, OutsideIntegers,
     testing::Values (
         //                  name                    text                     width  link   lag         time          fmt
-        OutsideIntegerCase { "lowest_int",          "-2147483648",           0,     false, lagDefault, intMin,       intMin },
-        OutsideIntegerCase { "above_int",           "2147483648",            16384, false, lagMax,     2147483648LL, intMax },
-        OutsideIntegerCase { "twenty_nines",        "99999999999999999999",  16384, false, lagMax,     int64Max,     intMax },
-        OutsideIntegerCase { "minus_zero",          "-0",                    0,     false, lagDefault, 0,            0 },
-        OutsideIntegerCase { "leading_space",       " 7",                    390,   false, lagDefault, 7,            7 },
-        OutsideIntegerCase { "trailing_text",       "7x",                    390,   false, lagDefault, 7,            7 },
-        OutsideIntegerCase { "empty",               "",                      0,     false, lagDefault, 0,            1 },
-        OutsideIntegerCase { "lowest_int64",        "-9223372036854775808",  0,     false, lagDefault, int64Min,     intMin },
-        OutsideIntegerCase { "one",                 "1",                     390,   true,  lagDefault, 1,            1 },
-        OutsideIntegerCase { "usual",               "20",                    390,   false, 20,         20,           20 },
-        OutsideIntegerCase { "stored_width",        "912",                   912,   false, lagMax,     912,          912 }),
+        OutsideIntegerCase { "lowest_int", "-2147483648", 0, false, lagDefault, intMin, intMin },
+        OutsideIntegerCase { "above_int", "2147483648", 16384, false, lagMax, 2147483648LL, intMax },
+        OutsideIntegerCase { "twenty_nines", "99999999999999999999", 16384, false, lagMax, int64Max, intMax },
+        OutsideIntegerCase { "minus_zero", "-0", 0, false, lagDefault, 0, 0 },
+        OutsideIntegerCase { "leading_space", " 7", 390, false, lagDefault, 7, 7 },
+        OutsideIntegerCase { "trailing_text", "7x", 390, false, lagDefault, 7, 7 },
+        OutsideIntegerCase { "empty", "", 0, false, lagDefault, 0, 1 },
+        OutsideIntegerCase { "lowest_int64", "-9223372036854775808", 0, false, lagDefault, int64Min, intMin },
+        OutsideIntegerCase { "one", "1", 390, true, lagDefault, 1, 1 },
+        OutsideIntegerCase { "usual", "20", 390, false, 20, 20, 20 },
+        OutsideIntegerCase { "stored_width", "912", 912, false, lagMax, 912, 912 }),
     CaseName());

@@ -12,7 +12,7 @@ struct CachedParameter
 {
     const juce::String& id;
     std::atomic<float> ParameterCache::*slot;
-    float hostValue;  // in the parameter's own units
+    float hostValue; // in the parameter's own units
 };
 
 const CachedParameter cachedParameters[] = {
@@ -27,9 +27,15 @@ const CachedParameter cachedParameters[] = {
 };
 
 std::atomic<float> ParameterCache::*const allSlots[] = {
-    &ParameterCache::cachedGain,      &ParameterCache::cachedComposure,    &ParameterCache::cachedGrip,
-    &ParameterCache::cachedEnergy,    &ParameterCache::cachedForesight,    &ParameterCache::cachedCeiling,
-    &ParameterCache::cachedTrim,      &ParameterCache::cachedBypass,       &ParameterCache::cachedMatch,
+    &ParameterCache::cachedGain,
+    &ParameterCache::cachedComposure,
+    &ParameterCache::cachedGrip,
+    &ParameterCache::cachedEnergy,
+    &ParameterCache::cachedForesight,
+    &ParameterCache::cachedCeiling,
+    &ParameterCache::cachedTrim,
+    &ParameterCache::cachedBypass,
+    &ParameterCache::cachedMatch,
     &ParameterCache::cachedGainReduction,
 };
 

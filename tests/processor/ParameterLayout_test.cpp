@@ -188,7 +188,7 @@ struct TypedTextCase
     friend void PrintTo (const TypedTextCase& c, std::ostream* os) { *os << c.name; }
 
     const juce::String& id;
-    float currentValue;  // set through the host first, so the cache follows it
+    float currentValue; // set through the host first, so the cache follows it
     const char* typed;
     float expected;
 };
@@ -246,9 +246,17 @@ TEST (ParameterTexts, HostShownTextsUseEachParameterTextFunction)
     const auto processor = makeProcessor (Wrapper::wrapperType_AAX);
 
     const std::pair<const juce::String*, const char*> defaults[] = {
-        { &ids::gain, "0.0 dB" },   { &ids::composure, "50" }, { &ids::grip, "50" },     { &ids::energy, "50" },
-        { &ids::foresight, "50" },  { &ids::ceiling, "-1.0 dB" }, { &ids::trim, "0.0 dB" }, { &ids::bypass, "OFF" },
-        { &ids::match, "OFF" },     { &ids::gainReduction, "0.000" }, { &ids::dumpInfo, "Off" },
+        { &ids::gain, "0.0 dB" },
+        { &ids::composure, "50" },
+        { &ids::grip, "50" },
+        { &ids::energy, "50" },
+        { &ids::foresight, "50" },
+        { &ids::ceiling, "-1.0 dB" },
+        { &ids::trim, "0.0 dB" },
+        { &ids::bypass, "OFF" },
+        { &ids::match, "OFF" },
+        { &ids::gainReduction, "0.000" },
+        { &ids::dumpInfo, "Off" },
     };
 
     for (const auto& [id, text] : defaults)
@@ -263,7 +271,7 @@ TEST (ParameterTexts, FiniteReaderFallsBackToZeroWhenTheCurrentValueIsNotFinite)
     EXPECT_FLOAT_EQ (reader ("inf"), 0.0f);
     slot = 2.5f;
     EXPECT_FLOAT_EQ (reader ("-inf"), 2.5f);
-    EXPECT_FLOAT_EQ (reader ("1e-40"), 1.0e-40f);  // a subnormal is finite
+    EXPECT_FLOAT_EQ (reader ("1e-40"), 1.0e-40f); // a subnormal is finite
 }
 
 TEST (ParameterTexts, BoolReaderFallsBackToNumbersWhenOnAndOffLookAlike)

@@ -47,9 +47,9 @@ TEST (PresetApplication, APresetFileSetsEachChangedParameterInItsOwnGestureAndDe
     EXPECT_FLOAT_EQ (valueOf (processor, ids::composure), 20.0f);
     EXPECT_FLOAT_EQ (valueOf (processor, ids::grip), 50.0f);
     EXPECT_FLOAT_EQ (valueOf (processor, ids::ceiling), -1.0f);
-    EXPECT_FLOAT_EQ (valueOf (processor, ids::bypass), 1.0f);  // the file has none: kept
-    EXPECT_FLOAT_EQ (valueOf (processor, ids::match), 0.0f);   // never from a preset
-    EXPECT_EQ (processor.getGrStripRange(), -4);               // the file has none
+    EXPECT_FLOAT_EQ (valueOf (processor, ids::bypass), 1.0f); // the file has none: kept
+    EXPECT_FLOAT_EQ (valueOf (processor, ids::match), 0.0f);  // never from a preset
+    EXPECT_EQ (processor.getGrStripRange(), -4);              // the file has none
     EXPECT_TRUE (PluginProcessorTestAccess::snapRequested (processor).load());
 
     // The active slot and the baseline take the applied settings.
@@ -127,7 +127,7 @@ TEST (PresetApplication, LoadingAFileKeepsTheBackPointAndRecordsTheFile)
     EXPECT_EQ (processor.getLoadedPresetName(), juce::String ("Punch"));
     EXPECT_EQ (processor.getLoadedPresetTime(), platform::modificationTimeMs (juce::File (path)));
     EXPECT_TRUE (processor.presetSession().getBackPoint().held);
-    EXPECT_EQ (processor.baselineGeneration.load(), 0);  // only restores count
+    EXPECT_EQ (processor.baselineGeneration.load(), 0); // only restores count
 }
 
 TEST (PresetApplication, BackToRestoresExactlyWhatWasThereOnce)
@@ -144,7 +144,7 @@ TEST (PresetApplication, BackToRestoresExactlyWhatWasThereOnce)
     ASSERT_NE (presetValues (processor), before);
 
     ASSERT_TRUE (processor.restoreBackPoint());
-    EXPECT_EQ (presetValues (processor), before);  // bypass included
+    EXPECT_EQ (presetValues (processor), before); // bypass included
     EXPECT_EQ (processor.getGrStripRange(), -10);
     EXPECT_EQ (processor.getLoadedPresetPath(), first);
     EXPECT_EQ (processor.getLoadedPresetName(), juce::String ("First"));
@@ -158,7 +158,7 @@ TEST (PresetApplication, BackToRestoresExactlyWhatWasThereOnce)
 TEST (PresetApplication, BackToWithoutALoadedPresetShowsInit)
 {
     PluginProcessor processor;
-    processor.setLoadedPresetIdentity ({}, {}, 0);  // the constructor loaded the Default by name
+    processor.setLoadedPresetIdentity ({}, {}, 0); // the constructor loaded the Default by name
     processor.captureBackPoint();
     setValue (processor, ids::trim, -3.0f);
 
@@ -217,7 +217,7 @@ TEST_F (StartupDefault, OutsideAaxTheDefaultIsAppliedOnceKeepingBypassAndFillsBo
     EXPECT_TRUE (processor.presetSession().hasTriedDefaultPreset());
     EXPECT_FLOAT_EQ (valueOf (processor, ids::gain), -2.0f);
     EXPECT_FLOAT_EQ (valueOf (processor, ids::energy), 80.0f);
-    EXPECT_FLOAT_EQ (valueOf (processor, ids::bypass), 0.0f);  // the Default never changes bypass
+    EXPECT_FLOAT_EQ (valueOf (processor, ids::bypass), 0.0f); // the Default never changes bypass
     EXPECT_EQ (processor.getGrStripRange(), -8);
     EXPECT_EQ (processor.getLoadedPresetName(), juce::String ("Default"));
     EXPECT_TRUE (processor.getLoadedPresetPath().isEmpty());

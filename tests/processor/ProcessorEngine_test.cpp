@@ -28,7 +28,8 @@ struct LayoutCase
     int lfeChannels;
 };
 
-class ProcessorPreparation : public ::testing::TestWithParam<LayoutCase> {};
+class ProcessorPreparation : public ::testing::TestWithParam<LayoutCase>
+{};
 
 TEST_P (ProcessorPreparation, EveryRateRunsTheWholeChain)
 {
@@ -70,8 +71,7 @@ INSTANTIATE_TEST_SUITE_P (Layouts, ProcessorPreparation,
                                              LayoutCase { "5.1.2", true, 1 }, LayoutCase { "5.1.4", true, 1 },
                                              LayoutCase { "7.1.2", true, 1 }, LayoutCase { "7.1.4", true, 1 },
                                              LayoutCase { "9.1.6", true, 1 }),
-                          [] (const auto& testInfo)
-                          { return juce::String (testInfo.param.name).replaceCharacter ('.', '_').toStdString(); });
+                          [] (const auto& testInfo) { return juce::String (testInfo.param.name).replaceCharacter ('.', '_').toStdString(); });
 
 // Under VST3 the audio thread drives "Gain Reduction" every 50 ms of audio: 1 - 10^(-GR/20)
 // of the held gain reduction, at most that of 35 dB, and 0 while bypassed.

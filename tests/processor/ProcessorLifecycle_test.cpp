@@ -150,13 +150,11 @@ TEST (ProcessorLifecycle, ManyThreadsConstructingAtOnceGetDistinctSlotsAndRunThe
     std::array<Instances, threads> perThreadInstances;
     std::atomic<int> ready { 0 };
 
-    const auto runOnAll = [&] (auto work)
-    {
+    const auto runOnAll = [&] (auto work) {
         testing_support::DispatchingThreads pool;
         ready = 0;
         for (int t = 0; t < threads; ++t)
-            pool.start ([&, t]
-            {
+            pool.start ([&, t] {
                 ++ready;
                 while (ready.load() < threads)
                     std::this_thread::yield();
@@ -201,8 +199,7 @@ TEST (ProcessorLifecycle, ChurningInstancesOnManyThreadsNeverShareASlot)
 
     testing_support::DispatchingThreads pool;
     for (int t = 0; t < threads; ++t)
-        pool.start ([&]
-        {
+        pool.start ([&] {
             for (int round = 0; round < rounds; ++round)
             {
                 auto instances = makeInstances (3);
@@ -224,7 +221,7 @@ TEST (ProcessorLifecycle, ChurningInstancesOnManyThreadsNeverShareASlot)
     pool.joinAll();
 
     EXPECT_EQ (clashes.load(), 0);
-    EXPECT_EQ (unlinked.load(), 0);  // 4 + 6 x 3 instances never exceed the 64 slots
+    EXPECT_EQ (unlinked.load(), 0); // 4 + 6 x 3 instances never exceed the 64 slots
 }
 
 namespace

@@ -23,7 +23,8 @@ struct RealTimeCase
     bool offline;
 };
 
-class ProcessorRealTime : public ::testing::TestWithParam<RealTimeCase> {};
+class ProcessorRealTime : public ::testing::TestWithParam<RealTimeCase>
+{};
 
 void fillNoise (juce::AudioBuffer<double>& doubles, juce::AudioBuffer<float>& floats, std::mt19937& random)
 {
@@ -56,8 +57,7 @@ TEST_P (ProcessorRealTime, ProcessBlockNeverAllocatesAfterPrepare)
     auto* ceiling = rig.processor->parameters.getParameter (ids::ceiling);
     auto& midi = rig.midi;
 
-    const auto blocks = [&] (int count, int length, bool asFloat, bool hostBypassed)
-    {
+    const auto blocks = [&] (int count, int length, bool asFloat, bool hostBypassed) {
         for (int b = 0; b < count; ++b)
         {
             // sub-views of the prepared buffers: no allocation of their own

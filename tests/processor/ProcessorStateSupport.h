@@ -33,8 +33,7 @@ inline void setValue (PluginProcessor& processor, const juce::String& id, float 
 // Settings far from the defaults, each on its parameter's step.
 inline ParameterValues unusualSettings()
 {
-    return { { ids::gain, 3.5f },     { ids::composure, 20.0f }, { ids::grip, 70.5f }, { ids::energy, 10.0f },
-             { ids::foresight, 90.0f }, { ids::ceiling, -3.2f }, { ids::trim, -1.5f }, { ids::bypass, 1.0f } };
+    return { { ids::gain, 3.5f }, { ids::composure, 20.0f }, { ids::grip, 70.5f }, { ids::energy, 10.0f }, { ids::foresight, 90.0f }, { ids::ceiling, -3.2f }, { ids::trim, -1.5f }, { ids::bypass, 1.0f } };
 }
 
 inline void setAll (PluginProcessor& processor, const ParameterValues& values)

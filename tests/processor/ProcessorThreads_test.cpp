@@ -107,7 +107,7 @@ public:
     }
 
 private:
-    TickFlags& flags;  // the test's, so that it outlives this class's own destructor
+    TickFlags& flags; // the test's, so that it outlives this class's own destructor
 };
 } // namespace
 
@@ -115,12 +115,11 @@ TEST (ProcessorThreads, ADestructionOnAnotherThreadWaitsForATimerTickThatIsRunni
 {
     TickFlags flags;
     auto processor = std::make_unique<SlowFirstTick> (flags);
-    processor->prepareToPlay (48000.0, 512);  // starts timer 9
+    processor->prepareToPlay (48000.0, 512); // starts timer 9
 
     std::atomic<bool> tickFinishedFirst { false };
     DispatchingThreads host;
-    host.start ([&]
-    {
+    host.start ([&] {
         while (! flags.inTick.load())
             juce::Thread::sleep (1);
         processor.reset();
@@ -194,8 +193,7 @@ TEST (ProcessorThreads, ARestoreOnAnotherThreadWaitsForATimerTickThatIsRunning)
 
     std::atomic<bool> tickFinishedFirst { false };
     DispatchingThreads host;
-    host.start ([&]
-    {
+    host.start ([&] {
         while (! flags.inTick.load())
             juce::Thread::sleep (1);
         restore (processor, state);

@@ -379,7 +379,8 @@ TEST_P (KeyLinkRestoreTest, SwitchAndLagComeFromTheState)
 
     EXPECT_EQ (processor.isKeyLinkOn(), c.expectedSwitch);
     EXPECT_EQ (PluginProcessorTestAccess::linkLag (processor).load(), c.expectedLag);
-    EXPECT_EQ (processor.getExtra (ids::linkState), juce::String (c.linkState != nullptr ? c.linkState : c.switchBefore ? "1" : "0"));
+    EXPECT_EQ (processor.getExtra (ids::linkState), juce::String (c.linkState != nullptr ? c.linkState : c.switchBefore ? "1"
+                                                                                                                        : "0"));
     EXPECT_EQ (PluginProcessorTestAccess::latencyUpdateRequested (processor).load(), c.linkState != nullptr);
 }
 
@@ -421,8 +422,7 @@ TEST (SavedState, RestoresOffTheMessageThreadSeedTheSlotsOnceWithTheLastNameAndT
     ASSERT_EQ (processor.abSlots().switchTo (0), 2);
     ASSERT_FLOAT_EQ (valueOf (processor, ids::gain), 0.0f);
 
-    const auto stateWithGain = [] (float gain, const char* name)
-    {
+    const auto stateWithGain = [] (float gain, const char* name) {
         juce::XmlElement xml (ids::treeType);
         xml.setAttribute (ids::loadedName, name);
         auto* param = xml.createNewChildElement (ids::param);
@@ -439,8 +439,7 @@ TEST (SavedState, RestoresOffTheMessageThreadSeedTheSlotsOnceWithTheLastNameAndT
     juce::String nameBetween;
     float gainBetween = -1.0f;
     testing_support::DispatchingThreads host;
-    host.start ([&]
-    {
+    host.start ([&] {
         const MessageThreadHold parked (true);
         restore (processor, stateWithGain (5.0f, "One"));
         restore (processor, stateWithGain (7.0f, "Two"));

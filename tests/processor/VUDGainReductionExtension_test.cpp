@@ -122,7 +122,7 @@ TEST (VUDGainReductionExtension, ReferenceCountingCountsNothing)
         EXPECT_EQ (face.addRef(), 1u);
         EXPECT_EQ (face.release(), 1u);
     }
-    EXPECT_EQ (face.release(), 1u);  // one more release than addRef frees nothing
+    EXPECT_EQ (face.release(), 1u); // one more release than addRef frees nothing
 
     EXPECT_DOUBLE_EQ (face.getGainReductionValueInDb(), -2.0);
 }

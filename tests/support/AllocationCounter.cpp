@@ -33,9 +33,9 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment) noexcept
 } // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
-#define V19_COUNT_MALLOC 0
+ #define V19_COUNT_MALLOC 0
 #else
-#define V19_COUNT_MALLOC 1
+ #define V19_COUNT_MALLOC 1
 // glibc's own entry points, so that counting malloc does not change where memory comes from.
 extern "C" void* __libc_malloc (std::size_t);
 extern "C" void* __libc_calloc (std::size_t, std::size_t);
@@ -74,7 +74,14 @@ void* operator new (std::size_t size)
 void* operator new[] (std::size_t size) { return operator new (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return operator new (size); } catch (...) { return nullptr; }
+    try
+    {
+        return operator new (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept { return operator new (size, tag); }
 void* operator new (std::size_t size, std::align_val_t alignment)

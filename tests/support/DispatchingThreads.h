@@ -20,8 +20,7 @@ public:
 
     void start (std::function<void()> work)
     {
-        threads.emplace_back ([this, work = std::move (work)]
-        {
+        threads.emplace_back ([this, work = std::move (work)] {
             work();
             ++finished;
         });

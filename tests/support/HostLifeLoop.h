@@ -26,7 +26,7 @@ public:
     {
         std::atomic<int> lives { 0 };
         std::atomic<int> restores { 0 };
-        std::atomic<int> failures { 0 };  // no instance, an empty saved state, audio not finite
+        std::atomic<int> failures { 0 }; // no instance, an empty saved state, audio not finite
     };
 
     // What the host threads may do at once. LV2 forbids calling instantiate, cleanup, activate,
@@ -56,8 +56,7 @@ public:
         std::mutex instantiation;
         DispatchingThreads threads;
         for (int t = 0; t < hostThreads; ++t)
-            threads.start ([&, end, t]
-            {
+            threads.start ([&, end, t] {
                 HostLifeLoop host (factory, tally, 1234 + t, overlap == Overlap::onlyAudio ? &instantiation : nullptr);
                 host.destroyOnMessageThread = destruction == Destruction::onMessageThread;
                 while ((juce::int32) (end - juce::Time::getMillisecondCounter()) > 0)
@@ -96,7 +95,7 @@ private:
 
         play (*instance, random.nextInt (4));
         moveSomeParameters (*instance);
-        play (*instance, 1);  // LV2 hands parameter changes over with a block
+        play (*instance, 1); // LV2 hands parameter changes over with a block
 
         juce::MemoryBlock own;
         {
@@ -177,7 +176,7 @@ private:
     const Factory& factory;
     Tally& tally;
     juce::Random random;
-    std::mutex* instantiation;  // null: any call may overlap any other
+    std::mutex* instantiation; // null: any call may overlap any other
     bool destroyOnMessageThread = false;
     juce::MemoryBlock carried;
     juce::AudioBuffer<float> buffer { 2, blockSize };

@@ -59,12 +59,12 @@ juce::File writeWavClaiming (const juce::File& file, juce::uint32 claimedFrames)
     writeTag ("WAVE");
     writeTag ("fmt ");
     bytes.writeInt (16);
-    bytes.writeShort (1);         // PCM
-    bytes.writeShort (2);         // channels
-    bytes.writeInt (48000);       // frames per second
-    bytes.writeInt (48000 * 4);   // bytes per second
-    bytes.writeShort (4);         // bytes per frame
-    bytes.writeShort (16);        // bits per sample
+    bytes.writeShort (1);       // PCM
+    bytes.writeShort (2);       // channels
+    bytes.writeInt (48000);     // frames per second
+    bytes.writeInt (48000 * 4); // bytes per second
+    bytes.writeShort (4);       // bytes per frame
+    bytes.writeShort (16);      // bits per sample
     writeTag ("data");
     bytes.writeInt ((int) (claimedFrames * 4u));
     for (int i = 0; i < 64; ++i)
@@ -77,8 +77,7 @@ TEST_F (V19RenderTool, BadInputsExitNonZeroWithOneLineAndNoOutput)
 {
     const auto stereo = [] (const juce::File& f) { return writeSineWav (f.getChildFile ("in.wav"), 2, 48000.0, 4800, 0.25f).getFullPathName(); };
     const auto untouchedInput = writeSineWav (folder.getChildFile ("reference.wav"), 2, 48000.0, 4800, 0.25f);
-    const auto inputLink = [&] (const juce::File& f, bool symbolic)
-    {
+    const auto inputLink = [&] (const juce::File& f, bool symbolic) {
         const auto link = f.getChildFile ("link.wav");
         link.deleteFile();
         const auto target = stereo (f);

@@ -100,8 +100,7 @@ TEST (KeyLinkStress, FiveMembersOnRealThreads)
 
     std::vector<std::thread> threads;
     for (int i = 0; i < members; ++i)
-        threads.emplace_back ([&, i]
-        {
+        threads.emplace_back ([&, i] {
             auto& m = group[(size_t) i];
             for (int chunk = 0; chunk < chunksPerMember; ++chunk)
             {
@@ -120,8 +119,7 @@ TEST (KeyLinkStress, FiveMembersOnRealThreads)
         });
 
     // The message thread: one member's switch goes off and on; everybody's latency follows.
-    threads.emplace_back ([&]
-    {
+    threads.emplace_back ([&] {
         for (int round = 0; ! audioDone.load(); ++round)
         {
             group[3].link.setSwitch (round % 2 == 0, rate);
@@ -138,8 +136,7 @@ TEST (KeyLinkStress, FiveMembersOnRealThreads)
     });
 
     // The timer thread: watchdogs, status flags, readouts and reset requests.
-    threads.emplace_back ([&]
-    {
+    threads.emplace_back ([&] {
         float sink = 0.0f;
         for (int tick = 0; ! audioDone.load(); ++tick)
         {
@@ -148,7 +145,7 @@ TEST (KeyLinkStress, FiveMembersOnRealThreads)
                 if (m.link.watchdogTick (false, false, m.resetAllRequest))
                     m.link.storeEmptyGroupReadouts();
                 sink += m.link.getGroupIntegratedLufs() + (m.link.isLit() ? 1.0f : 0.0f)
-                      + (float) m.link.getPeerCount() + (m.link.hasRateMismatch() ? 1.0f : 0.0f);
+                        + (float) m.link.getPeerCount() + (m.link.hasRateMismatch() ? 1.0f : 0.0f);
             }
             if (tick % 50 == 0)
                 group[(size_t) (tick / 50) % members].resetAllRequest.store (true);
@@ -158,8 +155,7 @@ TEST (KeyLinkStress, FiveMembersOnRealThreads)
     });
 
     // A sixth instance that keeps coming and going, and other instances finding the bus.
-    threads.emplace_back ([&]
-    {
+    threads.emplace_back ([&] {
         while (! audioDone.load())
         {
             auto sameBus = InstanceLinkBus::acquire();
@@ -200,8 +196,7 @@ TEST (KeyLinkStress, ARecordReadSeesWhatItsWriterDidBeforePublishing)
     std::vector<std::thread> readers;
     std::array<int, 3> taken {};
     for (auto& count : taken)
-        readers.emplace_back ([&record, &written, &done, &count]
-        {
+        readers.emplace_back ([&record, &written, &done, &count] {
             while (! done.load())
             {
                 const auto b = record->block.load (std::memory_order_relaxed);

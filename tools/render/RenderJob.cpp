@@ -231,8 +231,7 @@ juce::String parameterTable()
             defaults.add (number + (shown == number ? juce::String() : " (shown as \"" + shown + "\")"));
         }
 
-    const auto widest = [] (const juce::StringArray& column)
-    {
+    const auto widest = [] (const juce::StringArray& column) {
         int width = 0;
         for (const auto& text : column)
             width = std::max (width, text.length());
@@ -270,9 +269,11 @@ juce::String usageText()
            + "\n"
              "Exit codes (nothing is written unless it is 0):\n"
              "  0  done\n"
-             "  " + juce::String (exitCodeFor (Failure::refused))
+             "  "
+           + juce::String (exitCodeFor (Failure::refused))
            + "  an input, state or preset was refused, or a file could not be read or written\n"
-             "  " + juce::String (exitCodeFor (Failure::usage))
+             "  "
+           + juce::String (exitCodeFor (Failure::usage))
            + "  the command line is wrong: an unknown option, parameter or layout, a value outside its\n"
              "     range, or OUT.wav or --state-out naming the input";
 }
@@ -331,8 +332,9 @@ ParsedArguments parseArguments (const juce::StringArray& args)
             else if (arg == "--preset" || arg == "--state-in" || arg == "--state-out")
             {
                 const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (value);
-                auto& target = arg == "--preset" ? parsed.options.preset
-                             : arg == "--state-in" ? parsed.options.stateIn : parsed.options.stateOut;
+                auto& target = arg == "--preset"     ? parsed.options.preset
+                               : arg == "--state-in" ? parsed.options.stateIn
+                                                     : parsed.options.stateOut;
                 target = file;
             }
             else
@@ -409,7 +411,7 @@ Result run (const Options& options)
         return refused ("no accepted layout has " + juce::String (channels) + " channels");
     if (layout.size() != channels)
         return usageError ("layout " + options.layoutName + " has " + juce::String (layout.size()) + " channels, the file "
-                         + juce::String (channels));
+                           + juce::String (channels));
 
     if (reader->lengthInSamples > (juce::int64) std::numeric_limits<int>::max() / 2)
         return refused ("\"" + inPath + "\" is too long");

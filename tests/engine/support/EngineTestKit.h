@@ -45,7 +45,10 @@ struct FakeHost final : EngineHost
 struct ManualClock
 {
     double now = 1000.0;
-    MillisecondClock function() { return [this] { return now; }; }
+    MillisecondClock function()
+    {
+        return [this] { return now; };
+    }
 };
 
 // An engine with its own cache and host, lanes bound, run against a clock that keeps perfect
