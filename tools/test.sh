@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: first the normal build, then once more in a build
+# Checks that every C++ file is formatted as .clang-format says (tools/check-format.sh), then
+# builds everything and runs every test: first the normal build, then once more in a build
 # with -fsanitize=address,undefined, then the Key Link and the processor's life-cycle stress
 # tests in a ThreadSanitizer build of what they need (tests/tsan/).
 #
@@ -38,6 +39,9 @@ configure_and_test () {
     cmake --build "$folder" --parallel "$jobs"
     ctest --test-dir "$folder" --output-on-failure --parallel "$jobs" --no-tests=error
 }
+
+echo "== format =="
+bash tools/check-format.sh
 
 echo "== normal build =="
 configure_and_test build -DCMAKE_BUILD_TYPE=RelWithDebInfo
