@@ -28,18 +28,17 @@ bool isSaveKey (const juce::KeyPress& key, bool shift)
     return held == wanted && (c == 's' || code == 's' || code == 'S');
 }
 
-// The preset list takes the focus with a row selected (the first when none was).
-void focusPresetList (QMBankBrowser& browser)
-{
-    if (browser.presetList.getSelectedRow() < 0 && browser.getNumRows() > 0)
-        browser.presetList.selectRow (0);
-    browser.presetList.grabKeyboardFocus();
-    browser.foldersClickedLast = false;
-    browser.describeRow (browser.presetList.getSelectedRow());
-}
-
 bool takesPart (const juce::Component& c) { return c.isVisible() && c.isEnabled(); }
 } // namespace
+
+void QMBankBrowser::focusPresetList (bool selectFirstIfNone)
+{
+    if (selectFirstIfNone && presetList.getSelectedRow() < 0 && getNumRows() > 0)
+        presetList.selectRow (0);
+    presetList.grabKeyboardFocus();
+    foldersClickedLast = false;
+    describeRow (presetList.getSelectedRow());
+}
 
 bool QMBankBrowser::keyPressed (const juce::KeyPress& key) { return handleKey (key, nullptr); }
 
@@ -93,7 +92,7 @@ bool QMBankBrowser::handleKey (const juce::KeyPress& key, juce::Component* sourc
     {
         if (isEnter (key) || key.getKeyCode() == juce::KeyPress::downKey)
         {
-            focusPresetList (*this);
+            focusPresetList (true);
             return true;
         }
         if (isEscape (key))
@@ -162,7 +161,7 @@ bool QMBankBrowser::handleKey (const juce::KeyPress& key, juce::Component* sourc
 
     if (source == &folderList && (key.getKeyCode() == juce::KeyPress::rightKey || isEnter (key)))
     {
-        focusPresetList (*this);
+        focusPresetList (true);
         if (const auto row = presetList.getSelectedRow(); row >= 0)
             loadRow (row, false);
         else

@@ -99,7 +99,7 @@ juce::String fitTextToSentence (const juce::String& text, const std::function<bo
 
 juce::String skipNotice (const juce::String& path)
 {
-    return "Skipped \"" + displayNameOf (path) + "\". " + QMBankBrowser::loadFailureText (path, "nothing loaded from it");
+    return "Skipped \"" + displayNameOf (path) + "\". " + loadFailureText (path, "nothing loaded from it");
 }
 
 void QMBankBrowser::loadRow (int row, bool closeAfter)

@@ -11,18 +11,17 @@ namespace
 const juce::String nothingMovedEnding { "Nothing was moved." };
 const juce::String bankTopLabel { "the top of the bank" };
 const juce::String destinationGoneText { "That folder is no longer in the bank. Nothing was moved." };
+} // namespace
 
-// False, reported and with the lists re-read, when the drop's folder row is gone meanwhile.
-bool destinationStillListed (QMBankBrowser& browser, int destIndex)
+bool QMBankBrowser::destinationStillListed (int destIndex)
 {
-    if (juce::isPositiveAndBelow (destIndex, browser.folderPaths.size()))
+    if (juce::isPositiveAndBelow (destIndex, folderPaths.size()))
         return true;
 
-    browser.showStatus (destinationGoneText);
-    browser.refreshAll();
+    showStatus (destinationGoneText);
+    refreshAll();
     return false;
 }
-} // namespace
 
 void QMBankBrowser::handleDrop (const juce::String& description, int row)
 {
@@ -103,7 +102,7 @@ void QMBankBrowser::moveFolder (const juce::String& folderPath, int destIndex)
         return;
     }
 
-    if (! destinationStillListed (*this, destIndex))
+    if (! destinationStillListed (destIndex))
         return;
 
     const auto destination = folderPaths[destIndex];
@@ -167,7 +166,7 @@ void QMBankBrowser::movePreset (const juce::String& presetPath, int destIndex)
         return;
     }
 
-    if (! destinationStillListed (*this, destIndex))
+    if (! destinationStillListed (destIndex))
         return;
 
     const auto destination = folderPaths[destIndex];

@@ -14,20 +14,6 @@
 
 namespace
 {
-// The folder a folder-list RENAME or DELETE (`verb`) acts on; empty, with the reason shown,
-// when the list shows a view or the bank itself.
-juce::String chosenFolderFor (QMBankBrowser& browser, const juce::String& verb)
-{
-    if (browser.viewMode != 0)
-        browser.showStatus (browser.categoryTitle() + " is a view, not a folder. Click a preset to " + verb
-                            + " it, or pick a folder on the left.");
-    else if (browser.currentFolderIndex < 1 || browser.currentFolderIndex >= browser.folderPaths.size())
-        browser.showStatus ("That is the preset bank itself, not a folder. Select a folder to " + verb + " it.");
-    else
-        return browser.folderPaths[browser.currentFolderIndex];
-    return {};
-}
-
 // Another file in the target's folder already has the target's name, ignoring case (so the
 // bank stays usable where names ignore case). `self`, the file being renamed, does not count:
 // a change of letter case only is refused just when a second file holds the new spelling.
@@ -50,13 +36,25 @@ bool nameTakenByAnotherFile (const juce::String& target, const juce::String& sel
 }
 } // namespace
 
+juce::String QMBankBrowser::chosenFolderFor (const juce::String& verb)
+{
+    if (viewMode != 0)
+        showStatus (categoryTitle() + " is a view, not a folder. Click a preset to " + verb
+                    + " it, or pick a folder on the left.");
+    else if (currentFolderIndex < 1 || currentFolderIndex >= folderPaths.size())
+        showStatus ("That is the preset bank itself, not a folder. Select a folder to " + verb + " it.");
+    else
+        return folderPaths[currentFolderIndex];
+    return {};
+}
+
 void QMBankBrowser::renameSelected()
 {
     const auto path = selectedPresetPath();
 
     if (foldersClickedLast && path.isEmpty())
     {
-        if (const auto folder = chosenFolderFor (*this, "rename"); folder.isNotEmpty())
+        if (const auto folder = chosenFolderFor ("rename"); folder.isNotEmpty())
             openRenameFolderPanel (folder);
         return;
     }
@@ -279,7 +277,7 @@ void QMBankBrowser::deleteSelected()
 {
     if (foldersClickedLast)
     {
-        if (const auto folder = chosenFolderFor (*this, "delete"); folder.isNotEmpty())
+        if (const auto folder = chosenFolderFor ("delete"); folder.isNotEmpty())
             confirmDeleteFolder (folder);
         return;
     }

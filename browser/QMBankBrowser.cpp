@@ -613,7 +613,7 @@ juce::String QMBankBrowser::savePanelFieldHint() const
     return {};
 }
 
-juce::String QMBankBrowser::loadFailureText (const juce::String& path, const juce::String& what)
+juce::String loadFailureText (const juce::String& path, const juce::String& what)
 {
     if (path.isNotEmpty() && pathKind (path) == PathKind::file)
         return "Could not read that file.";

@@ -41,8 +41,9 @@ struct BankTagCount
 // back. The file work lives in presets/ (Favourites, BankIndex, BankListing); the methods here
 // only keep the lists and views in step with it.
 //
-// Message thread only, except pollThread's pass. The members are public because the bank
-// operations, the editor and the tests work on them directly.
+// Message thread only, except pollThread's pass. Its public face is what the editor, the preset
+// bar's feeds, the outside catcher and the index delivery use; the rest is its own, and tests
+// reach it through one seam, QMBankBrowserTestAccess (tests/browser/QMBankBrowserTestAccess.h).
 class QMBankBrowser : public juce::Component,
                       public juce::DragAndDropContainer,
                       public juce::Timer,
@@ -92,10 +93,39 @@ public:
     void parentHierarchyChanged() override;
     void parentSizeChanged() override;
 
-    // Pushes the current palette into the look-and-feels and the children's colours.
-    void applyThemeColours();
     // What the editor runs on the browser after a theme change.
     void applyThemeAndRepaint();
+
+    // Re-reads the folders, the favourites and the current view from disk, keeping the view,
+    // the folder (by path; the root when it is gone) and the selected preset (by path).
+    void refreshAll();
+    // The preset bar's arrows (-1 previous, +1 next): the whole bank in the folder view, the
+    // listed presets in Favorites and Search; unreadable presets are skipped and named.
+    void step (int direction);
+    // The loaded preset's name as the browser reports it; the editor's A/B switch sets it.
+    void setHeaderName (const juce::String& name) { headerName = name; }
+    // Installs a finished pass (message thread; IndexDeliveryMessage calls it).
+    void installIndex (std::uint64_t fingerprint, std::shared_ptr<const BankIndex> index, int passTombstoneGeneration);
+
+    // The keys (handleKey with no source) and, while a panel is open, the key-state changes,
+    // which stop here.
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool keyStateChanged (bool isKeyDown) override;
+
+    // Editor feeds (called only when set).
+    std::function<void (const juce::String&)> onPresetLoaded; // loading, SAVE and SAVE AS: headerName
+    std::function<void (const juce::String&)> onNameChanged;  // RENAME of the loaded preset: headerName
+    std::function<void (const juce::String&)> onStatus;       // showStatus while hidden
+    std::function<bool (const juce::String&)> fitsStatusLine;
+    std::function<bool()> tooltipsEnabled; // help texts on; empty counts as on
+
+private:
+    friend struct QMBankBrowserTestAccess; // tests/browser: the one seam tests reach inside through
+    friend class FolderListModel;          // the folder list's model (QMBankBrowser::CatModel)
+    friend void deliverIndex (const BankIndexMessage&);
+
+    // Pushes the current palette into the look-and-feels and the children's colours.
+    void applyThemeColours();
     // The box of the hint line, in browser coordinates.
     juce::Rectangle<int> hintLineBox() const;
     // The text the hint line shows: the status, else the hover hint, else the row's
@@ -106,9 +136,6 @@ public:
 
     // Lists and views ------------------------------------------------------------------------
 
-    // Re-reads the folders, the favourites and the current view from disk, keeping the view,
-    // the folder (by path; the root when it is gone) and the selected preset (by path).
-    void refreshAll();
     // Folder view of folderPaths[index]; nothing for an index outside the list.
     void showFolder (int folderIndex);
     void showFavourites();
@@ -154,8 +181,6 @@ public:
     // A preset's hover text: from the index when its entry is current, otherwise read from
     // the file once per file time.
     juce::String presetHoverText (const juce::String& path);
-    // "Could not read that file." when a file is at `path`; else "Moved or vanished; <what>.".
-    static juce::String loadFailureText (const juce::String& path, const juce::String& what);
 
     // Panels ---------------------------------------------------------------------------------
 
@@ -180,7 +205,6 @@ public:
     // After the loaded preset was deleted: the processor forgets it (remembering the path and
     // name), and every preset bar in the window checks its file at once.
     void setLoadedPresetAndNotifyBars (const juce::String& path, const juce::String& name);
-    void setHeaderName (const juce::String& name) { headerName = name; }
 
     // Saving ---------------------------------------------------------------------------------
     // SAVE, SAVE AS and the start-up Default. Each ends with at most one showStatus; a refused
@@ -251,8 +275,6 @@ public:
     // Moves the preset to the Trash and forgets it everywhere.
     void deletePresetConfirmed (const juce::String& path);
 
-    // Bank index -----------------------------------------------------------------------------
-
     // Loading and stepping -------------------------------------------------------------------
 
     // Loads preset row `row` (nothing outside the list): Back point, values, the loaded
@@ -261,9 +283,6 @@ public:
     void loadRow (int row, bool closeAfter);
     // "Select a preset first." or, with an empty list, "No preset here to load.".
     juce::String noSelectionText() const;
-    // The preset bar's arrows (-1 previous, +1 next): the whole bank in the folder view, the
-    // listed presets in Favorites and Search; unreadable presets are skipped and named.
-    void step (int direction);
     void stepWholeBank (int direction);
     // Every preset of the bank in folder order, rebuilt only when the folder fingerprint moved.
     juce::StringArray allPresetsInOrder();
@@ -283,8 +302,6 @@ public:
 
     // The 250 ms tick while open; tests call it directly.
     void timerCallback() override;
-    // Installs a finished pass (message thread; IndexDeliveryMessage calls it).
-    void installIndex (std::uint64_t fingerprint, std::shared_ptr<const BankIndex> index, int passTombstoneGeneration);
 
     // Folder operations, moves and tags ----------------------------------------------------
     // Each re-checks the disk, changes it with one operation, brings every record naming the
@@ -344,13 +361,6 @@ public:
     void listBoxItemDoubleClicked (int row, const juce::MouseEvent&) override;
     juce::var getDragSourceDescription (const juce::SparseSet<int>& rows) override;
 
-    // Editor feeds (called only when set).
-    std::function<void (const juce::String&)> onPresetLoaded; // loading, SAVE and SAVE AS: headerName
-    std::function<void (const juce::String&)> onNameChanged;  // RENAME of the loaded preset: headerName
-    std::function<void (const juce::String&)> onStatus;       // showStatus while hidden
-    std::function<bool (const juce::String&)> fitsStatusLine;
-    std::function<bool()> tooltipsEnabled; // help texts on; empty counts as on
-
     // Context menus, keys and focus, the panels' backdrop -----------------------------------
     // (BrowserContextMenus.cpp, BrowserKeyboard.cpp, BrowserPanelHooks.cpp). Message thread.
 
@@ -371,9 +381,6 @@ public:
 
     // The key tables; `source` is searchBox, folderList or presetList, null for the browser.
     bool handleKey (const juce::KeyPress& key, juce::Component* source);
-    bool keyPressed (const juce::KeyPress& key) override;
-    // While a panel is open, key-state changes stop here.
-    bool keyStateChanged (bool isKeyDown) override;
     // Tab order inside the open panel; null when none is open or nothing can take the focus.
     juce::Component* nextFocusInPanel (juce::Component* current, bool forward);
     // Gives the focus back to the child that had it before a panel opened (else the presets).
@@ -472,7 +479,6 @@ public:
 
     FingerprintThread pollThread; // last: destroyed first
 
-private:
     // Stepping: the first target after `cur` (or from the remembered neighbours when it is -1),
     // and the walk from there that loads the first readable preset or says why none was.
     int walkStart (int cur, int direction, const juce::StringArray& list, bool lastMatch) const;
@@ -480,6 +486,18 @@ private:
                         const std::function<bool (int)>& load, const juce::String& noneReadable);
 
     void startPollPass();
+
+    // The folder a folder-list RENAME or DELETE (`verb`) acts on; empty, with the reason shown,
+    // when the list shows a view or the bank itself.
+    juce::String chosenFolderFor (const juce::String& verb);
+    // False, reported and with the lists re-read, when a drop's folder row is gone meanwhile.
+    bool destinationStillListed (int destIndex);
+    // Shows a rule's refusal (if any) as a status line; true when the rule accepted.
+    bool acceptedOrReported (const juce::String& refusal);
+    // The preset list takes the focus with a row selected (the first when none was and asked).
+    void focusPresetList (bool selectFirstIfNone);
+    // The TAGS menu's result, for the preset and the tags the menu was built with.
+    std::function<void (int)> tagsMenuCallback (const juce::String& presetPath, const juce::StringArray& menuTags);
     void selectPresetRowIgnoringCase (const juce::String& path, bool scrollIntoView);
     juce::String hoverHintForControls() const;
     juce::String savePanelFieldHint() const;
@@ -491,6 +509,9 @@ private:
 // whole words (without a trailing ",", ";" or ":"), else the first word. Unchanged when it fits
 // or there is no `fits`.
 juce::String fitTextToSentence (const juce::String& text, const std::function<bool (const juce::String&)>& fits);
+
+// "Could not read that file." when a file is at `path`; else "Moved or vanished; <what>.".
+juce::String loadFailureText (const juce::String& path, const juce::String& what);
 
 // The notice for a preset that stepping skipped: its name in double quotes and why nothing
 // was loaded from it.

@@ -66,22 +66,21 @@ void QMBankBrowser::rememberFocusedChild()
     focusBeforePanel = focused;
 }
 
-// Shows a rule's refusal (if any) as a status line; true when the rule accepted.
-static bool acceptedOrReported (QMBankBrowser& browser, const juce::String& refusal)
+bool QMBankBrowser::acceptedOrReported (const juce::String& refusal)
 {
     if (refusal.isNotEmpty())
-        browser.showStatus (capitaliseFirstLetter (refusal));
+        showStatus (capitaliseFirstLetter (refusal));
     return refusal.isEmpty();
 }
 
 bool QMBankBrowser::checkTagsOrReport (const juce::String& tagsText)
 {
-    return acceptedOrReported (*this, validateTagList (tagsText));
+    return acceptedOrReported (validateTagList (tagsText));
 }
 
 bool QMBankBrowser::checkDescriptionOrReport (const juce::String& text)
 {
-    return acceptedOrReported (*this, validateDescriptionLength (text));
+    return acceptedOrReported (validateDescriptionLength (text));
 }
 
 juce::int64 fileModificationTimeMs (const juce::String& path)

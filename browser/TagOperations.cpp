@@ -36,15 +36,6 @@ PresetFile::Visitor setTagsOnlyVisitor (const juce::StringArray& tags)
         return true;
     };
 }
-
-std::function<void (int)> tagsMenuCallback (QMBankBrowser& browser, const juce::String& presetPath,
-                                            const juce::StringArray& menuTags)
-{
-    return [context = TagsMenuContext { &browser, presetPath, menuTags }] (int id) {
-        if (auto* b = context.browser.getComponent())
-            b->tagsMenuResult (context.presetPath, context.menuTags, id);
-    };
-}
 } // namespace
 
 struct QMBankBrowser::TagsMenuBuild
@@ -54,6 +45,14 @@ struct QMBankBrowser::TagsMenuBuild
     std::map<juce::String, int> countOfKey;
     std::set<juce::String> shownKeys;
 };
+
+std::function<void (int)> QMBankBrowser::tagsMenuCallback (const juce::String& presetPath, const juce::StringArray& menuTags)
+{
+    return [context = TagsMenuContext { this, presetPath, menuTags }] (int id) {
+        if (auto* b = context.browser.getComponent())
+            b->tagsMenuResult (context.presetPath, context.menuTags, id);
+    };
+}
 
 bool tagCountGreater (const BankTagCount& a, const BankTagCount& b)
 {
@@ -87,7 +86,7 @@ void QMBankBrowser::onTagsButton()
     if (auto* host = dynamic_cast<juce::Component*> (findParentComponentOfClass<InlineMenuHost>()))
         position = host->getLocalPoint (&tagsButton, juce::Point<int> (0, tagsButton.getHeight()));
 
-    showEditorInlineMenu (position, std::move (items), tagsMenuCallback (*this, presetPath, menuTags));
+    showEditorInlineMenu (position, std::move (items), tagsMenuCallback (presetPath, menuTags));
 }
 
 void QMBankBrowser::showTagsMenu (const juce::String& presetPath, juce::Point<int> position)
@@ -95,7 +94,7 @@ void QMBankBrowser::showTagsMenu (const juce::String& presetPath, juce::Point<in
     std::vector<InlineMenuItem> items;
     juce::StringArray menuTags;
     buildTagsMenu (presetPath, items, menuTags);
-    showEditorInlineMenu (position, std::move (items), tagsMenuCallback (*this, presetPath, menuTags));
+    showEditorInlineMenu (position, std::move (items), tagsMenuCallback (presetPath, menuTags));
 }
 
 void QMBankBrowser::collectBankTags (std::vector<BankTagCount>& tags, juce::StringArray& displayTexts) const

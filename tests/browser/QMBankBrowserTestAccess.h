@@ -1,0 +1,176 @@
+#pragma once
+
+// The one seam through which tests reach inside a browser: its children and panels, the
+// operations its buttons, menus, keys and lists call, its timer and the poll thread, and the
+// state they check. `browser.showFolder (...)`.
+
+#include "browser/QMBankBrowser.h"
+
+#include <utility>
+
+struct QMBankBrowserTestAccess
+{
+    QMBankBrowser& browser;
+
+    // Children and panels
+    CatListBox& folderList() { return browser.folderList; }
+    BrowserListBox& presetList() { return browser.presetList; }
+    QMBankBrowser::CatModel& catModel() { return browser.catModel; }
+    HoldToMenu& presetListHold() { return browser.presetListHold; }
+    SearchEditor& searchBox() { return browser.searchBox; }
+    juce::TextButton& tagsButton() { return browser.tagsButton; }
+    juce::TextButton& starButton() { return browser.starButton; }
+    juce::Label& countLabel() { return browser.countLabel; }
+    juce::TextButton& newFolderButton() { return browser.newFolderButton; }
+    juce::TextButton& saveButton() { return browser.saveButton; }
+    juce::TextButton& saveAsButton() { return browser.saveAsButton; }
+    juce::TextButton& renameButton() { return browser.renameButton; }
+    juce::TextButton& deleteButton() { return browser.deleteButton; }
+    juce::TextButton& closeButton() { return browser.closeButton; }
+    QMBankBrowser::SavePanel& savePanel() { return browser.savePanel; }
+    QMBankBrowser::WarningInlinePanel& warningPanel() { return browser.warningPanel; }
+    QMBankBrowser::SaveScrim& saveScrim() { return browser.saveScrim; }
+    QMBankBrowser::OutsideCatcher& outsideCatcher() { return browser.outsideCatcher; }
+    BrowserLAF& browserLaf() { return browser.browserLaf; }
+
+    // Look, hint line and status
+    void applyThemeColours() { browser.applyThemeColours(); }
+    juce::Rectangle<int> hintLineBox() const { return browser.hintLineBox(); }
+    juce::String hintLineText() const { return browser.hintLineText(); }
+    bool hitTestPresetName (juce::Point<int> position) const { return browser.hitTestPresetName (position); }
+    void showStatus (const juce::String& text) { browser.showStatus (text); }
+    juce::String statusHintText() const { return browser.statusHintText(); }
+    void updateSavePanelHint() { browser.updateSavePanelHint(); }
+    juce::String presetHoverText (const juce::String& path) { return browser.presetHoverText (path); }
+    juce::String& statusText() { return browser.statusText; }
+    juce::uint32& statusUntilMs() { return browser.statusUntilMs; }
+    juce::String& hoverHint() { return browser.hoverHint; }
+    juce::String& rowHint() { return browser.rowHint; }
+
+    // Lists and views
+    void showFolder (int folderIndex) { browser.showFolder (folderIndex); }
+    void showFavourites() { browser.showFavourites(); }
+    void showSearchResults() { browser.showSearchResults(); }
+    void clearSearch() { browser.clearSearch(); }
+    void reloadFavourites() { browser.reloadFavourites(); }
+    juce::String categoryTitle() const { return browser.categoryTitle(); }
+    int folderIndexOf (const juce::String& folderPath) const { return browser.folderIndexOf (folderPath); }
+    int folderDepth (int folderIndex) const { return browser.folderDepth (folderIndex); }
+    juce::String folderDisplayName (int folderIndex) const { return browser.folderDisplayName (folderIndex); }
+    bool selectFolderOf (const juce::String& presetPath) { return browser.selectFolderOf (presetPath); }
+    bool revealPath (const juce::String& presetPath) { return browser.revealPath (presetPath); }
+    void describeRow (int row) { browser.describeRow (row); }
+    juce::String selectedPresetPath() const { return browser.selectedPresetPath(); }
+    void triggerAsyncRefresh() { browser.triggerAsyncRefresh(); }
+    bool isRowStarred (int row) const { return browser.isRowStarred (row); }
+    void toggleStarAtRow (int row) { browser.toggleStarAtRow (row); }
+    static juce::Rectangle<int> starBox (int rowHeight) { return QMBankBrowser::starBox (rowHeight); }
+
+    int& viewMode() { return browser.viewMode; }
+    juce::StringArray& folderPaths() { return browser.folderPaths; }
+    juce::StringArray& shownPresetPaths() { return browser.shownPresetPaths; }
+    int& currentFolderIndex() { return browser.currentFolderIndex; }
+    juce::StringArray& favouriteKeys() { return browser.favouriteKeys; }
+    bool& bankRootPresent() { return browser.bankRootPresent; }
+    int& searchMatchCount() { return browser.searchMatchCount; }
+    bool& foldersClickedLast() { return browser.foldersClickedLast; }
+    int& dropHighlightRow() { return browser.dropHighlightRow; }
+    bool& selectedWithMouseDown() { return browser.selectedWithMouseDown; }
+    juce::int64& selectionPressTime() { return browser.selectionPressTime; }
+
+    // The preset list's model
+    int getNumRows() { return browser.getNumRows(); }
+    void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
+    {
+        browser.paintListBoxItem (row, g, width, height, selected);
+    }
+    void listBoxItemClicked (int row, const juce::MouseEvent& e) { browser.listBoxItemClicked (row, e); }
+    void listBoxItemDoubleClicked (int row, const juce::MouseEvent& e) { browser.listBoxItemDoubleClicked (row, e); }
+    void backgroundClicked (const juce::MouseEvent& e) { browser.backgroundClicked (e); }
+    juce::var getDragSourceDescription (const juce::SparseSet<int>& rows) { return browser.getDragSourceDescription (rows); }
+
+    // Loading and stepping
+    void loadRow (int row, bool closeAfter) { browser.loadRow (row, closeAfter); }
+    juce::String noSelectionText() const { return browser.noSelectionText(); }
+    juce::StringArray allPresetsInOrder() { return browser.allPresetsInOrder(); }
+    juce::String& headerName() { return browser.headerName; }
+    juce::String& walkKey() { return browser.walkKey; }
+    juce::String& previousPresetPath() { return browser.previousPresetPath; }
+    juce::String& nextPresetPath() { return browser.nextPresetPath; }
+
+    // The panels
+    void setSavePanelNameLabel() { browser.setSavePanelNameLabel(); }
+    void askToConfirm (const juce::String& text, std::function<void()> onConfirm)
+    {
+        browser.askToConfirm (text, std::move (onConfirm));
+    }
+    bool checkTagsOrReport (const juce::String& tagsText) { return browser.checkTagsOrReport (tagsText); }
+    bool checkDescriptionOrReport (const juce::String& text) { return browser.checkDescriptionOrReport (text); }
+    bool& renamePresetMode() { return browser.renamePresetMode; }
+    bool& editDescriptionMode() { return browser.editDescriptionMode; }
+    bool& folderPanelMode() { return browser.folderPanelMode; }
+    juce::String& folderBeingRenamed() { return browser.folderBeingRenamed; }
+    juce::String& newFolderParent() { return browser.newFolderParent; }
+
+    // The bank operations
+    void openSavePanel (bool isSaveAs) { browser.openSavePanel (isSaveAs); }
+    void saveAsStartupDefault() { browser.saveAsStartupDefault(); }
+    void renameSelected() { browser.renameSelected(); }
+    void editDescriptionAndTags() { browser.editDescriptionAndTags(); }
+    void deleteSelected() { browser.deleteSelected(); }
+    void deletePresetConfirmed (const juce::String& path) { browser.deletePresetConfirmed (path); }
+    void newFolder() { browser.newFolder(); }
+    void openRenameFolderPanel (const juce::String& folderPath) { browser.openRenameFolderPanel (folderPath); }
+    void confirmDeleteFolder (const juce::String& folderPath) { browser.confirmDeleteFolder (folderPath); }
+    void deleteFolderConfirmed (const juce::String& folderPath) { browser.deleteFolderConfirmed (folderPath); }
+    void handleDrop (const juce::String& description, int row) { browser.handleDrop (description, row); }
+    void moveFolder (const juce::String& folderPath, int destIndex) { browser.moveFolder (folderPath, destIndex); }
+    void movePreset (const juce::String& presetPath, int destIndex) { browser.movePreset (presetPath, destIndex); }
+    void setLoadedPresetAndNotifyBars (const juce::String& path, const juce::String& name)
+    {
+        browser.setLoadedPresetAndNotifyBars (path, name);
+    }
+    void forgetFile (const juce::String& path) { browser.forgetFile (path); }
+    void forgetFolderPrefix (const juce::String& folderPath) { browser.forgetFolderPrefix (folderPath); }
+
+    // Tags and menus
+    void onTagsButton() { browser.onTagsButton(); }
+    void showTagsMenu (const juce::String& presetPath, juce::Point<int> position)
+    {
+        browser.showTagsMenu (presetPath, position);
+    }
+    void buildTagsMenu (const juce::String& presetPath, std::vector<InlineMenuItem>& items, juce::StringArray& menuTags)
+    {
+        browser.buildTagsMenu (presetPath, items, menuTags);
+    }
+    void collectBankTags (std::vector<BankTagCount>& tags, juce::StringArray& displayTexts) const
+    {
+        browser.collectBankTags (tags, displayTexts);
+    }
+    void tagsMenuResult (const juce::String& presetPath, const juce::StringArray& menuTags, int id)
+    {
+        browser.tagsMenuResult (presetPath, menuTags, id);
+    }
+    void toggleTag (const juce::String& presetPath, const juce::String& tag) { browser.toggleTag (presetPath, tag); }
+    void showEditorInlineMenu (juce::Point<int> position, std::vector<InlineMenuItem> items,
+                               std::function<void (int)> onResult)
+    {
+        browser.showEditorInlineMenu (position, std::move (items), std::move (onResult));
+    }
+
+    // Keys
+    bool handleKey (const juce::KeyPress& key, juce::Component* source) { return browser.handleKey (key, source); }
+
+    // The timer, the poll thread and the installed index
+    void timerCallback() { browser.timerCallback(); }
+    QMBankBrowser::FingerprintThread& pollThread() { return browser.pollThread; }
+    std::shared_ptr<const BankIndex>& bankIndex() { return browser.bankIndex; }
+    std::unordered_set<juce::String>& removedFiles() { return browser.removedFiles; }
+    std::vector<juce::String>& removedFolderPrefixes() { return browser.removedFolderPrefixes; }
+    int& tombstoneGeneration() { return browser.tombstoneGeneration; }
+    int& refreshGeneration() { return browser.refreshGeneration; }
+    int& unreadCount() { return browser.unreadCount; }
+    int& pendingRefreshGeneration() { return browser.pendingRefreshGeneration; }
+};
+
+inline QMBankBrowserTestAccess inside (QMBankBrowser& browser) { return { browser }; }
