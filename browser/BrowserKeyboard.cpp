@@ -36,7 +36,7 @@ void QMBankBrowser::focusPresetList (bool selectFirstIfNone)
     if (selectFirstIfNone && presetList.getSelectedRow() < 0 && getNumRows() > 0)
         presetList.selectRow (0);
     presetList.grabKeyboardFocus();
-    foldersClickedLast = false;
+    view.setFoldersClickedLast (false);
     describeRow (presetList.getSelectedRow());
 }
 
@@ -119,9 +119,9 @@ bool QMBankBrowser::handleKey (const juce::KeyPress& key, juce::Component* sourc
     if (isDelete (key))
     {
         if (source == &folderList)
-            foldersClickedLast = true;
+            view.setFoldersClickedLast (true);
         else if (source == &presetList)
-            foldersClickedLast = shownPresetPaths.isEmpty(); // an empty list deletes its folder
+            view.setFoldersClickedLast (view.shownPresetPaths().isEmpty()); // an empty list deletes its folder
         deleteSelected();
         return true;
     }
@@ -131,7 +131,7 @@ bool QMBankBrowser::handleKey (const juce::KeyPress& key, juce::Component* sourc
         const auto row = presetList.getSelectedRow();
         if (key.getKeyCode() == juce::KeyPress::upKey)
         {
-            if (viewMode == 2 && (row == 0 || getNumRows() == 0))
+            if (view.isSearchView() && (row == 0 || getNumRows() == 0))
             {
                 searchBox.grabKeyboardFocus();
                 return true;
@@ -149,10 +149,9 @@ bool QMBankBrowser::handleKey (const juce::KeyPress& key, juce::Component* sourc
         if (key.getKeyCode() == juce::KeyPress::leftKey)
         {
             if (folderList.getSelectedRow() < 0)
-                folderList.selectRow (viewMode == 1 ? 0 : viewMode == 2 ? 1
-                                                                        : currentFolderIndex + 2);
+                folderList.selectRow (view.folderRowOfView());
             folderList.grabKeyboardFocus();
-            foldersClickedLast = true;
+            view.setFoldersClickedLast (true);
             presetList.deselectAllRows();
             return true;
         }

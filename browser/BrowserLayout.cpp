@@ -163,7 +163,7 @@ bool QMBankBrowser::hitTestPresetName (juce::Point<int> position) const
 {
     if (! hintLineBox().contains (position) || isPanelOpen() || (statusUntilMs != 0 && statusText.isNotEmpty()))
         return false;
-    return hoverHint.isEmpty() && juce::isPositiveAndBelow (presetList.getSelectedRow(), shownPresetPaths.size());
+    return hoverHint.isEmpty() && view.isListedRow (presetList.getSelectedRow());
 }
 
 void QMBankBrowser::mouseMove (const juce::MouseEvent& e)
@@ -178,7 +178,7 @@ void QMBankBrowser::mouseUp (const juce::MouseEvent& e)
 {
     if (e.eventComponent != this || ! hitTestPresetName (e.getPosition()))
         return;
-    foldersClickedLast = false;
+    view.setFoldersClickedLast (false);
     renameSelected();
 }
 

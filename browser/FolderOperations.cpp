@@ -27,7 +27,7 @@ juce::String counted (int count, const juce::String& word)
 
 void QMBankBrowser::newFolder()
 {
-    if (viewMode != 0)
+    if (! view.isFolderView())
     {
         showStatus ("Pick a folder on the left first; " + categoryTitle()
                     + " is a view, not a place a folder can go inside.");
@@ -38,11 +38,11 @@ void QMBankBrowser::newFolder()
     folderPanelMode = true;
 
     // Unsigned, so a negative index counts as outside the list.
-    newFolderParent = (unsigned) currentFolderIndex < (unsigned) folderPaths.size() ? folderPaths[currentFolderIndex]
-                                                                                    : juce::String();
+    newFolderParent = (unsigned) view.currentFolderIndex() < (unsigned) view.folderPaths().size() ? view.folderPaths()[view.currentFolderIndex()]
+                                                                                                  : juce::String();
 
-    const auto where = currentFolderIndex == 0 ? juce::String ("the top of the bank")
-                                               : inQuotes (folderDisplayName (currentFolderIndex));
+    const auto where = view.currentFolderIndex() == 0 ? juce::String ("the top of the bank")
+                                                      : inQuotes (folderDisplayName (view.currentFolderIndex()));
     savePanel.setNameLabel ("The new folder goes inside " + where
                             + ". Right-click a folder to create one inside that folder instead.");
 
@@ -91,8 +91,8 @@ void QMBankBrowser::commitFolderName()
     const auto target = juce::File (parent).getChildFile (name).getFullPathName();
 
     const auto selectFolder = [this] (const juce::String& folder) {
-        for (int i = 0; i < folderPaths.size(); ++i)
-            if (folderPaths[i].equalsIgnoreCase (folder))
+        for (int i = 0; i < view.folderPaths().size(); ++i)
+            if (view.folderPaths()[i].equalsIgnoreCase (folder))
             {
                 showFolder (i);
                 folderList.selectRow (i + 2);
@@ -227,8 +227,8 @@ void QMBankBrowser::deleteFolderConfirmed (juce::String folderPath)
 {
     const auto showParent = [this, &folderPath] {
         const auto parentIndex = folderIndexOf (parentOf (folderPath));
-        currentFolderIndex = parentIndex > 0 ? parentIndex : 0;
-        foldersClickedLast = false;
+        view.setCurrentFolderIndex (parentIndex > 0 ? parentIndex : 0);
+        view.setFoldersClickedLast (false);
         refreshAll();
     };
 

@@ -104,10 +104,10 @@ juce::String skipNotice (const juce::String& path)
 
 void QMBankBrowser::loadRow (int row, bool closeAfter)
 {
-    if (! juce::isPositiveAndBelow (row, shownPresetPaths.size()))
+    if (! view.isListedRow (row))
         return;
 
-    const auto path = shownPresetPaths[row];
+    const auto path = view.shownPath (row);
     const auto fileTime = fileModificationTimeMs (path); // before reading: a later change counts as one
 
     PresetSnapshot preset;
@@ -117,10 +117,10 @@ void QMBankBrowser::loadRow (int row, bool closeAfter)
         return;
     }
 
-    headerName = presetNameFromPath (path);
+    view.setHeaderName (presetNameFromPath (path));
     processor.captureBackPoint();
-    processor.applyPresetWithDefaults (preset, headerName);
-    processor.setLoadedPresetIdentity (path, headerName, fileTime);
+    processor.applyPresetWithDefaults (preset, view.headerName());
+    processor.setLoadedPresetIdentity (path, view.headerName(), fileTime);
 
     if (savePanel.isVisible())
         closeSavePanel();
@@ -129,7 +129,7 @@ void QMBankBrowser::loadRow (int row, bool closeAfter)
     updateNeighbours (row);
 
     if (onPresetLoaded)
-        onPresetLoaded (headerName);
+        onPresetLoaded (view.headerName());
 
     const auto note = sanitiseDisplayText (preset.note);
     if (onStatus && note.isNotEmpty())
@@ -141,14 +141,14 @@ void QMBankBrowser::loadRow (int row, bool closeAfter)
 
 juce::String QMBankBrowser::noSelectionText() const
 {
-    return shownPresetPaths.isEmpty() ? "No preset here to load." : "Select a preset first.";
+    return view.shownPresetPaths().isEmpty() ? "No preset here to load." : "Select a preset first.";
 }
 
 juce::String QMBankBrowser::walkContextKey() const
 {
-    if (viewMode == 1)
+    if (view.isFavouritesView())
         return "*";
-    if (viewMode == 2)
+    if (view.isSearchView())
         return "?" + searchBox.getText();
     return "walk";
 }
@@ -162,12 +162,12 @@ bool QMBankBrowser::isDefaultPresetPath (const juce::String& path) const
 juce::StringArray QMBankBrowser::allPresetsInOrder()
 {
     std::int64_t newestChange = 0;
-    const auto fingerprint = folderFingerprint (folderPaths, &newestChange);
+    const auto fingerprint = folderFingerprint (view.folderPaths(), &newestChange);
     if (bankOrderFingerprint != 0 && bankOrderFingerprint == fingerprint)
         return bankOrderCache;
 
     bankOrderCache.clear();
-    for (const auto& folder : folderPaths)
+    for (const auto& folder : view.folderPaths())
         bankOrderCache.addArray (listPresetsInFolder (folder));
     bankOrderFingerprint = listingIsSettled (newestChange, juce::Time::currentTimeMillis()) ? fingerprint : 0;
     return bankOrderCache;
@@ -175,7 +175,7 @@ juce::StringArray QMBankBrowser::allPresetsInOrder()
 
 void QMBankBrowser::updateNeighbours (int row)
 {
-    if (! juce::isPositiveAndBelow (row, shownPresetPaths.size()))
+    if (! view.isListedRow (row))
     {
         previousPresetPath.clear();
         nextPresetPath.clear();
@@ -185,11 +185,11 @@ void QMBankBrowser::updateNeighbours (int row)
 
     walkKey = walkContextKey();
 
-    if (viewMode == 0)
+    if (view.isFolderView())
     {
         const auto all = walkOrderOverride != nullptr ? *walkOrderOverride : allPresetsInOrder();
         const auto n = all.size();
-        if (const auto g = firstSamePath (all, shownPresetPaths[row]); g >= 0)
+        if (const auto g = firstSamePath (all, view.shownPath (row)); g >= 0)
         {
             previousPresetPath = all[(g + n - 1) % n];
             nextPresetPath = all[(g + 1) % n];
@@ -197,48 +197,48 @@ void QMBankBrowser::updateNeighbours (int row)
         }
     }
 
-    const auto n = shownPresetPaths.size();
-    previousPresetPath = shownPresetPaths[(row + n - 1) % n];
-    nextPresetPath = shownPresetPaths[(row + 1) % n];
+    const auto n = view.shownPresetPaths().size();
+    previousPresetPath = view.shownPath ((row + n - 1) % n);
+    nextPresetPath = view.shownPath ((row + 1) % n);
 }
 
 void QMBankBrowser::step (int direction)
 {
     // A closed browser keeps its lists in step on its own: the bank order's cache follows the
     // folder fingerprint in allPresetsInOrder, the shown folder here.
-    if (! isVisible() && folderFingerprint (folderPaths) != lastFolderFingerprint)
+    if (! isVisible() && folderFingerprint (view.folderPaths()) != lastFolderFingerprint)
         refreshAll();
 
     const auto loadedPath = processor.getLoadedPresetPath();
     const bool loadedExists = loadedPath.isNotEmpty() && pathKind (loadedPath) == PathKind::file;
 
-    if (! isVisible() && viewMode == 0 && loadedExists && firstSamePath (shownPresetPaths, loadedPath) < 0)
+    if (! isVisible() && view.isFolderView() && loadedExists && firstSamePath (view.shownPresetPaths(), loadedPath) < 0)
         selectFolderOf (loadedPath);
 
-    if (viewMode == 0)
+    if (view.isFolderView())
     {
         stepWholeBank (direction);
         return;
     }
 
-    if (shownPresetPaths.isEmpty())
+    if (view.shownPresetPaths().isEmpty())
     {
         showStatus (categoryTitle() + " is empty. Pick a folder.");
         return;
     }
 
-    const auto n = shownPresetPaths.size();
-    int cur = lastSamePath (shownPresetPaths, loadedPath);
-    if (const auto name = sanitiseDisplayText (headerName); cur < 0 && name.isNotEmpty())
+    const auto n = view.shownPresetPaths().size();
+    int cur = lastSamePath (view.shownPresetPaths(), loadedPath);
+    if (const auto name = sanitiseDisplayText (view.headerName()); cur < 0 && name.isNotEmpty())
         for (int i = n; --i >= 0 && cur < 0;)
-            if (displayNameOf (shownPresetPaths[i]) == name
-                && (loadedPath.isEmpty() || samePath (parentOf (shownPresetPaths[i]), parentOf (loadedPath))))
+            if (displayNameOf (view.shownPath (i)) == name
+                && (loadedPath.isEmpty() || samePath (parentOf (view.shownPath (i)), parentOf (loadedPath))))
                 cur = i;
 
     if (cur >= 0)
         updateNeighbours (cur);
 
-    const auto paths = shownPresetPaths;
+    const auto paths = view.shownPresetPaths();
     walkAndReport (
         walkStart (cur, direction, paths, true), cur, direction, paths,
         [this] (int row) {
@@ -265,7 +265,7 @@ void QMBankBrowser::stepWholeBank (int direction)
     }
 
     const auto loadedPath = processor.getLoadedPresetPath();
-    const auto name = sanitiseDisplayText (headerName);
+    const auto name = sanitiseDisplayText (view.headerName());
 
     int cur = -1;
     if (loadedPath.isNotEmpty())
@@ -283,7 +283,7 @@ void QMBankBrowser::stepWholeBank (int direction)
         else
         {
             for (int i = 0; i < n && cur < 0; ++i)
-                if (sameName (i) && firstSamePath (shownPresetPaths, all[i]) >= 0)
+                if (sameName (i) && firstSamePath (view.shownPresetPaths(), all[i]) >= 0)
                     cur = i;
             for (int i = 0; i < n && cur < 0; ++i)
                 if (sameName (i))
@@ -294,7 +294,7 @@ void QMBankBrowser::stepWholeBank (int direction)
     walkAndReport (
         walkStart (cur, direction, all, false), cur, direction, all,
         [this, &all] (int i) {
-            const auto row = selectFolderOf (all[i]) ? firstSamePath (shownPresetPaths, all[i]) : -1;
+            const auto row = selectFolderOf (all[i]) ? firstSamePath (view.shownPresetPaths(), all[i]) : -1;
             if (row < 0)
                 return false;
             auto* const before = walkOrderOverride;

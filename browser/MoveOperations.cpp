@@ -15,7 +15,7 @@ const juce::String destinationGoneText { "That folder is no longer in the bank. 
 
 bool QMBankBrowser::destinationStillListed (int destIndex)
 {
-    if (juce::isPositiveAndBelow (destIndex, folderPaths.size()))
+    if (juce::isPositiveAndBelow (destIndex, view.folderPaths().size()))
         return true;
 
     showStatus (destinationGoneText);
@@ -82,7 +82,7 @@ void QMBankBrowser::handleDrop (const juce::String& description, int row)
     reloadFavourites();
     // Favorites and a starred-only search list it on the next turn, keeping the selected row
     // and its description line.
-    if (viewMode != 0)
+    if (! view.isFolderView())
         triggerAsyncRefresh();
     folderList.repaint();
     presetList.repaint();
@@ -105,7 +105,7 @@ void QMBankBrowser::moveFolder (const juce::String& folderPath, int destIndex)
     if (! destinationStillListed (destIndex))
         return;
 
-    const auto destination = folderPaths[destIndex];
+    const auto destination = view.folderPaths()[destIndex];
     const auto label = destIndex == 0 ? bankTopLabel : inQuotes (folderDisplayName (destIndex));
 
     if (isSameOrInside (destination, folderPath))
@@ -135,7 +135,7 @@ void QMBankBrowser::moveFolder (const juce::String& folderPath, int destIndex)
     juce::String saveError;
     const auto followed = followFolderMove (folderPath, newPath, saveError);
 
-    currentFolderIndex = destIndex;
+    view.setCurrentFolderIndex (destIndex);
     refreshAll();
 
     auto status = "Moved folder " + shownName + " to " + label + ", with everything in it.";
@@ -169,7 +169,7 @@ void QMBankBrowser::movePreset (const juce::String& presetPath, int destIndex)
     if (! destinationStillListed (destIndex))
         return;
 
-    const auto destination = folderPaths[destIndex];
+    const auto destination = view.folderPaths()[destIndex];
     const auto label = destIndex == 0 ? bankTopLabel : inQuotes (shownFolderName (destination));
 
     if (parentOf (presetPath) == destination)
@@ -200,7 +200,7 @@ void QMBankBrowser::movePreset (const juce::String& presetPath, int destIndex)
     const auto followed = Favourites::rePoint (presetPath, newPath, saveError);
     forgetFile (presetPath);
 
-    currentFolderIndex = destIndex;
+    view.setCurrentFolderIndex (destIndex);
     refreshAll();
     revealPath (newPath);
 

@@ -27,11 +27,11 @@ juce::Rectangle<int> QMBankBrowser::starBox (int rowHeight)
 
 void QMBankBrowser::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
 {
-    if (! juce::isPositiveAndBelow (row, shownPresetPaths.size()))
+    if (! view.isListedRow (row))
         return;
 
     activateBrowserPalette (this);
-    const auto& path = shownPresetPaths[row];
+    const auto& path = view.shownPath (row);
     const auto star = starBox (height);
 
     if (selected)
@@ -46,10 +46,10 @@ void QMBankBrowser::paintListBoxItem (int row, juce::Graphics& g, int width, int
     const auto margin = juce::roundToInt (0.2f * (float) height);
     auto avail = juce::jmax (0, width - margin - x);
 
-    if (viewMode != 0)
+    if (! view.isFolderView())
     {
         const auto folder = parentOf (path);
-        const auto root = folderPaths[0];
+        const auto root = view.folderPaths()[0];
         const auto folderText = folder.equalsIgnoreCase (root)
                                     ? juce::String ("root")
                                     : sanitiseDisplayText (juce::File (folder).getRelativePathFrom (juce::File (root)).replace (juce::File::getSeparatorString(), middleDotJoin));
@@ -71,7 +71,7 @@ void QMBankBrowser::paintListBoxItem (int row, juce::Graphics& g, int width, int
 
 bool QMBankBrowser::isOnStar (int row, const juce::MouseEvent& e) const
 {
-    if (! juce::isPositiveAndBelow (row, shownPresetPaths.size()))
+    if (! view.isListedRow (row))
         return false;
 
     // The press position within its own row.
@@ -83,18 +83,15 @@ bool QMBankBrowser::isOnStar (int row, const juce::MouseEvent& e) const
 
 bool QMBankBrowser::isRowStarred (int row) const
 {
-    if (! juce::isPositiveAndBelow (row, shownPresetPaths.size()))
-        return false;
-    const auto key = PresetBank::bankKey (shownPresetPaths[row]);
-    return key.isNotEmpty() && favouriteKeys.contains (key, true);
+    return view.isListedRow (row) && view.isStarred (view.shownPath (row));
 }
 
 void QMBankBrowser::toggleStarAtRow (int row)
 {
-    if (! juce::isPositiveAndBelow (row, shownPresetPaths.size()))
+    if (! view.isListedRow (row))
         return;
 
-    const auto path = shownPresetPaths[row];
+    const auto path = view.shownPath (row);
     juce::String message;
     const bool starred = Favourites::toggleStarred (path, message);
     if (message.isNotEmpty())
@@ -104,7 +101,7 @@ void QMBankBrowser::toggleStarAtRow (int row)
     }
 
     reloadFavourites();
-    if (viewMode == 0)
+    if (view.isFolderView())
         presetList.repaintRow (row);
     else
         triggerAsyncRefresh();
@@ -115,16 +112,13 @@ void QMBankBrowser::toggleStarAtRow (int row)
 void QMBankBrowser::listBoxItemClicked (int row, const juce::MouseEvent& e)
 {
     // Did this very press move the selection here? Then a star click puts it back.
-    const bool pressSelected = selectedWithMouseDown && row == currentSelectedRow && selectionPressTime != 0
-                               && selectionPressTime == e.mouseDownTime.toMilliseconds();
-    const auto rowBefore = previousSelectedRow;
-    selectedWithMouseDown = false;
+    const auto press = view.takePress (row, e.mouseDownTime.toMilliseconds());
 
     // The release after a held press: the hold already opened the menu.
     if (presetListHold.fired && presetListHold.firedPressTime == e.mouseDownTime && ! e.mods.isPopupMenu())
         return;
 
-    foldersClickedLast = false;
+    view.setFoldersClickedLast (false);
 
     if (e.mods.isPopupMenu())
     {
@@ -137,10 +131,10 @@ void QMBankBrowser::listBoxItemClicked (int row, const juce::MouseEvent& e)
     if (isOnStar (row, e))
     {
         toggleStarAtRow (row);
-        if (pressSelected)
+        if (press.movedSelection)
         {
-            if (juce::isPositiveAndBelow (rowBefore, shownPresetPaths.size()) && rowBefore != row)
-                presetList.selectRow (rowBefore, true, true);
+            if (view.isListedRow (press.rowBefore) && press.rowBefore != row)
+                presetList.selectRow (press.rowBefore, true, true);
             else
                 presetList.deselectAllRows();
         }
@@ -159,7 +153,7 @@ void QMBankBrowser::listBoxItemDoubleClicked (int row, const juce::MouseEvent& e
 
 juce::String QMBankBrowser::statusHintText() const
 {
-    if (viewMode != 2)
+    if (! view.isSearchView())
         return "hover a preset to read what it does. Click loads; double-click loads and closes.";
 
     const auto typed = quoted (searchBox.getText().trim());
@@ -169,20 +163,20 @@ juce::String QMBankBrowser::statusHintText() const
     const auto unread = bankIndex->unreadCount;
     const auto total = (int) bankIndex->entries.size();
 
-    if (searchMatchCount == 0)
+    if (view.searchMatchCount() == 0)
     {
         if (unread > 0)
             return "no match yet for " + typed + " - still reading " + juce::String (unread) + " of "
                    + juce::String (total) + " presets.";
         return "nothing matches " + typed + ". Descriptions and tags are searched too; type #tag to search tags only."
-               + (favouritesOnly ? " The star is lit, so only favorites were considered." : "");
+               + (view.favouritesOnly() ? " The star is lit, so only favorites were considered." : "");
     }
 
-    if (searchMatchCount > maxSearchRows)
-        return "showing the first " + juce::String (maxSearchRows) + " of " + juce::String (searchMatchCount)
+    if (view.searchMatchCount() > maxSearchRows)
+        return "showing the first " + juce::String (maxSearchRows) + " of " + juce::String (view.searchMatchCount())
                + " matches - type another word.";
 
-    return juce::String (searchMatchCount) + " match" + (searchMatchCount == 1 ? "" : "es") + " for " + typed
+    return juce::String (view.searchMatchCount()) + " match" + (view.searchMatchCount() == 1 ? "" : "es") + " for " + typed
            + " - the folder each one lives in is on the right."
            + (unread > 0 ? " Still reading " + juce::String (unread) + " presets." : juce::String());
 }

@@ -38,13 +38,13 @@ bool nameTakenByAnotherFile (const juce::String& target, const juce::String& sel
 
 juce::String QMBankBrowser::chosenFolderFor (const juce::String& verb)
 {
-    if (viewMode != 0)
+    if (! view.isFolderView())
         showStatus (categoryTitle() + " is a view, not a folder. Click a preset to " + verb
                     + " it, or pick a folder on the left.");
-    else if (currentFolderIndex < 1 || currentFolderIndex >= folderPaths.size())
+    else if (view.currentFolderIndex() < 1 || view.currentFolderIndex() >= view.folderPaths().size())
         showStatus ("That is the preset bank itself, not a folder. Select a folder to " + verb + " it.");
     else
-        return folderPaths[currentFolderIndex];
+        return view.folderPaths()[view.currentFolderIndex()];
     return {};
 }
 
@@ -52,7 +52,7 @@ void QMBankBrowser::renameSelected()
 {
     const auto path = selectedPresetPath();
 
-    if (foldersClickedLast && path.isEmpty())
+    if (view.foldersClickedLast() && path.isEmpty())
     {
         if (const auto folder = chosenFolderFor ("rename"); folder.isNotEmpty())
             openRenameFolderPanel (folder);
@@ -190,11 +190,11 @@ void QMBankBrowser::commitRenamePreset (const RenameOpening& opening)
 
     processor.replaceSlotPresetPath (path, target, newName, timeBefore, fileModificationTimeMs (target));
 
-    if (wasLoaded || (loaded.path.isEmpty() && headerName == opening.oldName))
+    if (wasLoaded || (loaded.path.isEmpty() && view.headerName() == opening.oldName))
     {
-        headerName = newName;
+        view.setHeaderName (newName);
         if (onNameChanged)
-            onNameChanged (headerName);
+            onNameChanged (view.headerName());
     }
 
     closeSavePanel();
@@ -267,7 +267,7 @@ void QMBankBrowser::commitDescriptionAndTags (const juce::String& path)
 
     closeSavePanel();
     describeRow (presetList.getSelectedRow());
-    if (viewMode != 0)
+    if (! view.isFolderView())
         triggerAsyncRefresh();
 
     showStatus ("Description and tags updated for " + name + ".");
@@ -275,7 +275,7 @@ void QMBankBrowser::commitDescriptionAndTags (const juce::String& path)
 
 void QMBankBrowser::deleteSelected()
 {
-    if (foldersClickedLast)
+    if (view.foldersClickedLast())
     {
         if (const auto folder = chosenFolderFor ("delete"); folder.isNotEmpty())
             confirmDeleteFolder (folder);

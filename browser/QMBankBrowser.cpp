@@ -21,16 +21,10 @@ const juce::String QMBankBrowser::folderDragPrefix { "V19FOLDER:" };
 namespace
 {
 const juce::String bankChangedText { "The bank changed on disk; the list has been re-read." };
-const juce::String middleDotJoin { juce::CharPointer_UTF8 (" \xc2\xb7 ") }; // blank, U+00B7, blank
 
 juce::String separator() { return juce::File::getSeparatorString(); }
 
 juce::String searchPlaceholder() { return "search names, folders, descriptions and #tags"; }
-
-int indexIgnoringCase (const juce::StringArray& list, const juce::String& path)
-{
-    return path.isEmpty() ? -1 : list.indexOf (path, true);
-}
 } // namespace
 
 QMBankBrowser::QMBankBrowser (PresetHost& presetHost, Clock clock)
@@ -47,15 +41,12 @@ QMBankBrowser::QMBankBrowser (PresetHost& presetHost, Clock clock)
     folderList.setModel (&catModel);
 
     folderList.onDropRowChanged = [this] (int row) {
-        if (row != dropHighlightRow)
-        {
-            dropHighlightRow = row;
+        if (view.setDropHighlightRow (row))
             folderList.repaint();
-        }
     };
     folderList.onItemDropped = [this] (const juce::String& description, int row) { handleDrop (description, row); };
     folderList.onRowChangedByKey = [this] (int row) {
-        foldersClickedLast = true;
+        view.setFoldersClickedLast (true);
         if (row == 0)
             showFavourites();
         else if (row >= 2)
@@ -91,8 +82,8 @@ QMBankBrowser::QMBankBrowser (PresetHost& presetHost, Clock clock)
     starButton.setLookAndFeel (&glyphFitLaf);
     starButton.setClickingTogglesState (true);
     starButton.onClick = [this] {
-        favouritesOnly = starButton.getToggleState();
-        if (viewMode == 2)
+        view.setFavouritesOnly (starButton.getToggleState());
+        if (view.isSearchView())
         {
             showSearchResults();
             presetList.updateContent();
@@ -130,7 +121,7 @@ QMBankBrowser::QMBankBrowser (PresetHost& presetHost, Clock clock)
     applyThemeColours();
 
     if (processor.browserShowsFavourites())
-        viewMode = 1;
+        view.startInFavourites();
 
     refreshAll();
 }
@@ -142,7 +133,7 @@ QMBankBrowser::~QMBankBrowser()
     pollThread.signalThreadShouldExit();
     pollThread.stopThread (-1);
 
-    processor.setBrowserShowsFavourites (viewMode == 1);
+    processor.setBrowserShowsFavourites (view.isFavouritesView());
 
     presetListHold.detach();
     folderListHold.detach();
@@ -183,7 +174,7 @@ void QMBankBrowser::setOpen (bool open)
 
     if (loadedPath.isNotEmpty() && pathKind (loadedPath) == PathKind::file)
     {
-        if (viewMode == 0)
+        if (view.isFolderView())
             selectFolderOf (loadedPath);
         if (revealPath (loadedPath))
             updateNeighbours (presetList.getSelectedRow());
@@ -196,7 +187,7 @@ void QMBankBrowser::setOpen (bool open)
     }
 
     presetList.grabKeyboardFocus();
-    foldersClickedLast = false;
+    view.setFoldersClickedLast (false);
     describeRow (presetList.getSelectedRow());
 
     startTimer (pollIntervalMs);
@@ -219,12 +210,9 @@ void QMBankBrowser::refreshAll()
     const auto root = getPresetRoot();
     const auto fingerprint = bankFingerprint (root);
 
-    const auto rememberedFolder = juce::isPositiveAndBelow (currentFolderIndex, folderPaths.size()) ? folderPaths[currentFolderIndex]
-                                                                                                    : juce::String();
+    const auto rememberedFolder = view.currentFolderPath();
     const auto rememberedPreset = selectedPresetPath();
 
-    folderPaths.clear();
-    shownPresetPaths.clear();
     hoverTextCache.clear();
 
     if (root.isNotEmpty() && pathKind (root) != PathKind::folder)
@@ -233,29 +221,28 @@ void QMBankBrowser::refreshAll()
     juce::StringArray subFolders;
     listFoldersRecursive (root, subFolders);
     std::sort (subFolders.begin(), subFolders.end(), presetPathLess);
-    folderPaths.add (root);
-    folderPaths.addArray (subFolders);
+    subFolders.insert (0, root);
+    view.setFolderPaths (std::move (subFolders));
 
     std::int64_t newestChange = 0;
-    const auto foldersFingerprint = folderFingerprint (folderPaths, &newestChange);
+    const auto foldersFingerprint = folderFingerprint (view.folderPaths(), &newestChange);
     lastFolderFingerprint = listingIsSettled (newestChange, juce::Time::currentTimeMillis()) ? foldersFingerprint : 0;
     bankOrderFingerprint = 0;
-    currentFolderIndex = juce::jmax (0, indexIgnoringCase (folderPaths, rememberedFolder));
+    view.setCurrentFolderIndex (juce::jmax (0, view.folderIndexOf (rememberedFolder)));
 
-    bankRootPresent = folderHoldsVisibleEntry (root);
-    Favourites::pruneMissing (bankRootPresent);
+    view.setBankRootPresent (folderHoldsVisibleEntry (root));
+    Favourites::pruneMissing (view.bankRootPresent());
     reloadFavourites();
 
-    if (viewMode == 1)
+    if (view.isFavouritesView())
         showFavourites();
-    else if (viewMode == 2)
+    else if (view.isSearchView())
         showSearchResults();
     else
-        showFolder (currentFolderIndex);
+        showFolder (view.currentFolderIndex());
 
     folderList.updateContent();
-    folderList.selectRow (viewMode == 1 ? 0 : viewMode == 2 ? 1
-                                                            : currentFolderIndex + 2);
+    folderList.selectRow (view.folderRowOfView());
 
     if (rememberedPreset.isNotEmpty())
         selectPresetRowIgnoringCase (rememberedPreset, true);
@@ -266,12 +253,10 @@ void QMBankBrowser::refreshAll()
 
 void QMBankBrowser::showFolder (int folderIndex)
 {
-    if (! juce::isPositiveAndBelow (folderIndex, folderPaths.size()))
+    if (! juce::isPositiveAndBelow (folderIndex, view.folderPaths().size()))
         return;
 
-    viewMode = 0;
-    currentFolderIndex = folderIndex;
-    shownPresetPaths = listPresetsInFolder (folderPaths[folderIndex]);
+    view.showFolder (folderIndex, listPresetsInFolder (view.folderPaths()[folderIndex]));
     presetList.updateContent();
     presetList.deselectAllRows();
     presetList.repaint();
@@ -281,8 +266,7 @@ void QMBankBrowser::showFolder (int folderIndex)
 
 void QMBankBrowser::showFavourites()
 {
-    viewMode = 1;
-    shownPresetPaths = Favourites::listExisting();
+    view.showFavourites (Favourites::listExisting());
     presetList.updateContent();
     presetList.deselectAllRows();
     presetList.repaint();
@@ -299,9 +283,8 @@ void QMBankBrowser::showSearchResults()
         return;
     }
 
-    viewMode = 2;
-    shownPresetPaths.clear();
-    searchMatchCount = 0;
+    juce::StringArray listed;
+    int matchCount = 0;
 
     const auto isTombstoned = [this] (const juce::String& path) {
         if (removedFiles.count (path) > 0)
@@ -318,23 +301,20 @@ void QMBankBrowser::showSearchResults()
             if (isTombstoned (entry.path))
                 continue;
 
-            if (favouritesOnly)
-            {
-                const auto key = PresetBank::bankKey (entry.path);
-                if (key.isEmpty() || ! favouriteKeys.contains (key, true))
-                    continue;
-            }
+            if (view.favouritesOnly() && ! view.isStarred (entry.path))
+                continue;
 
             const bool matches = std::all_of (words.begin(), words.end(), [&entry] (const juce::String& word) { return matchesSearchWord (word, entry.searchText, entry.tagKeys); });
             if (! matches)
                 continue;
 
-            ++searchMatchCount;
-            if (shownPresetPaths.size() < maxSearchRows)
-                shownPresetPaths.add (entry.path);
+            ++matchCount;
+            if (listed.size() < maxSearchRows)
+                listed.add (entry.path);
         }
 
-    countLabel.setText (juce::String (shownPresetPaths.size()) + " / " + juce::String (searchMatchCount),
+    view.showSearch (std::move (listed), matchCount);
+    countLabel.setText (juce::String (view.shownPresetPaths().size()) + " / " + juce::String (view.searchMatchCount()),
                         juce::dontSendNotification);
     presetList.updateContent();
     presetList.deselectAllRows();
@@ -346,46 +326,20 @@ void QMBankBrowser::showSearchResults()
 void QMBankBrowser::clearSearch()
 {
     searchBox.setText ({}, false);
-    searchMatchCount = 0;
+    view.clearSearchMatchCount();
     countLabel.setText ({}, juce::dontSendNotification);
 
-    if (viewMode == 2)
+    if (view.isSearchView())
     {
-        showFolder (currentFolderIndex);
-        folderList.selectRow (currentFolderIndex + 2);
+        showFolder (view.currentFolderIndex());
+        folderList.selectRow (view.currentFolderIndex() + 2);
     }
 
     folderList.repaint();
     repaint();
 }
 
-void QMBankBrowser::reloadFavourites() { favouriteKeys = Favourites::load(); }
-
-juce::String QMBankBrowser::categoryTitle() const { return viewMode == 1 ? "Favorites" : "Search"; }
-
-int QMBankBrowser::folderIndexOf (const juce::String& folderPath) const
-{
-    return indexIgnoringCase (folderPaths, folderPath);
-}
-
-int QMBankBrowser::folderDepth (int folderIndex) const
-{
-    if (folderIndex <= 0 || folderIndex >= folderPaths.size())
-        return 0;
-
-    const auto relative = juce::File (folderPaths[folderIndex]).getRelativePathFrom (juce::File (folderPaths[0]));
-    return relative.retainCharacters (separator()).length() + 1;
-}
-
-juce::String QMBankBrowser::folderDisplayName (int folderIndex) const
-{
-    if (folderIndex <= 0 || folderIndex >= folderPaths.size())
-        return "All / root";
-
-    return juce::File (folderPaths[folderIndex])
-        .getRelativePathFrom (juce::File (folderPaths[0]))
-        .replace (separator(), middleDotJoin);
-}
+void QMBankBrowser::reloadFavourites() { view.setFavouriteKeys (Favourites::load()); }
 
 bool QMBankBrowser::selectFolderOf (const juce::String& presetPath)
 {
@@ -394,7 +348,7 @@ bool QMBankBrowser::selectFolderOf (const juce::String& presetPath)
     if (i < 0)
         return false;
 
-    if (i != currentFolderIndex)
+    if (i != view.currentFolderIndex())
         showFolder (i);
     folderList.selectRow (i + 2);
     return true;
@@ -402,20 +356,20 @@ bool QMBankBrowser::selectFolderOf (const juce::String& presetPath)
 
 bool QMBankBrowser::revealPath (const juce::String& presetPath)
 {
-    const auto row = indexIgnoringCase (shownPresetPaths, presetPath);
+    const auto row = view.rowOf (presetPath);
     if (row < 0)
         return false;
 
     presetList.selectRow (row);
-    foldersClickedLast = false;
+    view.setFoldersClickedLast (false);
     return true;
 }
 
 void QMBankBrowser::describeRow (int row)
 {
-    if (! juce::isPositiveAndBelow (row, shownPresetPaths.size()))
+    if (! view.isListedRow (row))
         rowHint.clear();
-    else if (PresetSnapshot preset; PresetFile::read (shownPresetPaths[row], preset))
+    else if (PresetSnapshot preset; PresetFile::read (view.shownPath (row), preset))
         rowHint = rowDescriptionLine (preset);
     else
         rowHint = unreadableRowText();
@@ -425,13 +379,12 @@ void QMBankBrowser::describeRow (int row)
 
 juce::String QMBankBrowser::selectedPresetPath() const
 {
-    const auto row = presetList.getSelectedRow (0);
-    return juce::isPositiveAndBelow (row, shownPresetPaths.size()) ? shownPresetPaths[row] : juce::String();
+    return view.shownPath (presetList.getSelectedRow (0));
 }
 
 void QMBankBrowser::selectPresetRowIgnoringCase (const juce::String& path, bool scrollIntoView)
 {
-    const auto row = indexIgnoringCase (shownPresetPaths, path);
+    const auto row = view.rowOf (path);
     if (row >= 0)
         presetList.selectRow (row, ! scrollIntoView, true);
 }
@@ -516,7 +469,7 @@ void QMBankBrowser::updateHoverHint()
     }
 
     if (row >= 0 && row < getNumRows())
-        hint = sanitiseDisplayText (presetNameFromPath (shownPresetPaths[row])) + presetHoverText (shownPresetPaths[row]);
+        hint = sanitiseDisplayText (presetNameFromPath (view.shownPath (row))) + presetHoverText (view.shownPath (row));
     else if (! tooltipsEnabled || tooltipsEnabled())
         hint = hoverHintForControls();
 
@@ -536,9 +489,9 @@ juce::String QMBankBrowser::hoverHintForControls() const
                "rename, or delete.";
     if (over (presetList))
     {
-        if (viewMode == 1)
+        if (view.isFavouritesView())
             return "Starred presets from across the bank. Click a preset's star to unstar it.";
-        if (viewMode == 2)
+        if (view.isSearchView())
             return "Presets matching every word you typed. Click to load; double-click to load and close.";
         return "Click to load; double-click to load and close. Click the star to add a favorite. Right-click for "
                "more.";
@@ -551,13 +504,13 @@ juce::String QMBankBrowser::hoverHintForControls() const
     if (over (saveAsButton))
         return "Names a new preset.";
     if (over (renameButton))
-        return foldersClickedLast ? "Renames the FOLDER highlighted on the left, because that is what you clicked "
-                                    "last. The presets inside keep their own names untouched."
-                                  : "Renames the selected preset and re-edits its description. Click a folder on "
-                                    "the left first if you mean to rename the folder.";
+        return view.foldersClickedLast() ? "Renames the FOLDER highlighted on the left, because that is what you clicked "
+                                           "last. The presets inside keep their own names untouched."
+                                         : "Renames the selected preset and re-edits its description. Click a folder on "
+                                           "the left first if you mean to rename the folder.";
     if (over (deleteButton))
-        return foldersClickedLast ? "Moves the selected folder and everything in it to the Trash."
-                                  : "Moves the selected preset to the Trash.";
+        return view.foldersClickedLast() ? "Moves the selected folder and everything in it to the Trash."
+                                         : "Moves the selected preset to the Trash.";
     if (over (closeButton))
         return "Closes the browser. Nothing is saved or discarded by closing.";
     if (over (searchBox))
@@ -633,7 +586,7 @@ void QMBankBrowser::handleAsyncRefresh()
 {
     const auto remembered = selectedPresetPath();
 
-    if (viewMode == 1)
+    if (view.isFavouritesView())
         showFavourites();
     else
         showSearchResults();
@@ -642,7 +595,7 @@ void QMBankBrowser::handleAsyncRefresh()
 
     if (remembered.isNotEmpty())
     {
-        const auto row = indexIgnoringCase (shownPresetPaths, remembered);
+        const auto row = view.rowOf (remembered);
         if (row >= 0)
         {
             presetList.selectRow (row, true, true);
@@ -691,12 +644,12 @@ void QMBankBrowser::timerCallback()
     if (++tickCount % ticksPerPass != 0 || savePanel.isVisible())
         return;
 
-    if (viewMode == 1)
+    if (view.isFavouritesView())
     {
-        const auto before = favouriteKeys;
+        const auto before = view.favouriteKeys();
         reloadFavourites();
 
-        if (favouriteKeys != before) // StringArray's == compares case-sensitively
+        if (view.favouriteKeys() != before) // StringArray's == compares case-sensitively
         {
             const auto remembered = selectedPresetPath();
             showFavourites();
@@ -735,7 +688,7 @@ void QMBankBrowser::installIndex (std::uint64_t fingerprint, std::shared_ptr<con
 
         if (isVisible())
         {
-            if (viewMode == 2 && ! savePanel.isVisible())
+            if (view.isSearchView() && ! savePanel.isVisible())
             {
                 const auto remembered = selectedPresetPath();
                 const auto description = rowHint;
@@ -770,27 +723,26 @@ std::vector<juce::TextButton*> QMBankBrowser::getActionButtons()
 //==============================================================================================
 // The preset list's model
 
-int QMBankBrowser::getNumRows() { return shownPresetPaths.size(); }
+int QMBankBrowser::getNumRows() { return view.shownPresetPaths().size(); }
 
 void QMBankBrowser::selectedRowsChanged (int)
 {
-    previousSelectedRow = currentSelectedRow;
-    currentSelectedRow = presetList.getSelectedRow (0);
-    selectedWithMouseDown = juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown();
-    selectionPressTime = 0;
-
+    juce::int64 pressTime = 0;
     for (auto& source : juce::Desktop::getInstance().getMouseSources())
         if (source.isDragging() || source.getCurrentModifiers().isAnyMouseButtonDown())
         {
-            selectionPressTime = source.getLastMouseDownTime().toMilliseconds();
+            pressTime = source.getLastMouseDownTime().toMilliseconds();
             break;
         }
+
+    view.selectionChanged (presetList.getSelectedRow (0), juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(),
+                           pressTime);
 }
 
 juce::var QMBankBrowser::getDragSourceDescription (const juce::SparseSet<int>& rows)
 {
-    if (rows.size() == 1 && juce::isPositiveAndBelow (rows[0], shownPresetPaths.size()))
-        return shownPresetPaths[rows[0]];
+    if (rows.size() == 1 && view.isListedRow (rows[0]))
+        return view.shownPath (rows[0]);
     return {};
 }
 

@@ -15,6 +15,7 @@
 #include "browser/BrowserLookAndFeels.h"
 #include "browser/BrowserOutsideCatcher.h"
 #include "browser/BrowserPanels.h"
+#include "browser/BrowserViewState.h"
 #include "browser/HoldToMenu.h"
 #include "browser/PresetFileCheck.h"
 #include "editor/widgets/InlineMenuItem.h"
@@ -103,7 +104,7 @@ public:
     // listed presets in Favorites and Search; unreadable presets are skipped and named.
     void step (int direction);
     // The loaded preset's name as the browser reports it; the editor's A/B switch sets it.
-    void setHeaderName (const juce::String& name) { headerName = name; }
+    void setHeaderName (const juce::String& name) { view.setHeaderName (name); }
     // Installs a finished pass (message thread; IndexDeliveryMessage calls it).
     void installIndex (std::uint64_t fingerprint, std::shared_ptr<const BankIndex> index, int passTombstoneGeneration);
 
@@ -144,14 +145,11 @@ private:
     // Empties the search box and leaves the Search view for the folder view.
     void clearSearch();
     void reloadFavourites();
-    juce::String categoryTitle() const; // "Favorites" or "Search", the view's name in messages
-
-    // Index of the folder (ignoring case) in folderPaths; -1 for an empty path or no match.
-    int folderIndexOf (const juce::String& folderPath) const;
-    // 0 for the root and indexes outside the list; else the folder's depth below the root.
-    int folderDepth (int folderIndex) const;
-    // "All / root" for the root and indexes outside the list; else "Drums · Soft".
-    juce::String folderDisplayName (int folderIndex) const;
+    // The view state's answers (BrowserViewState).
+    juce::String categoryTitle() const { return view.categoryTitle(); }
+    int folderIndexOf (const juce::String& folderPath) const { return view.folderIndexOf (folderPath); }
+    int folderDepth (int folderIndex) const { return view.folderDepth (folderIndex); }
+    juce::String folderDisplayName (int folderIndex) const { return view.folderDisplayName (folderIndex); }
     // Shows and selects the folder holding the preset; false when it is not listed.
     bool selectFolderOf (const juce::String& presetPath);
     // Selects the preset's row (ignoring case) when it is listed; never changes the view.
@@ -395,11 +393,6 @@ private:
 
     BrowserLAF browserLaf; // the browser's look, inherited by its children
 
-    int previousSelectedRow = -1; // preset-list selection bookkeeping
-    int currentSelectedRow = -1;
-    bool selectedWithMouseDown = false;
-    juce::int64 selectionPressTime = 0;
-
     PresetHost& processor; // the preset session of the editor's processor
     Clock now;
 
@@ -414,12 +407,8 @@ private:
     juce::TextButton deleteButton { "DELETE" };
     juce::TextButton closeButton { "CLOSE" };
 
-    juce::StringArray folderPaths;                            // the bank root, then every sub-folder in natural order
-    juce::StringArray shownPresetPaths;                       // the preset list's rows
-    int currentFolderIndex = 0;                               // index into folderPaths shown in folder view
-    int viewMode = 0;                                         // 0 folder view, 1 Favorites, 2 Search
-    juce::StringArray favouriteKeys;                          // bank keys, as last loaded
-    bool bankRootPresent = false;                             // the root held something at the last full refresh
+    BrowserViewState view; // what the lists show, the view and the selection's last change
+
     juce::String previousPresetPath, nextPresetPath, walkKey; // stepping neighbours
     // The folders' fingerprints at the last refresh and the last bank-order listing; 0 where
     // the listing was taken within the folders' timestamp tick (take it again).
@@ -428,7 +417,6 @@ private:
     std::uint64_t bankOrderFingerprint = 0;
     juce::StringArray* walkOrderOverride = nullptr; // not owned
 
-    juce::String headerName { "INIT" };
     juce::String rowHint; // description line of the selected row
     juce::String statusText;
     juce::uint32 statusUntilMs = 0; // `now` value until which statusText shows; 0 = none
@@ -454,8 +442,6 @@ private:
     GlyphFitLAF glyphFitLaf;
     juce::TextButton starButton;
     juce::Label countLabel;
-    bool favouritesOnly = false;
-    int searchMatchCount = 0;
 
     SavePanel savePanel;
     juce::uint32 savePanelHintUntilMs = 0;
@@ -469,8 +455,6 @@ private:
     WarningInlinePanel warningPanel;
     OutsideCatcher outsideCatcher { *this, now };
     juce::Component::SafePointer<juce::Component> focusBeforePanel;
-    bool foldersClickedLast = false; // RENAME and DELETE then act on the folder
-    int dropHighlightRow = -1;
     std::uint64_t listedFingerprint = 0; // bank fingerprint as last listed
     int pendingRefreshGeneration = -1;   // carried by the index message being delivered
 

@@ -15,12 +15,6 @@ namespace
 {
 const juce::String defaultNote { "Loaded on every new instance of V19." };
 
-// The folder SAVE AS writes into: the one shown, or none when the index is outside the list.
-juce::String shownFolder (const juce::StringArray& folderPaths, int index)
-{
-    return (unsigned) index < (unsigned) folderPaths.size() ? folderPaths[index] : juce::String();
-}
-
 // A SAVE over a root preset whose name begins with "Default" writes a new file beside the
 // start-up Default, which a user may have meant to change: say that it was not.
 bool savedBesideTheDefault (const SavePlan& plan, bool isSaveAs)
@@ -102,7 +96,7 @@ void QMBankBrowser::showSavePanelFocusing (juce::Component& field)
 
 void QMBankBrowser::openSavePanel (bool isSaveAs)
 {
-    if (isSaveAs && viewMode != 0)
+    if (isSaveAs && ! view.isFolderView())
     {
         showStatus ("Pick a folder on the left to save into; " + categoryTitle()
                     + " is a view, not a folder. SAVE (overwrite the loaded preset) still works from here.");
@@ -188,7 +182,7 @@ void QMBankBrowser::commitSave (const juce::String& name, const juce::String& de
     preset.tags = splitTags (tagsText);
 
     const auto loaded = loadedPreset();
-    const auto plan = PresetBank::checkSaveOver (loaded.path, loaded.fileTime, shownFolder (folderPaths, currentFolderIndex),
+    const auto plan = PresetBank::checkSaveOver (loaded.path, loaded.fileTime, view.currentFolderPath(),
                                                  isSaveAs, preset.name);
     // Texts from the rules quote names taken from files: shown cleaned.
     if (plan.message.isNotEmpty())
@@ -213,11 +207,11 @@ void QMBankBrowser::commitSave (const juce::String& name, const juce::String& de
         {
             const auto oldName = presetNameFromPath (plan.renameFrom);
             processor.setLoadedPreset (plan.renameFrom, oldName);
-            headerName = oldName;
+            view.setHeaderName (oldName);
             closeSavePanel();
             refreshAll();
             if (onPresetLoaded)
-                onPresetLoaded (headerName);
+                onPresetLoaded (view.headerName());
             showStatus ("Saved, but could not rename the file to \"" + sanitiseDisplayText (preset.name)
                         + "\" (something took that name, or permissions). The name will follow on the next save.");
             return;
@@ -234,7 +228,7 @@ void QMBankBrowser::commitSave (const juce::String& name, const juce::String& de
         {
             const auto current = loadedPreset();
             const auto recheck = PresetBank::checkSaveOver (current.path, current.fileTime,
-                                                            shownFolder (folderPaths, currentFolderIndex), isSaveAs,
+                                                            view.currentFolderPath(), isSaveAs,
                                                             preset.name);
             if (recheck.message.isNotEmpty())
             {
@@ -250,12 +244,12 @@ void QMBankBrowser::commitSave (const juce::String& name, const juce::String& de
 
     processor.clearBackPoint();
     processor.setLoadedPreset (plan.target, preset.name);
-    headerName = preset.name;
+    view.setHeaderName (preset.name);
     closeSavePanel();
     refreshAll();
     revealPath (plan.target);
     if (onPresetLoaded)
-        onPresetLoaded (headerName);
+        onPresetLoaded (view.headerName());
 
     auto status = "Saved " + sanitiseDisplayText (preset.name);
     if (savedBesideTheDefault (plan, isSaveAs))
@@ -295,7 +289,7 @@ void QMBankBrowser::saveAsStartupDefault()
     showFolder (0);
     clearSearch();
     folderList.selectRow (2);
-    if (const auto row = shownPresetPaths.indexOf (path); row >= 0)
+    if (const auto row = view.shownPresetPaths().indexOf (path); row >= 0)
         presetList.selectRow (row);
 
     showStatus ("Saved as the startup default (in the bank root); every new insert of V19 starts here. "

@@ -189,7 +189,7 @@ void QMBankBrowser::tagsMenuResult (const juce::String& presetPath, const juce::
 {
     if (id == descriptionEditorId)
     {
-        if (const auto row = shownPresetPaths.indexOf (presetPath, true); row >= 0)
+        if (const auto row = view.rowOf (presetPath); row >= 0)
             presetList.selectRow (row);
         editDescriptionAndTags();
     }
@@ -246,7 +246,7 @@ void QMBankBrowser::toggleTag (const juce::String& presetPath, const juce::Strin
     const auto timeAfter = fileModificationTimeMs (presetPath);
     processor.replaceSlotPresetPath (presetPath, presetPath, {}, timeBefore, timeAfter);
 
-    if (viewMode != 0)
+    if (! view.isFolderView())
         triggerAsyncRefresh();
 
     describeRow (presetList.getSelectedRow());

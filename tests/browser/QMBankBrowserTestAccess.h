@@ -66,17 +66,18 @@ struct QMBankBrowserTestAccess
     void toggleStarAtRow (int row) { browser.toggleStarAtRow (row); }
     static juce::Rectangle<int> starBox (int rowHeight) { return QMBankBrowser::starBox (rowHeight); }
 
-    int& viewMode() { return browser.viewMode; }
-    juce::StringArray& folderPaths() { return browser.folderPaths; }
-    juce::StringArray& shownPresetPaths() { return browser.shownPresetPaths; }
-    int& currentFolderIndex() { return browser.currentFolderIndex; }
-    juce::StringArray& favouriteKeys() { return browser.favouriteKeys; }
-    bool& bankRootPresent() { return browser.bankRootPresent; }
-    int& searchMatchCount() { return browser.searchMatchCount; }
-    bool& foldersClickedLast() { return browser.foldersClickedLast; }
-    int& dropHighlightRow() { return browser.dropHighlightRow; }
-    bool& selectedWithMouseDown() { return browser.selectedWithMouseDown; }
-    juce::int64& selectionPressTime() { return browser.selectionPressTime; }
+    // The view state, which tests also set by hand.
+    int& viewMode() { return browser.view.mode; }
+    const juce::StringArray& folderPaths() const { return browser.view.folderPaths(); }
+    const juce::StringArray& shownPresetPaths() const { return browser.view.shownPresetPaths(); }
+    int currentFolderIndex() const { return browser.view.currentFolderIndex(); }
+    const juce::StringArray& favouriteKeys() const { return browser.view.favouriteKeys(); }
+    bool bankRootPresent() const { return browser.view.bankRootPresent(); }
+    int searchMatchCount() const { return browser.view.searchMatchCount(); }
+    bool& foldersClickedLast() { return browser.view.folderListLast; }
+    int& dropHighlightRow() { return browser.view.dropRow; }
+    bool& selectedWithMouseDown() { return browser.view.selectedWithMouseDown; }
+    juce::int64& selectionPressTime() { return browser.view.selectionPressTime; }
 
     // The preset list's model
     int getNumRows() { return browser.getNumRows(); }
@@ -93,7 +94,7 @@ struct QMBankBrowserTestAccess
     void loadRow (int row, bool closeAfter) { browser.loadRow (row, closeAfter); }
     juce::String noSelectionText() const { return browser.noSelectionText(); }
     juce::StringArray allPresetsInOrder() { return browser.allPresetsInOrder(); }
-    juce::String& headerName() { return browser.headerName; }
+    juce::String& headerName() { return browser.view.loadedName; }
     juce::String& walkKey() { return browser.walkKey; }
     juce::String& previousPresetPath() { return browser.previousPresetPath; }
     juce::String& nextPresetPath() { return browser.nextPresetPath; }
