@@ -3,6 +3,7 @@
 #include <cwctype>
 
 #include "browser/OperationTexts.h"
+#include "browser/PresetWalk.h"
 #include "presets/BankListing.h"
 #include "presets/DefaultPreset.h"
 #include "presets/DisplayText.h"
@@ -13,34 +14,6 @@
 
 namespace
 {
-// Paths name the same file: exactly on a case-sensitive file system, ignoring case on Windows.
-bool samePath (const juce::String& a, const juce::String& b)
-{
-#if JUCE_WINDOWS
-    return a.equalsIgnoreCase (b);
-#else
-    return a == b;
-#endif
-}
-
-int firstSamePath (const juce::StringArray& list, const juce::String& path)
-{
-    if (path.isNotEmpty())
-        for (int i = 0; i < list.size(); ++i)
-            if (samePath (list[i], path))
-                return i;
-    return -1;
-}
-
-int lastSamePath (const juce::StringArray& list, const juce::String& path)
-{
-    if (path.isNotEmpty())
-        for (int i = list.size(); --i >= 0;)
-            if (samePath (list[i], path))
-                return i;
-    return -1;
-}
-
 bool isReadable (const juce::String& path)
 {
     PresetSnapshot scratch;
@@ -159,54 +132,15 @@ bool QMBankBrowser::isDefaultPresetPath (const juce::String& path) const
     return defaultPath.isNotEmpty() && samePath (path, defaultPath);
 }
 
-juce::StringArray QMBankBrowser::allPresetsInOrder()
-{
-    std::int64_t newestChange = 0;
-    const auto fingerprint = folderFingerprint (view.folderPaths(), &newestChange);
-    if (bankOrderFingerprint != 0 && bankOrderFingerprint == fingerprint)
-        return bankOrderCache;
+juce::StringArray QMBankBrowser::allPresetsInOrder() { return walk.allPresetsInOrder (view.folderPaths()); }
 
-    bankOrderCache.clear();
-    for (const auto& folder : view.folderPaths())
-        bankOrderCache.addArray (listPresetsInFolder (folder));
-    bankOrderFingerprint = listingIsSettled (newestChange, juce::Time::currentTimeMillis()) ? fingerprint : 0;
-    return bankOrderCache;
-}
-
-void QMBankBrowser::updateNeighbours (int row)
-{
-    if (! view.isListedRow (row))
-    {
-        previousPresetPath.clear();
-        nextPresetPath.clear();
-        walkKey.clear();
-        return;
-    }
-
-    walkKey = walkContextKey();
-
-    if (view.isFolderView())
-    {
-        const auto all = walkOrderOverride != nullptr ? *walkOrderOverride : allPresetsInOrder();
-        const auto n = all.size();
-        if (const auto g = firstSamePath (all, view.shownPath (row)); g >= 0)
-        {
-            previousPresetPath = all[(g + n - 1) % n];
-            nextPresetPath = all[(g + 1) % n];
-            return;
-        }
-    }
-
-    const auto n = view.shownPresetPaths().size();
-    previousPresetPath = view.shownPath ((row + n - 1) % n);
-    nextPresetPath = view.shownPath ((row + 1) % n);
-}
+void QMBankBrowser::updateNeighbours (int row) { walk.followRow (view, row, walkContextKey()); }
 
 void QMBankBrowser::step (int direction)
 {
     // A closed browser keeps its lists in step on its own: the bank order's cache follows the
     // folder fingerprint in allPresetsInOrder, the shown folder here.
-    if (! isVisible() && folderFingerprint (view.folderPaths()) != lastFolderFingerprint)
+    if (! isVisible() && walk.foldersChangedSinceListed (view.folderPaths()))
         refreshAll();
 
     const auto loadedPath = processor.getLoadedPresetPath();
@@ -240,7 +174,7 @@ void QMBankBrowser::step (int direction)
 
     const auto paths = view.shownPresetPaths();
     walkAndReport (
-        walkStart (cur, direction, paths, true), cur, direction, paths,
+        walk.firstTarget (cur, direction, paths, true, walkContextKey()), cur, direction, paths,
         [this] (int row) {
             loadRow (row, false);
             return true;
@@ -292,39 +226,18 @@ void QMBankBrowser::stepWholeBank (int direction)
     }
 
     walkAndReport (
-        walkStart (cur, direction, all, false), cur, direction, all,
+        walk.firstTarget (cur, direction, all, false, walkContextKey()), cur, direction, all,
         [this, &all] (int i) {
             const auto row = selectFolderOf (all[i]) ? firstSamePath (view.shownPresetPaths(), all[i]) : -1;
             if (row < 0)
                 return false;
-            auto* const before = walkOrderOverride;
-            walkOrderOverride = &all;
+            const auto* const before = walk.walkOrder();
+            walk.setWalkOrder (&all);
             loadRow (row, false);
-            walkOrderOverride = before;
+            walk.setWalkOrder (before);
             return true;
         },
         "No other preset in the bank can be read.");
-}
-
-int QMBankBrowser::walkStart (int cur, int direction, const juce::StringArray& list, bool lastMatch) const
-{
-    if (cur >= 0)
-        return cur + direction;
-
-    // The current preset is not listed (renamed, moved or deleted): go on from the remembered
-    // neighbours, when they came from this same list.
-    const bool remembered = walkKey.isNotEmpty() && walkKey == walkContextKey();
-    const auto find = [&] (const juce::String& path) {
-        if (! remembered)
-            return -1;
-        return lastMatch ? lastSamePath (list, path) : firstSamePath (list, path);
-    };
-    const auto p = find (previousPresetPath), x = find (nextPresetPath);
-    if (direction < 1)
-        return p >= 0 ? p : x >= 0 ? x - 1
-                                   : list.size() - 1;
-    return x >= 0 ? x : p >= 0 ? p + 1
-                               : 0;
 }
 
 void QMBankBrowser::walkAndReport (int target, int cur, int direction, const juce::StringArray& list,

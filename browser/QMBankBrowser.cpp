@@ -224,10 +224,7 @@ void QMBankBrowser::refreshAll()
     subFolders.insert (0, root);
     view.setFolderPaths (std::move (subFolders));
 
-    std::int64_t newestChange = 0;
-    const auto foldersFingerprint = folderFingerprint (view.folderPaths(), &newestChange);
-    lastFolderFingerprint = listingIsSettled (newestChange, juce::Time::currentTimeMillis()) ? foldersFingerprint : 0;
-    bankOrderFingerprint = 0;
+    walk.foldersListed (view.folderPaths());
     view.setCurrentFolderIndex (juce::jmax (0, view.folderIndexOf (rememberedFolder)));
 
     view.setBankRootPresent (folderHoldsVisibleEntry (root));

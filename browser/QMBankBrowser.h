@@ -17,6 +17,7 @@
 #include "browser/BrowserPanels.h"
 #include "browser/BrowserViewState.h"
 #include "browser/HoldToMenu.h"
+#include "browser/PresetWalk.h"
 #include "browser/PresetFileCheck.h"
 #include "editor/widgets/InlineMenuItem.h"
 #include "presets/BankIndex.h"
@@ -409,13 +410,7 @@ private:
 
     BrowserViewState view; // what the lists show, the view and the selection's last change
 
-    juce::String previousPresetPath, nextPresetPath, walkKey; // stepping neighbours
-    // The folders' fingerprints at the last refresh and the last bank-order listing; 0 where
-    // the listing was taken within the folders' timestamp tick (take it again).
-    std::uint64_t lastFolderFingerprint = 0;
-    juce::StringArray bankOrderCache;
-    std::uint64_t bankOrderFingerprint = 0;
-    juce::StringArray* walkOrderOverride = nullptr; // not owned
+    PresetWalk walk; // what stepping remembers: the neighbours and the bank's order
 
     juce::String rowHint; // description line of the selected row
     juce::String statusText;
@@ -463,9 +458,8 @@ private:
 
     FingerprintThread pollThread; // last: destroyed first
 
-    // Stepping: the first target after `cur` (or from the remembered neighbours when it is -1),
-    // and the walk from there that loads the first readable preset or says why none was.
-    int walkStart (int cur, int direction, const juce::StringArray& list, bool lastMatch) const;
+    // Stepping: the walk from the first target that loads the first readable preset or says why
+    // none was.
     void walkAndReport (int target, int cur, int direction, const juce::StringArray& list,
                         const std::function<bool (int)>& load, const juce::String& noneReadable);
 

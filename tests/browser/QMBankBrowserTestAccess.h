@@ -95,9 +95,9 @@ struct QMBankBrowserTestAccess
     juce::String noSelectionText() const { return browser.noSelectionText(); }
     juce::StringArray allPresetsInOrder() { return browser.allPresetsInOrder(); }
     juce::String& headerName() { return browser.view.loadedName; }
-    juce::String& walkKey() { return browser.walkKey; }
-    juce::String& previousPresetPath() { return browser.previousPresetPath; }
-    juce::String& nextPresetPath() { return browser.nextPresetPath; }
+    const juce::String& walkKey() const { return browser.walk.walkKey(); }
+    const juce::String& previousPresetPath() const { return browser.walk.previousPresetPath(); }
+    const juce::String& nextPresetPath() const { return browser.walk.nextPresetPath(); }
 
     // The panels
     void setSavePanelNameLabel() { browser.setSavePanelNameLabel(); }
