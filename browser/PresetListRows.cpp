@@ -157,11 +157,12 @@ juce::String QMBankBrowser::statusHintText() const
         return "hover a preset to read what it does. Click loads; double-click loads and closes.";
 
     const auto typed = quoted (searchBox.getText().trim());
-    if (bankIndex == nullptr)
+    const auto* index = feed.index();
+    if (index == nullptr)
         return "still reading the bank - " + typed + " will be answered as soon as the first pass finishes.";
 
-    const auto unread = bankIndex->unreadCount;
-    const auto total = (int) bankIndex->entries.size();
+    const auto unread = index->unreadCount;
+    const auto total = (int) index->entries.size();
 
     if (view.searchMatchCount() == 0)
     {

@@ -22,18 +22,13 @@ namespace
 {
 const juce::String bankChangedText { "The bank changed on disk; the list has been re-read." };
 
-juce::String separator() { return juce::File::getSeparatorString(); }
-
 juce::String searchPlaceholder() { return "search names, folders, descriptions and #tags"; }
 } // namespace
 
 QMBankBrowser::QMBankBrowser (PresetHost& presetHost, Clock clock)
     : processor (presetHost),
-      now (std::move (clock)),
-      removedFiles (8)
+      now (std::move (clock))
 {
-    removedFiles.max_load_factor (1.0f);
-
     browserLaf.applyPaletteColours();
     starButton.setButtonText (juce::String (juce::CharPointer_UTF8 ("\xe2\x98\x85"))); // U+2605
     presetList.setModel (this);
@@ -128,10 +123,7 @@ QMBankBrowser::QMBankBrowser (PresetHost& presetHost, Clock clock)
 
 QMBankBrowser::~QMBankBrowser()
 {
-    // Before anything the thread might still read goes: it holds a copy of the index, and
-    // juce::Thread's own wait would only come after the derived members were destroyed.
-    pollThread.signalThreadShouldExit();
-    pollThread.stopThread (-1);
+    feed.stopAndWait();
 
     processor.setBrowserShowsFavourites (view.isFavouritesView());
 
@@ -157,7 +149,7 @@ void QMBankBrowser::setOpen (bool open)
         statusText.clear();
         statusUntilMs = 0;
         stopTimer();
-        pollThread.signalThreadShouldExit(); // no wait: a pass may finish later and posts nothing
+        feed.askToStop(); // no wait: a pass may finish later and posts nothing
         clearSearch();
         savePanel.setVisible (false);
         warningPanel.setVisible (false);
@@ -191,7 +183,7 @@ void QMBankBrowser::setOpen (bool open)
     describeRow (presetList.getSelectedRow());
 
     startTimer (pollIntervalMs);
-    startPollPass();
+    feed.startPass (*this);
 }
 
 void QMBankBrowser::closeSavePanel()
@@ -244,8 +236,7 @@ void QMBankBrowser::refreshAll()
     if (rememberedPreset.isNotEmpty())
         selectPresetRowIgnoringCase (rememberedPreset, true);
 
-    listedFingerprint = fingerprint;
-    ++refreshGeneration;
+    feed.bankListed (fingerprint);
 }
 
 void QMBankBrowser::showFolder (int folderIndex)
@@ -283,19 +274,10 @@ void QMBankBrowser::showSearchResults()
     juce::StringArray listed;
     int matchCount = 0;
 
-    const auto isTombstoned = [this] (const juce::String& path) {
-        if (removedFiles.count (path) > 0)
-            return true;
-        for (const auto& prefix : removedFolderPrefixes)
-            if (path.startsWith (prefix))
-                return true;
-        return false;
-    };
-
-    if (bankIndex != nullptr)
-        for (const auto& entry : bankIndex->entries)
+    if (const auto* index = feed.index())
+        for (const auto& entry : index->entries)
         {
-            if (isTombstoned (entry.path))
+            if (feed.isTombstoned (entry.path))
                 continue;
 
             if (view.favouritesOnly() && ! view.isStarred (entry.path))
@@ -386,17 +368,9 @@ void QMBankBrowser::selectPresetRowIgnoringCase (const juce::String& path, bool 
         presetList.selectRow (row, ! scrollIntoView, true);
 }
 
-void QMBankBrowser::forgetFile (const juce::String& path)
-{
-    removedFiles.insert (path);
-    ++tombstoneGeneration;
-}
+void QMBankBrowser::forgetFile (const juce::String& path) { feed.forgetFile (path); }
 
-void QMBankBrowser::forgetFolderPrefix (const juce::String& folderPath)
-{
-    removedFolderPrefixes.push_back (folderPath + separator());
-    ++tombstoneGeneration;
-}
+void QMBankBrowser::forgetFolderPrefix (const juce::String& folderPath) { feed.forgetFolderPrefix (folderPath); }
 
 int QMBankBrowser::followFolderMove (const juce::String& oldFolder, const juce::String& newFolder, juce::String& favouritesError)
 {
@@ -440,8 +414,8 @@ juce::String QMBankBrowser::presetHoverText (const juce::String& path)
 {
     const auto fileTime = (juce::int64) platform::modificationTimeMs (juce::File (path));
 
-    if (bankIndex != nullptr)
-        if (const auto* entry = bankIndex->find (path); entry != nullptr && entry->read && entry->fileTime == fileTime)
+    if (const auto* index = feed.index())
+        if (const auto* entry = index->find (path); entry != nullptr && entry->read && entry->fileTime == fileTime)
             return entry->readable ? rowHoverText (entry->tags, entry->description) : unreadableHoverText();
 
     auto& cached = hoverTextCache[path];
@@ -638,7 +612,7 @@ void QMBankBrowser::timerCallback()
         repaint();
     }
 
-    if (++tickCount % ticksPerPass != 0 || savePanel.isVisible())
+    if (! feed.tickIsPassDue() || savePanel.isVisible())
         return;
 
     if (view.isFavouritesView())
@@ -656,57 +630,28 @@ void QMBankBrowser::timerCallback()
         }
     }
 
-    startPollPass();
-}
-
-void QMBankBrowser::startPollPass()
-{
-    if (pollThread.isThreadRunning())
-        return;
-
-    // The weak reference is made here, on the message thread; the pass only copies it.
-    pollThread.handOver (bankIndex, tombstoneGeneration, refreshGeneration, juce::WeakReference<juce::Component> (this));
-    pollThread.startThread();
+    feed.startPass (*this);
 }
 
 void QMBankBrowser::installIndex (std::uint64_t fingerprint, std::shared_ptr<const BankIndex> index,
                                   int passTombstoneGeneration)
 {
-    if (index != nullptr)
+    if (feed.install (std::move (index), passTombstoneGeneration) && isVisible())
     {
-        bankIndex = std::move (index);
-        unreadCount = bankIndex->unreadCount;
-
-        if (passTombstoneGeneration == tombstoneGeneration)
+        if (view.isSearchView() && ! savePanel.isVisible())
         {
-            removedFiles.clear();
-            removedFolderPrefixes.clear();
+            const auto remembered = selectedPresetPath();
+            const auto description = rowHint;
+            showSearchResults();
+            presetList.updateContent();
+            selectPresetRowIgnoringCase (remembered, true);
+            rowHint = description;
         }
-
-        if (isVisible())
-        {
-            if (view.isSearchView() && ! savePanel.isVisible())
-            {
-                const auto remembered = selectedPresetPath();
-                const auto description = rowHint;
-                showSearchResults();
-                presetList.updateContent();
-                selectPresetRowIgnoringCase (remembered, true);
-                rowHint = description;
-            }
-            repaint();
-        }
+        repaint();
     }
 
-    const auto passRefreshGeneration = pendingRefreshGeneration;
-    pendingRefreshGeneration = -1;
-
-    // A pass that started before the browser's own last refresh saw the disk before that
-    // refresh: its fingerprint says nothing about changes behind the browser's back.
-    if ((passRefreshGeneration < 0 || passRefreshGeneration == refreshGeneration) && isVisible()
-        && fingerprint != listedFingerprint && ! isPanelOpen())
+    if (feed.passSawAChange (fingerprint) && isVisible() && ! isPanelOpen())
     {
-        listedFingerprint = fingerprint;
         refreshAll();
         showStatus (bankChangedText);
     }

@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "browser/BankPollThread.h"
+#include "browser/BankIndexFeed.h"
 #include "browser/BrowserListBoxes.h"
 #include "browser/BrowserLookAndFeels.h"
 #include "browser/BrowserOutsideCatcher.h"
@@ -43,7 +43,7 @@ struct BankTagCount
 // back. The file work lives in presets/ (Favourites, BankIndex, BankListing); the methods here
 // only keep the lists and views in step with it.
 //
-// Message thread only, except pollThread's pass. Its public face is what the editor, the preset
+// Message thread only, except the poll thread's pass (BankIndexFeed says how its index arrives). Its public face is what the editor, the preset
 // bar's feeds, the outside catcher and the index delivery use; the rest is its own, and tests
 // reach it through one seam, QMBankBrowserTestAccess (tests/browser/QMBankBrowserTestAccess.h).
 class QMBankBrowser : public juce::Component,
@@ -61,7 +61,7 @@ public:
     using SaveScrim = BrowserPanelScrim;
 
     static constexpr int pollIntervalMs = 250;
-    static constexpr int ticksPerPass = 6; // a pass at most every 1.5 s
+    static constexpr int ticksPerPass = BankIndexFeed::ticksPerPass; // a pass at most every 1.5 s
     static constexpr int statusShowMs = 4000;
     static constexpr int maxSearchRows = 500;   // matches beyond it are counted, not listed
     static const juce::String folderDragPrefix; // "V19FOLDER:" + path describes a dragged folder
@@ -424,13 +424,6 @@ private:
     };
     std::map<juce::String, HoverCacheEntry> hoverTextCache; // emptied by every full refresh
 
-    int tickCount = 0;
-    std::shared_ptr<const BankIndex> bankIndex; // null until the first pass arrived
-    std::unordered_set<juce::String> removedFiles;
-    std::vector<juce::String> removedFolderPrefixes; // folder path + separator
-    int tombstoneGeneration = 0;
-    int refreshGeneration = 0;
-    int unreadCount = -1; // presets the installed index has not read yet; -1 before the first
 
     SearchEditor searchBox;
     juce::TextButton tagsButton { "TAGS" };
@@ -450,20 +443,17 @@ private:
     WarningInlinePanel warningPanel;
     OutsideCatcher outsideCatcher { *this, now };
     juce::Component::SafePointer<juce::Component> focusBeforePanel;
-    std::uint64_t listedFingerprint = 0; // bank fingerprint as last listed
-    int pendingRefreshGeneration = -1;   // carried by the index message being delivered
 
     SaveScrim saveScrim;
     HoldToMenu presetListHold { now }, folderListHold { now };
 
-    FingerprintThread pollThread; // last: destroyed first
+    BankIndexFeed feed; // the installed index and the poll thread's hand-over; last: destroyed first
 
     // Stepping: the walk from the first target that loads the first readable preset or says why
     // none was.
     void walkAndReport (int target, int cur, int direction, const juce::StringArray& list,
                         const std::function<bool (int)>& load, const juce::String& noneReadable);
 
-    void startPollPass();
 
     // The folder a folder-list RENAME or DELETE (`verb`) acts on; empty, with the reason shown,
     // when the list shows a view or the bank itself.

@@ -101,13 +101,14 @@ void QMBankBrowser::collectBankTags (std::vector<BankTagCount>& tags, juce::Stri
 {
     tags.clear();
     displayTexts.clear();
-    if (bankIndex == nullptr)
+    const auto* index = feed.index();
+    if (index == nullptr)
         return;
 
     std::map<juce::String, int> counts;
     std::map<juce::String, juce::String> firstText;
 
-    for (const auto& entry : bankIndex->entries)
+    for (const auto& entry : index->entries)
         for (const auto& tag : entry.tags)
         {
             const auto key = normaliseSearchKey (tag);

@@ -164,14 +164,14 @@ struct QMBankBrowserTestAccess
 
     // The timer, the poll thread and the installed index
     void timerCallback() { browser.timerCallback(); }
-    QMBankBrowser::FingerprintThread& pollThread() { return browser.pollThread; }
-    std::shared_ptr<const BankIndex>& bankIndex() { return browser.bankIndex; }
-    std::unordered_set<juce::String>& removedFiles() { return browser.removedFiles; }
-    std::vector<juce::String>& removedFolderPrefixes() { return browser.removedFolderPrefixes; }
-    int& tombstoneGeneration() { return browser.tombstoneGeneration; }
-    int& refreshGeneration() { return browser.refreshGeneration; }
-    int& unreadCount() { return browser.unreadCount; }
-    int& pendingRefreshGeneration() { return browser.pendingRefreshGeneration; }
+    QMBankBrowser::FingerprintThread& pollThread() { return browser.feed.thread(); }
+    const std::shared_ptr<const BankIndex>& bankIndex() const { return browser.feed.bankIndex; }
+    const std::unordered_set<juce::String>& removedFiles() const { return browser.feed.removedFiles; }
+    const std::vector<juce::String>& removedFolderPrefixes() const { return browser.feed.removedFolderPrefixes; }
+    int tombstoneGeneration() const { return browser.feed.tombstones; }
+    int refreshGeneration() const { return browser.feed.refreshGeneration; }
+    int unreadCount() const { return browser.feed.unreadCount; }
+    int pendingRefreshGeneration() const { return browser.feed.pendingRefreshGeneration; }
 };
 
 inline QMBankBrowserTestAccess inside (QMBankBrowser& browser) { return { browser }; }
