@@ -74,6 +74,35 @@ void QMBankBrowser::showContextMenuAt (const juce::MouseEvent& e, std::vector<In
     host->showInlineMenu (position, std::move (items), std::move (onSelect));
 }
 
+void QMBankBrowser::showEditorInlineMenu (juce::Point<int> position, std::vector<InlineMenuItem> items,
+                                          std::function<void (int)> onResult)
+{
+    // The menu answers after it closed, when the browser may be gone.
+    juce::Component::SafePointer<QMBankBrowser> self (this);
+    if (auto* host = findParentComponentOfClass<InlineMenuHost>())
+        host->showInlineMenu (position, std::move (items), [self, result = std::move (onResult)] (int id) {
+            if (self != nullptr && result)
+                result (id);
+        });
+}
+
+void QMBankBrowser::onTagsButton()
+{
+    const auto presetPath = selectedPresetPath();
+    if (presetPath.isEmpty())
+    {
+        showStatus ("Select a preset first; TAGS edits the tags of one preset.");
+        return;
+    }
+
+    // Just below the button, in the host's coordinates.
+    juce::Point<int> position;
+    if (auto* host = dynamic_cast<juce::Component*> (findParentComponentOfClass<InlineMenuHost>()))
+        position = host->getLocalPoint (&tagsButton, juce::Point<int> (0, tagsButton.getHeight()));
+
+    showTagsMenu (presetPath, position);
+}
+
 void QMBankBrowser::revealInFileManager (const juce::String& path)
 {
     if (! juce::File::isAbsolutePath (path))

@@ -232,8 +232,8 @@ void QMBankBrowser::restoreFocus()
     else if (auto* peer = getPeer(); peer == nullptr || ! peer->isFocused())
         return;
 
-    auto* target = focusBeforePanel != nullptr && focusBeforePanel->isShowing() ? focusBeforePanel.getComponent()
-                                                                                : static_cast<juce::Component*> (&presetList);
+    auto* before = form.focusBeforePanel();
+    auto* target = before != nullptr && before->isShowing() ? before : static_cast<juce::Component*> (&presetList);
     if (target->isShowing())
         target->grabKeyboardFocus();
 }

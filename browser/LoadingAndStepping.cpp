@@ -1,3 +1,5 @@
+#include "browser/LoadingAndStepping.h"
+
 #include "browser/QMBankBrowser.h"
 
 #include <cwctype>
@@ -9,6 +11,7 @@
 #include "presets/DisplayText.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetPaths.h"
+#include "platform/FileInfo.h"
 
 // Loading a preset row and stepping to the previous or next preset. Message thread.
 
@@ -68,6 +71,18 @@ juce::String fitTextToSentence (const juce::String& text, const std::function<bo
 
     const auto result = withoutTrailing (accumulated, ",;:");
     return result.isNotEmpty() ? result : firstWord;
+}
+
+juce::String loadFailureText (const juce::String& path, const juce::String& what)
+{
+    if (path.isNotEmpty() && pathKind (path) == PathKind::file)
+        return "Could not read that file.";
+    return "Moved or vanished; " + what + ".";
+}
+
+juce::int64 fileModificationTimeMs (const juce::String& path)
+{
+    return juce::File::isAbsolutePath (path) ? platform::modificationTimeMs (juce::File (path)) : 0;
 }
 
 juce::String skipNotice (const juce::String& path)

@@ -9,6 +9,7 @@
 #include "presets/BankListing.h"
 #include "presets/DisplayText.h"
 #include "presets/Favourites.h"
+#include "presets/NamingRules.h"
 #include "presets/PresetBank.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetPathOrder.h"
@@ -184,12 +185,6 @@ void QMBankBrowser::setOpen (bool open)
 
     startTimer (pollIntervalMs);
     feed.startPass (*this);
-}
-
-void QMBankBrowser::closeSavePanel()
-{
-    savePanel.setVisible (false);
-    renamePresetMode = editDescriptionMode = folderPanelMode = false;
 }
 
 bool QMBankBrowser::isPanelOpen() const { return savePanel.isVisible() || warningPanel.isVisible(); }
@@ -368,19 +363,10 @@ void QMBankBrowser::selectPresetRowIgnoringCase (const juce::String& path, bool 
         presetList.selectRow (row, ! scrollIntoView, true);
 }
 
-void QMBankBrowser::forgetFile (const juce::String& path) { feed.forgetFile (path); }
-
-void QMBankBrowser::forgetFolderPrefix (const juce::String& folderPath) { feed.forgetFolderPrefix (folderPath); }
-
-int QMBankBrowser::followFolderMove (const juce::String& oldFolder, const juce::String& newFolder, juce::String& favouritesError)
+void QMBankBrowser::repaintLists()
 {
-    if (const auto loaded = loadedPreset(); liesInside (loaded.path, oldFolder))
-        processor.setLoadedPresetIdentity (repointedPath (loaded.path, oldFolder, newFolder), loaded.name, loaded.fileTime);
-    processor.presetPathMoved (oldFolder, newFolder);
-
-    const auto followed = Favourites::rePoint (oldFolder, newFolder, favouritesError);
-    forgetFolderPrefix (oldFolder);
-    return followed;
+    folderList.repaint();
+    presetList.repaint();
 }
 
 //==============================================================================================
@@ -518,12 +504,12 @@ juce::String QMBankBrowser::savePanelFieldHint() const
 
     if (over (savePanel.nameEditor))
     {
-        if (folderPanelMode)
-            return folderBeingRenamed.isEmpty() ? "The folder is created inside whichever folder is selected on the left."
-                                                : "The new name of this folder. Its presets and stars move with it.";
-        if (editDescriptionMode)
+        if (form.isNamingFolder())
+            return form.folderBeingRenamed().isEmpty() ? "The folder is created inside whichever folder is selected on the left."
+                                                       : "The new name of this folder. Its presets and stars move with it.";
+        if (form.isEditingDescriptionOnly())
             return "Edit the description and tags here. Use Rename to change the name.";
-        if (renamePresetMode)
+        if (form.isRenamingPreset())
             return "The new name of this preset. It is also its file name.";
         if (savePanel.nameEditor.isReadOnly() || ! savePanel.nameEditor.isEnabled())
             return "SAVE writes over the loaded preset. Use SAVE AS for a new name.";
@@ -535,13 +521,6 @@ juce::String QMBankBrowser::savePanelFieldHint() const
         return "Up to " + juce::String (12) + " tags, " + juce::String (24)
                + " characters each, comma separated. Search #warm to find them.";
     return {};
-}
-
-juce::String loadFailureText (const juce::String& path, const juce::String& what)
-{
-    if (path.isNotEmpty() && pathKind (path) == PathKind::file)
-        return "Could not read that file.";
-    return "Moved or vanished; " + what + ".";
 }
 
 void QMBankBrowser::triggerAsyncRefresh()
@@ -589,6 +568,35 @@ void QMBankBrowser::setLoadedPresetAndNotifyBars (const juce::String& path, cons
             visit (*child);
     };
     visit (*getTopLevelComponent());
+}
+
+void QMBankBrowser::tellEditorPresetLoaded()
+{
+    if (onPresetLoaded)
+        onPresetLoaded (view.headerName());
+}
+
+void QMBankBrowser::tellEditorNameChanged()
+{
+    if (onNameChanged)
+        onNameChanged (view.headerName());
+}
+
+bool QMBankBrowser::acceptedOrReported (const juce::String& refusal)
+{
+    if (refusal.isNotEmpty())
+        showStatus (capitaliseFirstLetter (refusal));
+    return refusal.isEmpty();
+}
+
+bool QMBankBrowser::checkTagsOrReport (const juce::String& tagsText)
+{
+    return acceptedOrReported (validateTagList (tagsText));
+}
+
+bool QMBankBrowser::checkDescriptionOrReport (const juce::String& text)
+{
+    return acceptedOrReported (validateDescriptionLength (text));
 }
 
 //==============================================================================================

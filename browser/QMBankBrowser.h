@@ -11,31 +11,33 @@
 #include <vector>
 
 #include "browser/BankIndexFeed.h"
+#include "browser/BankOperationContext.h"
 #include "browser/BrowserListBoxes.h"
 #include "browser/BrowserLookAndFeels.h"
 #include "browser/BrowserOutsideCatcher.h"
 #include "browser/BrowserPanels.h"
 #include "browser/BrowserViewState.h"
+#include "browser/BankFolderOperations.h"
 #include "browser/HoldToMenu.h"
+#include "browser/LoadingAndStepping.h"
+#include "browser/BankMoveOperations.h"
+#include "browser/BankPresetOperations.h"
 #include "browser/PresetWalk.h"
 #include "browser/PresetFileCheck.h"
+#include "browser/BankSaveOperations.h"
+#include "browser/SavePanelForm.h"
+#include "browser/BankTagOperations.h"
 #include "editor/widgets/InlineMenuItem.h"
 #include "presets/BankIndex.h"
 #include "processor/PresetHost.h"
 
-// Folder operations, moves and tags: types ------------------------------------------------
-
-// One distinct tag of the bank: its search key and how many tag entries of the index carry
-// it (a preset that carries the same tag twice counts twice).
-struct BankTagCount
-{
-    juce::String key;
-    int count = 0;
-};
-
 // The in-editor browser of the preset bank: a folder list (Favorites, Search, then every
-// folder of the bank) beside a preset list, a search box, and the state every bank operation
-// works on. The editor builds it once, hidden, and opens and closes it with setOpen.
+// folder of the bank) beside a preset list, a search box, and the bank operations started from
+// its buttons, menus, keys and drops. The editor builds it once, hidden, and opens and closes it
+// with setOpen. What it shows is its view state (BrowserViewState); the operations that change
+// the bank are objects of their own (BankSaveOperations, BankPresetOperations, BankFolderOperations,
+// BankMoveOperations, BankTagOperations) that ask the browser for its status line and its lists
+// through BankOperationHost; the Part-named operations here forward to them.
 //
 // While it is open, a 250 ms timer drives the bank index: every sixth tick it starts a pass of
 // the poll thread when none is running, and each finished pass is handed back through the
@@ -49,7 +51,8 @@ struct BankTagCount
 class QMBankBrowser : public juce::Component,
                       public juce::DragAndDropContainer,
                       public juce::Timer,
-                      public juce::ListBoxModel
+                      public juce::ListBoxModel,
+                      private BankOperationHost
 {
 public:
     using Clock = std::function<juce::uint32()>; // milliseconds on a wrapping 32-bit counter
@@ -79,7 +82,7 @@ public:
     // when the poll thread is idle, a pass. Closed: hides, clears the status, stops the timer,
     // signals the poll thread without waiting, clears the search and hides both panels.
     void setOpen (bool open);
-    void closeSavePanel();
+    void closeSavePanel() { form.close(); }
     bool isPanelOpen() const;
     // Puts the outside catcher behind the open browser, or takes it away (after its guard).
     void updateOutsideCatcher();
@@ -100,7 +103,7 @@ public:
 
     // Re-reads the folders, the favourites and the current view from disk, keeping the view,
     // the folder (by path; the root when it is gone) and the selected preset (by path).
-    void refreshAll();
+    void refreshAll() override;
     // The preset bar's arrows (-1 previous, +1 next): the whole bank in the folder view, the
     // listed presets in Favorites and Search; unreadable presets are skipped and named.
     void step (int direction);
@@ -139,13 +142,13 @@ private:
     // Lists and views ------------------------------------------------------------------------
 
     // Folder view of folderPaths[index]; nothing for an index outside the list.
-    void showFolder (int folderIndex);
+    void showFolder (int folderIndex) override;
     void showFavourites();
     // The Search view for the search box's words over the installed index; no words: clearSearch.
     void showSearchResults();
     // Empties the search box and leaves the Search view for the folder view.
-    void clearSearch();
-    void reloadFavourites();
+    void clearSearch() override;
+    void reloadFavourites() override;
     // The view state's answers (BrowserViewState).
     juce::String categoryTitle() const { return view.categoryTitle(); }
     int folderIndexOf (const juce::String& folderPath) const { return view.folderIndexOf (folderPath); }
@@ -154,26 +157,27 @@ private:
     // Shows and selects the folder holding the preset; false when it is not listed.
     bool selectFolderOf (const juce::String& presetPath);
     // Selects the preset's row (ignoring case) when it is listed; never changes the view.
-    bool revealPath (const juce::String& presetPath);
+    bool revealPath (const juce::String& presetPath) override;
     // Sets rowHint from the preset of `row` (read from disk); a row outside the list empties it.
     void describeRow (int row);
     // The path of the first selected preset row; empty when none.
-    juce::String selectedPresetPath() const;
+    juce::String selectedPresetPath() const override;
+    // What else the bank operations ask of the lists (BankOperationHost).
+    void selectFolderListRow (int row) override { folderList.selectRow (row); }
+    void selectPresetRow (int row) override { presetList.selectRow (row); }
+    void describeSelectedRow() override { describeRow (presetList.getSelectedRow()); }
+    void repaintLists() override;
 
-    // Tombstones: paths and folders removed or renamed by the browser's own operations, hidden
-    // from searches until an index arrives whose pass started after the last of them.
-    void forgetFile (const juce::String& path);
-    void forgetFolderPrefix (const juce::String& folderPath);
-
-    // After a folder was renamed or moved: the loaded-preset record, the Back point and A/B
-    // slots, the stars and the tombstones follow it. Returns what Favourites::rePoint returns.
-    int followFolderMove (const juce::String& oldFolder, const juce::String& newFolder, juce::String& favouritesError);
+    // Tombstones (BankIndexFeed): paths and folders removed or renamed by the browser's own
+    // operations, hidden from searches until an index arrives whose pass started after them.
+    void forgetFile (const juce::String& path) { feed.forgetFile (path); }
+    void forgetFolderPrefix (const juce::String& folderPath) { feed.forgetFolderPrefix (folderPath); }
 
     // Status and hints -----------------------------------------------------------------------
 
     // Visible: the status line shows `text` for 4000 ms (and the save panel's hint line too
     // while it is open). Hidden: `text` goes to onStatus. Never fails.
-    void showStatus (const juce::String& text);
+    void showStatus (const juce::String& text) override;
     // Poll-tick hint lines for the control or row under the mouse, and for the save panel.
     void updateHoverHint();
     void updateSavePanelHint();
@@ -181,98 +185,31 @@ private:
     // the file once per file time.
     juce::String presetHoverText (const juce::String& path);
 
-    // Panels ---------------------------------------------------------------------------------
+    // Panels (SavePanelForm) ------------------------------------------------------------------
 
-    // The save panel's base form, which every opener starts from: both panels hidden, no
-    // panel mode, NAME editable and titled "NAME", DESCRIPTION and TAGS shown (TAGS empty), the
-    // mode toggle hidden with no action, no heading and no OK action. NAME and DESCRIPTION keep
-    // their text.
-    void setSavePanelNameLabel();
     // Shows `text` in the warning panel: OK hides it and runs onConfirm, CANCEL only hides it.
-    void askToConfirm (const juce::String& text, std::function<void()> onConfirm);
+    void askToConfirm (const juce::String& text, std::function<void()> onConfirm)
+    {
+        form.askToConfirm (text, std::move (onConfirm));
+    }
     // Keeps the focused child (outside both panels) so the focus returns to it when a panel closes.
-    void rememberFocusedChild();
+    void rememberFocusedChild() { form.rememberFocusedChild(); }
     // Validation that reports its refusal through showStatus; true when the text is accepted.
-    bool checkTagsOrReport (const juce::String& tagsText);
-    bool checkDescriptionOrReport (const juce::String& text);
+    bool checkTagsOrReport (const juce::String& tagsText) override;
+    bool checkDescriptionOrReport (const juce::String& text) override;
 
     // Refills the Favorites or Search view on a later turn of the message loop, if the browser
     // still exists then.
-    void triggerAsyncRefresh();
+    void triggerAsyncRefresh() override;
     void handleAsyncRefresh();
 
+    // The editor's feeds with the header name, after a save or load and after a rename of the
+    // loaded preset.
+    void tellEditorPresetLoaded() override;
+    void tellEditorNameChanged() override;
     // After the loaded preset was deleted: the processor forgets it (remembering the path and
     // name), and every preset bar in the window checks its file at once.
-    void setLoadedPresetAndNotifyBars (const juce::String& path, const juce::String& name);
-
-    // Saving ---------------------------------------------------------------------------------
-    // SAVE, SAVE AS and the start-up Default. Each ends with at most one showStatus; a refused
-    // or failed save changes nothing on disk and leaves the panel open.
-
-    // SAVE (false: over the loaded preset) or SAVE AS (true: a new preset in the shown folder):
-    // fills and shows the save panel, or shows why it cannot.
-    void openSavePanel (bool isSaveAs);
-    // NAME shows the loaded preset's name without its channel-mode label.
-    void fillSaveNameFromLoaded();
-    // The panel's OK for SAVE and SAVE AS: checks the name and the fields, then commitSave.
-    void saveOverLoaded (bool isSaveAs);
-    // Checks the disk again, writes the current settings and brings every record that names
-    // the preset up to date. `tagsText` is comma separated, as typed.
-    void commitSave (const juce::String& name, const juce::String& description, const juce::String& tagsText,
-                     bool isSaveAs);
-    // Writes the current settings over the bank root's Default, keeping its description and tags.
-    void saveAsStartupDefault();
-
-    // The loaded-preset record as the processor holds it now.
-    PresetRef loadedPreset() const;
-    // A preset's name for messages: its file name without the extension, cleaned for display.
-    static juce::String shownNameOf (const juce::String& path);
-
-    // What the DESCRIPTION and TAGS fields were filled with from a file: the stored texts and
-    // the cleaned form the fields show. A field left as shown writes the stored text back, so
-    // cleaning for display never changes a file.
-    struct FieldsFromFile
-    {
-        juce::String note, shownNote;
-        juce::StringArray tags;
-        juce::String shownTags;
-    };
-    FieldsFromFile fieldsFromFile;
-    // Fills DESCRIPTION and TAGS from a preset read from disk (the note without its saved-mode
-    // sentence); empty ones when `preset` is null.
-    void fillFieldsFromFile (const PresetSnapshot* preset);
-    // The field texts to write: the stored ones while a field still shows them.
-    juce::String descriptionToWrite() const;
-    juce::String tagsTextToWrite() const;
-    // NAME cannot be edited in this mode: read-only, dimmed, with this title.
-    void fixNameField (const juce::String& title);
-    // Updates both counters, shows the panel in front and focuses `field`.
-    void showSavePanelFocusing (juce::Component& field);
-
-    // Preset operations ----------------------------------------------------------------------
-    // RENAME, the description and tags, and DELETE of one preset. A refused commit leaves the
-    // panel open and the disk as it was.
-
-    // What RENAME read when it opened, which its commit checks the disk against.
-    struct RenameOpening
-    {
-        PresetSnapshot snapshot;
-        juce::String path;
-        juce::String oldName;     // the file's name, as stored
-        juce::String shownName;   // ... as the NAME field showed it
-        juce::int64 fileTime = 0; // ms since 1970; 0: unknown, never counted as a change
-    };
-
-    // RENAME: opens the panel for the selected preset (folders: the folder operations).
-    void renameSelected();
-    void commitRenamePreset (const RenameOpening& opening);
-    // Opens the panel for the selected preset's description and tags only.
-    void editDescriptionAndTags();
-    void commitDescriptionAndTags (const juce::String& path);
-    // DELETE: asks about the selected preset (folders: the folder operations).
-    void deleteSelected();
-    // Moves the preset to the Trash and forgets it everywhere.
-    void deletePresetConfirmed (const juce::String& path);
+    void setLoadedPresetAndNotifyBars (const juce::String& path, const juce::String& name) override;
 
     // Loading and stepping -------------------------------------------------------------------
 
@@ -302,53 +239,42 @@ private:
     // The 250 ms tick while open; tests call it directly.
     void timerCallback() override;
 
-    // Folder operations, moves and tags ----------------------------------------------------
-    // Each re-checks the disk, changes it with one operation, brings every record naming the
-    // old path up to date and ends with at most one status line. Message thread.
-
-    // NEW FOLDER: the save panel with the name field only, for a folder inside the one shown.
-    // Refused (panel untouched) in the Favorites and Search views.
-    void newFolder();
-    // RENAME FOLDER of `folderPath`: the same panel holding its name.
-    void openRenameFolderPanel (juce::String folderPath);
-    // The panel's OK in both modes; a refusal leaves the panel open with the typed name.
-    void commitFolderName();
-    // Counts what the folder holds and asks in the warning panel before deleteFolderConfirmed.
-    void confirmDeleteFolder (juce::String folderPath);
-    // Moves the folder with everything in it to the Trash; its stars go, the parent is shown.
-    void deleteFolderConfirmed (juce::String folderPath);
-
-    // A drop on row `row` of the folder list: 0 Favorites (a preset is starred), 1 Search
-    // (refused), 2 and up the folder folderPaths[row - 2]; a negative row is refused.
-    void handleDrop (const juce::String& description, int row);
-    // Move by one never-replacing rename into folderPaths[destIndex]; the destination is shown.
-    void moveFolder (const juce::String& folderPath, int destIndex);
-    void movePreset (const juce::String& presetPath, int destIndex);
+    // The bank operations, by the names the browser's buttons, menus, keys and drops know them.
+    void openSavePanel (bool isSaveAs) { saveOps.openSavePanel (isSaveAs); }
+    void fillSaveNameFromLoaded() { saveOps.fillSaveNameFromLoaded(); }
+    void saveOverLoaded (bool isSaveAs) { saveOps.saveOverLoaded (isSaveAs); }
+    void saveAsStartupDefault() { saveOps.saveAsStartupDefault(); }
+    void renameSelected() { presetOps.renameSelected(); }
+    void commitRenamePreset (const BankPresetOperations::RenameOpening& opening) { presetOps.commitRenamePreset (opening); }
+    void editDescriptionAndTags() { presetOps.editDescriptionAndTags(); }
+    void commitDescriptionAndTags (const juce::String& path) { presetOps.commitDescriptionAndTags (path); }
+    void deleteSelected() { presetOps.deleteSelected(); }
+    void deletePresetConfirmed (const juce::String& path) { presetOps.deletePresetConfirmed (path); }
+    void newFolder() { folderOps.newFolder(); }
+    void openRenameFolderPanel (const juce::String& folderPath) { folderOps.openRenameFolderPanel (folderPath); }
+    void commitFolderName() { folderOps.commitFolderName(); }
+    void confirmDeleteFolder (const juce::String& folderPath) { folderOps.confirmDeleteFolder (folderPath); }
+    void deleteFolderConfirmed (const juce::String& folderPath) { folderOps.deleteFolderConfirmed (folderPath); }
+    void handleDrop (const juce::String& description, int row) { moveOps.handleDrop (description, row); }
+    void moveFolder (const juce::String& folderPath, int destIndex) { moveOps.moveFolder (folderPath, destIndex); }
+    void movePreset (const juce::String& presetPath, int destIndex) { moveOps.movePreset (presetPath, destIndex); }
+    void showTagsMenu (const juce::String& presetPath, juce::Point<int> position) { tagOps.showTagsMenu (presetPath, position); }
+    void buildTagsMenu (const juce::String& presetPath, std::vector<InlineMenuItem>& items, juce::StringArray& menuTags)
+    {
+        tagOps.buildTagsMenu (presetPath, items, menuTags);
+    }
+    void tagsMenuResult (const juce::String& presetPath, const juce::StringArray& menuTags, int id)
+    {
+        tagOps.tagsMenuResult (presetPath, menuTags, id);
+    }
 
     // The in-window menu of the editor this browser sits in; with no InlineMenuHost among its
-    // parents the items and the callback are dropped. `position` is in the host's coordinates.
+    // parents the items and the callback are dropped. `position` is in the host's coordinates;
+    // the callback runs only while the browser still exists.
     void showEditorInlineMenu (juce::Point<int> position, std::vector<InlineMenuItem> items,
-                               std::function<void (int)> onResult);
+                               std::function<void (int)> onResult) override;
     // The TAGS button: the menu of the selected preset just below the button.
     void onTagsButton();
-    // The TAGS menu of one preset at `position` (host coordinates; the origin when none).
-    void showTagsMenu (const juce::String& presetPath, juce::Point<int> position);
-    // The preset's own tags (ticked), then the bank's most used ones, "New tag..." and, when
-    // the bank holds more, "More tags...". Both outputs are cleared first.
-    void buildTagsMenu (const juce::String& presetPath, std::vector<InlineMenuItem>& items, juce::StringArray& menuTags);
-    // One tag item of the menu buildTagsMenu is building.
-    void addTagItems (const juce::String& tag, bool ticked);
-    // Every tag of the installed index by key, most used first; empty without an index.
-    void collectBankTags (std::vector<BankTagCount>& tags, juce::StringArray& displayTexts) const;
-    // Id 1: the description-and-tags editor; 100 + i: toggle menuTags[i]; anything else: nothing.
-    void tagsMenuResult (const juce::String& presetPath, const juce::StringArray& menuTags, int id);
-    // Adds the tag (or removes it, ignoring case) and rewrites only the tags of the file.
-    void toggleTag (const juce::String& presetPath, const juce::String& tag);
-
-    static constexpr int maxTagMenuItems = std::clamp ((643 - 51) / 32 - 2, 1, 12); // 12
-
-    struct TagsMenuBuild; // the menu being built, while buildTagsMenu runs
-    TagsMenuBuild* tagsMenuBuild = nullptr;
 
     std::vector<juce::TextButton*> getActionButtons();
 
@@ -424,7 +350,6 @@ private:
     };
     std::map<juce::String, HoverCacheEntry> hoverTextCache; // emptied by every full refresh
 
-
     SearchEditor searchBox;
     juce::TextButton tagsButton { "TAGS" };
     GlyphFitLAF glyphFitLaf;
@@ -433,19 +358,21 @@ private:
 
     SavePanel savePanel;
     juce::uint32 savePanelHintUntilMs = 0;
-
-    bool renamePresetMode = false;    // the save panel is open for RENAME of a preset
-    bool editDescriptionMode = false; // ... for the description and tags only
-    bool folderPanelMode = false;     // ... for NEW FOLDER or RENAME FOLDER
-    juce::String folderBeingRenamed;
-    juce::String newFolderParent;
-
     WarningInlinePanel warningPanel;
+    SavePanelForm form { *this, savePanel, warningPanel }; // the panels' mode and fields, as the operations fill them
     OutsideCatcher outsideCatcher { *this, now };
-    juce::Component::SafePointer<juce::Component> focusBeforePanel;
 
     SaveScrim saveScrim;
     HoldToMenu presetListHold { now }, folderListHold { now };
+
+    // The bank operations, on what the browser holds; the index they reach is `feed`, built
+    // after them and unused until the constructor's body.
+    BankOperationContext operationContext() { return { *this, view, processor, form, feed }; }
+    BankFolderOperations folderOps { operationContext() };
+    BankSaveOperations saveOps { operationContext() };
+    BankPresetOperations presetOps { operationContext(), folderOps };
+    BankMoveOperations moveOps { operationContext(), folderOps };
+    BankTagOperations tagOps { operationContext(), presetOps };
 
     BankIndexFeed feed; // the installed index and the poll thread's hand-over; last: destroyed first
 
@@ -454,49 +381,16 @@ private:
     void walkAndReport (int target, int cur, int direction, const juce::StringArray& list,
                         const std::function<bool (int)>& load, const juce::String& noneReadable);
 
-
-    // The folder a folder-list RENAME or DELETE (`verb`) acts on; empty, with the reason shown,
-    // when the list shows a view or the bank itself.
-    juce::String chosenFolderFor (const juce::String& verb);
-    // False, reported and with the lists re-read, when a drop's folder row is gone meanwhile.
-    bool destinationStillListed (int destIndex);
     // Shows a rule's refusal (if any) as a status line; true when the rule accepted.
     bool acceptedOrReported (const juce::String& refusal);
     // The preset list takes the focus with a row selected (the first when none was and asked).
     void focusPresetList (bool selectFirstIfNone);
-    // The TAGS menu's result, for the preset and the tags the menu was built with.
-    std::function<void (int)> tagsMenuCallback (const juce::String& presetPath, const juce::StringArray& menuTags);
     void selectPresetRowIgnoringCase (const juce::String& path, bool scrollIntoView);
     juce::String hoverHintForControls() const;
     juce::String savePanelFieldHint() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QMBankBrowser)
 };
-
-// The longest start of `text` that `fits`: whole sentences when at least the first fits, else
-// whole words (without a trailing ",", ";" or ":"), else the first word. Unchanged when it fits
-// or there is no `fits`.
-juce::String fitTextToSentence (const juce::String& text, const std::function<bool (const juce::String&)>& fits);
-
-// "Could not read that file." when a file is at `path`; else "Moved or vanished; <what>.".
-juce::String loadFailureText (const juce::String& path, const juce::String& what);
-
-// The notice for a preset that stepping skipped: its name in double quotes and why nothing
-// was loaded from it.
-juce::String skipNotice (const juce::String& path);
-
-// A file's last-write time in milliseconds since 1970; 0 when its attributes cannot be read.
-juce::int64 fileModificationTimeMs (const juce::String& path);
-
-// Folder operations, moves and tags: free functions -------------------------------------
-
-// Files below `folder` at any depth (hidden files and folders left out, links to folders not
-// followed): presets (names ending ".V19Preset", any case) and the rest. Both 0 when
-// `folder` is not an existing folder.
-void countFolderContents (const juce::String& folder, int& presetCount, int& otherFileCount);
-
-// The order of the bank's tags: higher count first, equal counts by key ignoring case.
-bool tagCountGreater (const BankTagCount& a, const BankTagCount& b);
 
 // The browser a weak reference still points at; null when it is gone or no browser. Message
 // thread.

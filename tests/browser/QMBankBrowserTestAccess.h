@@ -100,18 +100,19 @@ struct QMBankBrowserTestAccess
     const juce::String& nextPresetPath() const { return browser.walk.nextPresetPath(); }
 
     // The panels
-    void setSavePanelNameLabel() { browser.setSavePanelNameLabel(); }
+    void setSavePanelNameLabel() { browser.form.reset(); }
     void askToConfirm (const juce::String& text, std::function<void()> onConfirm)
     {
         browser.askToConfirm (text, std::move (onConfirm));
     }
     bool checkTagsOrReport (const juce::String& tagsText) { return browser.checkTagsOrReport (tagsText); }
     bool checkDescriptionOrReport (const juce::String& text) { return browser.checkDescriptionOrReport (text); }
-    bool& renamePresetMode() { return browser.renamePresetMode; }
-    bool& editDescriptionMode() { return browser.editDescriptionMode; }
-    bool& folderPanelMode() { return browser.folderPanelMode; }
-    juce::String& folderBeingRenamed() { return browser.folderBeingRenamed; }
-    juce::String& newFolderParent() { return browser.newFolderParent; }
+    // The save panel's mode, which tests also set by hand.
+    bool& renamePresetMode() { return browser.form.renamePresetMode; }
+    bool& editDescriptionMode() { return browser.form.editDescriptionMode; }
+    bool& folderPanelMode() { return browser.form.folderPanelMode; }
+    juce::String& folderBeingRenamed() { return browser.form.renamedFolder; }
+    juce::String& newFolderParent() { return browser.form.parentOfNewFolder; }
 
     // The bank operations
     void openSavePanel (bool isSaveAs) { browser.openSavePanel (isSaveAs); }
@@ -146,13 +147,13 @@ struct QMBankBrowserTestAccess
     }
     void collectBankTags (std::vector<BankTagCount>& tags, juce::StringArray& displayTexts) const
     {
-        browser.collectBankTags (tags, displayTexts);
+        browser.tagOps.collectBankTags (tags, displayTexts);
     }
     void tagsMenuResult (const juce::String& presetPath, const juce::StringArray& menuTags, int id)
     {
         browser.tagsMenuResult (presetPath, menuTags, id);
     }
-    void toggleTag (const juce::String& presetPath, const juce::String& tag) { browser.toggleTag (presetPath, tag); }
+    void toggleTag (const juce::String& presetPath, const juce::String& tag) { browser.tagOps.toggleTag (presetPath, tag); }
     void showEditorInlineMenu (juce::Point<int> position, std::vector<InlineMenuItem> items,
                                std::function<void (int)> onResult)
     {

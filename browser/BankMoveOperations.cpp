@@ -1,3 +1,8 @@
+#include "browser/BankMoveOperations.h"
+
+#include "browser/BankIndexFeed.h"
+#include "browser/BrowserViewState.h"
+#include "browser/BankFolderOperations.h"
 #include "browser/QMBankBrowser.h"
 
 #include "browser/OperationTexts.h"
@@ -13,30 +18,30 @@ const juce::String bankTopLabel { "the top of the bank" };
 const juce::String destinationGoneText { "That folder is no longer in the bank. Nothing was moved." };
 } // namespace
 
-bool QMBankBrowser::destinationStillListed (int destIndex)
+bool BankMoveOperations::destinationStillListed (int destIndex)
 {
-    if (juce::isPositiveAndBelow (destIndex, view.folderPaths().size()))
+    if (juce::isPositiveAndBelow (destIndex, c.view.folderPaths().size()))
         return true;
 
-    showStatus (destinationGoneText);
-    refreshAll();
+    c.browser.showStatus (destinationGoneText);
+    c.browser.refreshAll();
     return false;
 }
 
-void QMBankBrowser::handleDrop (const juce::String& description, int row)
+void BankMoveOperations::handleDrop (const juce::String& description, int row)
 {
-    const bool isFolder = description.startsWith (folderDragPrefix);
-    const auto path = isFolder ? description.substring (folderDragPrefix.length()) : description;
+    const bool isFolder = description.startsWith (QMBankBrowser::folderDragPrefix);
+    const auto path = isFolder ? description.substring (QMBankBrowser::folderDragPrefix.length()) : description;
 
     if (row < 0)
     {
-        showStatus ("Drop it on a folder. " + nothingMovedEnding);
+        c.browser.showStatus ("Drop it on a folder. " + nothingMovedEnding);
         return;
     }
 
     if (row == 1)
     {
-        showStatus ("Search is a view, not a place. Drop it on a folder, or on Favorites to star it.");
+        c.browser.showStatus ("Search is a view, not a place. Drop it on a folder, or on Favorites to star it.");
         return;
     }
 
@@ -51,7 +56,7 @@ void QMBankBrowser::handleDrop (const juce::String& description, int row)
 
     if (isFolder)
     {
-        showStatus ("Folders cannot be favorites. Star the presets inside it instead.");
+        c.browser.showStatus ("Folders cannot be favorites. Star the presets inside it instead.");
         return;
     }
 
@@ -59,15 +64,15 @@ void QMBankBrowser::handleDrop (const juce::String& description, int row)
     const auto name = inQuotes (shownNameOf (path));
     if (path.isEmpty() || pathKind (path) != PathKind::file)
     {
-        showStatus (name + " is gone (deleted or moved outside V19). It was not starred.");
-        forgetFile (path);
-        refreshAll();
+        c.browser.showStatus (name + " is gone (deleted or moved outside V19). It was not starred.");
+        c.index.forgetFile (path);
+        c.browser.refreshAll();
         return;
     }
 
     if (Favourites::isStarred (path))
     {
-        showStatus (name + " is already a favorite. Click its star to remove it.");
+        c.browser.showStatus (name + " is already a favorite. Click its star to remove it.");
         return;
     }
 
@@ -75,68 +80,67 @@ void QMBankBrowser::handleDrop (const juce::String& description, int row)
     Favourites::toggleStarred (path, message);
     if (message.isNotEmpty())
     {
-        showStatus (message);
+        c.browser.showStatus (message);
         return;
     }
 
-    reloadFavourites();
+    c.browser.reloadFavourites();
     // Favorites and a starred-only search list it on the next turn, keeping the selected row
     // and its description line.
-    if (! view.isFolderView())
-        triggerAsyncRefresh();
-    folderList.repaint();
-    presetList.repaint();
-    showStatus (name + " is now a favorite; the file did not move.");
+    if (! c.view.isFolderView())
+        c.browser.triggerAsyncRefresh();
+    c.browser.repaintLists();
+    c.browser.showStatus (name + " is now a favorite; the file did not move.");
 }
 
-void QMBankBrowser::moveFolder (const juce::String& folderPath, int destIndex)
+void BankMoveOperations::moveFolder (const juce::String& folderPath, int destIndex)
 {
     const auto name = juce::File (folderPath).getFileName();
     const auto shownName = inQuotes (shownFolderName (folderPath));
 
     if (pathKind (folderPath) != PathKind::folder)
     {
-        showStatus ("The folder " + shownName + " is gone (renamed, moved or deleted outside V19). " + nothingMovedEnding);
-        forgetFolderPrefix (folderPath);
-        refreshAll();
+        c.browser.showStatus ("The folder " + shownName + " is gone (renamed, moved or deleted outside V19). " + nothingMovedEnding);
+        c.index.forgetFolderPrefix (folderPath);
+        c.browser.refreshAll();
         return;
     }
 
     if (! destinationStillListed (destIndex))
         return;
 
-    const auto destination = view.folderPaths()[destIndex];
-    const auto label = destIndex == 0 ? bankTopLabel : inQuotes (folderDisplayName (destIndex));
+    const auto destination = c.view.folderPaths()[destIndex];
+    const auto label = destIndex == 0 ? bankTopLabel : inQuotes (c.view.folderDisplayName (destIndex));
 
     if (isSameOrInside (destination, folderPath))
     {
-        showStatus ("Cannot move " + shownName + " inside itself.");
+        c.browser.showStatus ("Cannot move " + shownName + " inside itself.");
         return;
     }
     if (parentOf (folderPath) == destination)
     {
-        showStatus (shownName + " is already in " + label + ".");
+        c.browser.showStatus (shownName + " is already in " + label + ".");
         return;
     }
 
     const auto newPath = joinBankPath (destination, name);
     if (newPath.isNotEmpty() && pathKind (newPath) != PathKind::nothing)
     {
-        showStatus (label + " already has a folder called " + shownName + ". Rename one of them first; nothing was moved.");
+        c.browser.showStatus (label + " already has a folder called " + shownName + ". Rename one of them first; nothing was moved.");
         return;
     }
     if (newPath.isEmpty() || ! renameFileSafely (folderPath, newPath))
     {
-        showStatus ("Could not move folder " + shownName + " to " + label
-                    + ". Something took that name just now, or the folder refused the write. " + nothingMovedEnding);
+        c.browser.showStatus ("Could not move folder " + shownName + " to " + label
+                              + ". Something took that name just now, or the folder refused the write. " + nothingMovedEnding);
         return;
     }
 
     juce::String saveError;
-    const auto followed = followFolderMove (folderPath, newPath, saveError);
+    const auto followed = folders.followFolderMove (folderPath, newPath, saveError);
 
-    view.setCurrentFolderIndex (destIndex);
-    refreshAll();
+    c.view.setCurrentFolderIndex (destIndex);
+    c.browser.refreshAll();
 
     auto status = "Moved folder " + shownName + " to " + label + ", with everything in it.";
     if (followed < 0)
@@ -145,64 +149,64 @@ void QMBankBrowser::moveFolder (const juce::String& folderPath, int destIndex)
                   "cannot store. Rename it and star them again.";
     if (saveError.isNotEmpty())
         status << " The stars inside DID NOT FOLLOW: the favorites list could not be saved.";
-    showStatus (status);
+    c.browser.showStatus (status);
 }
 
-void QMBankBrowser::movePreset (const juce::String& presetPath, int destIndex)
+void BankMoveOperations::movePreset (const juce::String& presetPath, int destIndex)
 {
     const auto shownName = inQuotes (shownNameOf (presetPath));
 
     if (presetPath.isEmpty() || pathKind (presetPath) != PathKind::file)
     {
-        showStatus (shownName + " is gone (deleted or moved outside V19). " + nothingMovedEnding);
-        forgetFile (presetPath);
-        refreshAll();
+        c.browser.showStatus (shownName + " is gone (deleted or moved outside V19). " + nothingMovedEnding);
+        c.index.forgetFile (presetPath);
+        c.browser.refreshAll();
         return;
     }
 
     if (isStartupDefault (presetPath))
     {
-        showStatus ("\"Default\" is the startup preset and stays in the bank root. " + nothingMovedEnding);
+        c.browser.showStatus ("\"Default\" is the startup preset and stays in the bank root. " + nothingMovedEnding);
         return;
     }
 
     if (! destinationStillListed (destIndex))
         return;
 
-    const auto destination = view.folderPaths()[destIndex];
+    const auto destination = c.view.folderPaths()[destIndex];
     const auto label = destIndex == 0 ? bankTopLabel : inQuotes (shownFolderName (destination));
 
     if (parentOf (presetPath) == destination)
     {
-        showStatus (shownName + " is already in " + label + ".");
+        c.browser.showStatus (shownName + " is already in " + label + ".");
         return;
     }
 
     const auto newPath = joinBankPath (destination, juce::File (presetPath).getFileName());
     if (newPath.isNotEmpty() && pathKind (newPath) == PathKind::file)
     {
-        showStatus (label + " already has a " + shownName + ". Rename one of them first; nothing was moved.");
+        c.browser.showStatus (label + " already has a " + shownName + ". Rename one of them first; nothing was moved.");
         return;
     }
     // A folder of that name in the way makes the rename fail: it never replaces anything.
     if (newPath.isEmpty() || ! renameFileSafely (presetPath, newPath))
     {
-        showStatus ("Could not move " + shownName + " to " + label
-                    + ". Something took that name just now, or the folder refused the write. " + nothingMovedEnding);
+        c.browser.showStatus ("Could not move " + shownName + " to " + label
+                              + ". Something took that name just now, or the folder refused the write. " + nothingMovedEnding);
         return;
     }
 
-    if (const auto loaded = loadedPreset(); loaded.path == presetPath)
-        processor.setLoadedPresetIdentity (newPath, presetNameFromPath (newPath), loaded.fileTime);
-    processor.presetPathMoved (presetPath, newPath);
+    if (const auto loaded = c.loadedPreset(); loaded.path == presetPath)
+        c.processor.setLoadedPresetIdentity (newPath, presetNameFromPath (newPath), loaded.fileTime);
+    c.processor.presetPathMoved (presetPath, newPath);
 
     juce::String saveError;
     const auto followed = Favourites::rePoint (presetPath, newPath, saveError);
-    forgetFile (presetPath);
+    c.index.forgetFile (presetPath);
 
-    view.setCurrentFolderIndex (destIndex);
-    refreshAll();
-    revealPath (newPath);
+    c.view.setCurrentFolderIndex (destIndex);
+    c.browser.refreshAll();
+    c.browser.revealPath (newPath);
 
     auto status = "Moved " + shownName + " to " + label + ".";
     if (followed < 0)
@@ -210,5 +214,5 @@ void QMBankBrowser::movePreset (const juce::String& presetPath, int destIndex)
                   "Rename the folder and star it again.";
     if (saveError.isNotEmpty())
         status << " ITS STAR DID NOT FOLLOW: the favorites list could not be saved.";
-    showStatus (status);
+    c.browser.showStatus (status);
 }
