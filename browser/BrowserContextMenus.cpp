@@ -98,7 +98,7 @@ void QMBankBrowser::onTagsButton()
     // Just below the button, in the host's coordinates.
     juce::Point<int> position;
     if (auto* host = dynamic_cast<juce::Component*> (findParentComponentOfClass<InlineMenuHost>()))
-        position = host->getLocalPoint (&tagsButton, juce::Point<int> (0, tagsButton.getHeight()));
+        position = host->getLocalPoint (&tagsButton(), juce::Point<int> (0, tagsButton().getHeight()));
 
     showTagsMenu (presetPath, position);
 }

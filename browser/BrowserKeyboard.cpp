@@ -33,11 +33,11 @@ bool takesPart (const juce::Component& c) { return c.isVisible() && c.isEnabled(
 
 void QMBankBrowser::focusPresetList (bool selectFirstIfNone)
 {
-    if (selectFirstIfNone && presetList.getSelectedRow() < 0 && getNumRows() > 0)
-        presetList.selectRow (0);
-    presetList.grabKeyboardFocus();
+    if (selectFirstIfNone && presetList().getSelectedRow() < 0 && getNumRows() > 0)
+        presetList().selectRow (0);
+    presetList().grabKeyboardFocus();
     view.setFoldersClickedLast (false);
-    describeRow (presetList.getSelectedRow());
+    describeRow (presetList().getSelectedRow());
 }
 
 bool QMBankBrowser::keyPressed (const juce::KeyPress& key) { return handleKey (key, nullptr); }
@@ -88,7 +88,7 @@ bool QMBankBrowser::handleKey (const juce::KeyPress& key, juce::Component* sourc
         return true;
     }
 
-    if (source == &searchBox)
+    if (source == &searchBox())
     {
         if (isEnter (key) || key.getKeyCode() == juce::KeyPress::downKey)
         {
@@ -97,7 +97,7 @@ bool QMBankBrowser::handleKey (const juce::KeyPress& key, juce::Component* sourc
         }
         if (isEscape (key))
         {
-            if (searchBox.getText().isNotEmpty())
+            if (searchBox().getText().isNotEmpty())
                 clearSearch();
             else
                 setOpen (false);
@@ -118,22 +118,22 @@ bool QMBankBrowser::handleKey (const juce::KeyPress& key, juce::Component* sourc
     }
     if (isDelete (key))
     {
-        if (source == &folderList)
+        if (source == &folderList())
             view.setFoldersClickedLast (true);
-        else if (source == &presetList)
+        else if (source == &presetList())
             view.setFoldersClickedLast (view.shownPresetPaths().isEmpty()); // an empty list deletes its folder
         deleteSelected();
         return true;
     }
 
-    if (source == &presetList)
+    if (source == &presetList())
     {
-        const auto row = presetList.getSelectedRow();
+        const auto row = presetList().getSelectedRow();
         if (key.getKeyCode() == juce::KeyPress::upKey)
         {
             if (view.isSearchView() && (row == 0 || getNumRows() == 0))
             {
-                searchBox.grabKeyboardFocus();
+                searchBox().grabKeyboardFocus();
                 return true;
             }
             return false;
@@ -148,20 +148,20 @@ bool QMBankBrowser::handleKey (const juce::KeyPress& key, juce::Component* sourc
         }
         if (key.getKeyCode() == juce::KeyPress::leftKey)
         {
-            if (folderList.getSelectedRow() < 0)
-                folderList.selectRow (view.folderRowOfView());
-            folderList.grabKeyboardFocus();
+            if (folderList().getSelectedRow() < 0)
+                folderList().selectRow (view.folderRowOfView());
+            folderList().grabKeyboardFocus();
             view.setFoldersClickedLast (true);
-            presetList.deselectAllRows();
+            presetList().deselectAllRows();
             return true;
         }
         return false;
     }
 
-    if (source == &folderList && (key.getKeyCode() == juce::KeyPress::rightKey || isEnter (key)))
+    if (source == &folderList() && (key.getKeyCode() == juce::KeyPress::rightKey || isEnter (key)))
     {
         focusPresetList (true);
-        if (const auto row = presetList.getSelectedRow(); row >= 0)
+        if (const auto row = presetList().getSelectedRow(); row >= 0)
             loadRow (row, false);
         else
             showStatus (noSelectionText());
@@ -233,7 +233,7 @@ void QMBankBrowser::restoreFocus()
         return;
 
     auto* before = form.focusBeforePanel();
-    auto* target = before != nullptr && before->isShowing() ? before : static_cast<juce::Component*> (&presetList);
+    auto* target = before != nullptr && before->isShowing() ? before : static_cast<juce::Component*> (&presetList());
     if (target->isShowing())
         target->grabKeyboardFocus();
 }

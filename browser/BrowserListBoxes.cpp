@@ -84,7 +84,7 @@ void FolderListModel::listBoxItemClicked (int row, const juce::MouseEvent& e)
 
     auto& browser = *owner;
     // The release after a held press: the hold already opened the menu.
-    if (browser.folderListHold.fired && browser.folderListHold.firedPressTime == e.mouseDownTime && ! e.mods.isPopupMenu())
+    if (browser.lists.folderListHold().fired && browser.lists.folderListHold().firedPressTime == e.mouseDownTime && ! e.mods.isPopupMenu())
         return;
 
     browser.view.setFoldersClickedLast (true);
@@ -92,14 +92,14 @@ void FolderListModel::listBoxItemClicked (int row, const juce::MouseEvent& e)
     if (row == 0)
         browser.showFavourites();
     else if (row == 1)
-        browser.searchBox.grabKeyboardFocus();
+        browser.searchBox().grabKeyboardFocus();
     else if (row >= 2 && (! browser.view.isFolderView() || row != browser.view.currentFolderIndex() + 2))
     {
         browser.showFolder (row - 2);
         browser.clearSearch();
     }
 
-    browser.folderList.selectRow (row);
+    browser.folderList().selectRow (row);
 
     if (e.mods.isPopupMenu())
         browser.showFolderMenu (row, e);

@@ -113,7 +113,7 @@ void QMBankBrowser::loadRow (int row, bool closeAfter)
     if (savePanel.isVisible())
         closeSavePanel();
 
-    presetList.selectRow (row);
+    presetList().selectRow (row);
     updateNeighbours (row);
 
     if (onPresetLoaded)
@@ -137,7 +137,7 @@ juce::String QMBankBrowser::walkContextKey() const
     if (view.isFavouritesView())
         return "*";
     if (view.isSearchView())
-        return "?" + searchBox.getText();
+        return "?" + searchBox().getText();
     return "walk";
 }
 

@@ -22,8 +22,6 @@ const juce::String QMBankBrowser::folderDragPrefix { "V19FOLDER:" };
 namespace
 {
 const juce::String bankChangedText { "The bank changed on disk; the list has been re-read." };
-
-juce::String searchPlaceholder() { return "search names, folders, descriptions and #tags"; }
 } // namespace
 
 QMBankBrowser::QMBankBrowser (PresetHost& presetHost, Clock clock)
@@ -31,17 +29,16 @@ QMBankBrowser::QMBankBrowser (PresetHost& presetHost, Clock clock)
       now (std::move (clock))
 {
     browserLaf.applyPaletteColours();
-    starButton.setButtonText (juce::String (juce::CharPointer_UTF8 ("\xe2\x98\x85"))); // U+2605
-    presetList.setModel (this);
+    presetList().setModel (this);
     setLookAndFeel (&browserLaf);
-    folderList.setModel (&catModel);
+    folderList().setModel (&lists.folderModel());
 
-    folderList.onDropRowChanged = [this] (int row) {
+    folderList().onDropRowChanged = [this] (int row) {
         if (view.setDropHighlightRow (row))
-            folderList.repaint();
+            folderList().repaint();
     };
-    folderList.onItemDropped = [this] (const juce::String& description, int row) { handleDrop (description, row); };
-    folderList.onRowChangedByKey = [this] (int row) {
+    folderList().onItemDropped = [this] (const juce::String& description, int row) { handleDrop (description, row); };
+    folderList().onRowChangedByKey = [this] (int row) {
         view.setFoldersClickedLast (true);
         if (row == 0)
             showFavourites();
@@ -52,7 +49,7 @@ QMBankBrowser::QMBankBrowser (PresetHost& presetHost, Clock clock)
         }
     };
     // Moving through the preset list with the keys loads each preset.
-    presetList.onRowChangedByKey = [this] (int row) {
+    presetList().onRowChangedByKey = [this] (int row) {
         describeRow (row);
         loadRow (row, false);
     };
@@ -60,45 +57,29 @@ QMBankBrowser::QMBankBrowser (PresetHost& presetHost, Clock clock)
     setWantsKeyboardFocus (true);
     setMouseClickGrabsKeyboardFocus (false);
 
-    for (auto* list : { static_cast<juce::ListBox*> (&folderList), static_cast<juce::ListBox*> (&presetList) })
-    {
-        list->setOutlineThickness (1);
-        addAndMakeVisible (list);
-    }
-
+    lists.addTo (*this);
     for (auto* button : getActionButtons())
         addAndMakeVisible (button);
+    searchRow.addTo (*this);
 
-    addAndMakeVisible (searchBox);
-    searchBox.setTextToShowWhenEmpty (searchPlaceholder(), browserColour (paletteEntry::placeholderText));
-    searchBox.onTextChange = [this] { showSearchResults(); };
-
-    addAndMakeVisible (tagsButton);
-    addAndMakeVisible (starButton);
-    starButton.setLookAndFeel (&glyphFitLaf);
-    starButton.setClickingTogglesState (true);
-    starButton.onClick = [this] {
-        view.setFavouritesOnly (starButton.getToggleState());
+    searchBox().onTextChange = [this] { showSearchResults(); };
+    starButton().onClick = [this] {
+        view.setFavouritesOnly (starButton().getToggleState());
         if (view.isSearchView())
         {
             showSearchResults();
-            presetList.updateContent();
+            presetList().updateContent();
         }
         repaint();
     };
-    tagsButton.onClick = [this] { onTagsButton(); };
+    tagsButton().onClick = [this] { onTagsButton(); };
 
-    countLabel.setJustificationType (juce::Justification::centredRight);
-    countLabel.setFont (juce::Font (10.0f));
-    countLabel.setInterceptsMouseClicks (false, false);
-    addAndMakeVisible (countLabel);
-
-    newFolderButton.onClick = [this] { newFolder(); };
-    saveButton.onClick = [this] { openSavePanel (false); };
-    saveAsButton.onClick = [this] { openSavePanel (true); };
-    renameButton.onClick = [this] { renameSelected(); };
-    deleteButton.onClick = [this] { deleteSelected(); };
-    closeButton.onClick = [this] { setOpen (false); };
+    buttons.newFolderButton().onClick = [this] { newFolder(); };
+    buttons.saveButton().onClick = [this] { openSavePanel (false); };
+    buttons.saveAsButton().onClick = [this] { openSavePanel (true); };
+    buttons.renameButton().onClick = [this] { renameSelected(); };
+    buttons.deleteButton().onClick = [this] { deleteSelected(); };
+    buttons.closeButton().onClick = [this] { setOpen (false); };
 
     wireMenusKeysAndPanels();
 
@@ -107,11 +88,11 @@ QMBankBrowser::QMBankBrowser (PresetHost& presetHost, Clock clock)
     addChildComponent (warningPanel);
 
     // mouseMove and mouseUp act only on the browser's own events; the rest keep the cursor right.
-    for (auto* c : std::initializer_list<juce::Component*> { &folderList, &presetList, &newFolderButton, &saveButton,
-                                                             &saveAsButton, &renameButton, &deleteButton, &closeButton,
+    for (auto* c : std::initializer_list<juce::Component*> { &folderList(), &presetList(), &buttons.newFolderButton(), &buttons.saveButton(),
+                                                             &buttons.saveAsButton(), &buttons.renameButton(), &buttons.deleteButton(), &buttons.closeButton(),
                                                              &savePanel.nameEditor, &savePanel.descriptionEditor,
-                                                             &savePanel.modeToggle, &searchBox, &tagsButton,
-                                                             &starButton, &savePanel.tagsEditor })
+                                                             &savePanel.modeToggle, &searchBox(), &tagsButton(),
+                                                             &starButton(), &savePanel.tagsEditor })
         c->addMouseListener (this, true);
 
     applyThemeColours();
@@ -128,14 +109,7 @@ QMBankBrowser::~QMBankBrowser()
 
     processor.setBrowserShowsFavourites (view.isFavouritesView());
 
-    presetListHold.detach();
-    folderListHold.detach();
-
-    for (auto* list : { static_cast<juce::ListBox*> (&folderList), static_cast<juce::ListBox*> (&presetList) })
-        if (list->getModel() != nullptr)
-            list->setModel (nullptr);
-
-    starButton.setLookAndFeel (nullptr);
+    lists.detach();
     setLookAndFeel (nullptr);
 }
 
@@ -147,8 +121,7 @@ void QMBankBrowser::setOpen (bool open)
     if (! open)
     {
         setVisible (false);
-        statusText.clear();
-        statusUntilMs = 0;
+        hintLine.clearStatus();
         stopTimer();
         feed.askToStop(); // no wait: a pass may finish later and posts nothing
         clearSearch();
@@ -170,18 +143,18 @@ void QMBankBrowser::setOpen (bool open)
         if (view.isFolderView())
             selectFolderOf (loadedPath);
         if (revealPath (loadedPath))
-            updateNeighbours (presetList.getSelectedRow());
+            updateNeighbours (presetList().getSelectedRow());
         else
-            presetList.deselectAllRows();
+            presetList().deselectAllRows();
     }
     else
     {
-        presetList.deselectAllRows();
+        presetList().deselectAllRows();
     }
 
-    presetList.grabKeyboardFocus();
+    presetList().grabKeyboardFocus();
     view.setFoldersClickedLast (false);
-    describeRow (presetList.getSelectedRow());
+    describeRow (presetList().getSelectedRow());
 
     startTimer (pollIntervalMs);
     feed.startPass (*this);
@@ -200,7 +173,7 @@ void QMBankBrowser::refreshAll()
     const auto rememberedFolder = view.currentFolderPath();
     const auto rememberedPreset = selectedPresetPath();
 
-    hoverTextCache.clear();
+    hintLine.forgetHoverTexts();
 
     if (root.isNotEmpty() && pathKind (root) != PathKind::folder)
         PresetBank::createFolders (root); // a failure leaves the lists with the root row only
@@ -225,8 +198,8 @@ void QMBankBrowser::refreshAll()
     else
         showFolder (view.currentFolderIndex());
 
-    folderList.updateContent();
-    folderList.selectRow (view.folderRowOfView());
+    folderList().updateContent();
+    folderList().selectRow (view.folderRowOfView());
 
     if (rememberedPreset.isNotEmpty())
         selectPresetRowIgnoringCase (rememberedPreset, true);
@@ -240,26 +213,26 @@ void QMBankBrowser::showFolder (int folderIndex)
         return;
 
     view.showFolder (folderIndex, listPresetsInFolder (view.folderPaths()[folderIndex]));
-    presetList.updateContent();
-    presetList.deselectAllRows();
-    presetList.repaint();
-    rowHint.clear();
+    presetList().updateContent();
+    presetList().deselectAllRows();
+    presetList().repaint();
+    hintLine.clearRowHint();
     repaint();
 }
 
 void QMBankBrowser::showFavourites()
 {
     view.showFavourites (Favourites::listExisting());
-    presetList.updateContent();
-    presetList.deselectAllRows();
-    presetList.repaint();
-    rowHint.clear();
+    presetList().updateContent();
+    presetList().deselectAllRows();
+    presetList().repaint();
+    hintLine.clearRowHint();
     repaint();
 }
 
 void QMBankBrowser::showSearchResults()
 {
-    const auto words = splitSearchWords (searchBox.getText());
+    const auto words = splitSearchWords (searchBox().getText());
     if (words.isEmpty())
     {
         clearSearch();
@@ -288,28 +261,27 @@ void QMBankBrowser::showSearchResults()
         }
 
     view.showSearch (std::move (listed), matchCount);
-    countLabel.setText (juce::String (view.shownPresetPaths().size()) + " / " + juce::String (view.searchMatchCount()),
-                        juce::dontSendNotification);
-    presetList.updateContent();
-    presetList.deselectAllRows();
-    rowHint.clear();
-    folderList.repaint();
+    searchRow.showCount (view.shownPresetPaths().size(), view.searchMatchCount());
+    presetList().updateContent();
+    presetList().deselectAllRows();
+    hintLine.clearRowHint();
+    folderList().repaint();
     repaint();
 }
 
 void QMBankBrowser::clearSearch()
 {
-    searchBox.setText ({}, false);
+    searchBox().setText ({}, false);
     view.clearSearchMatchCount();
-    countLabel.setText ({}, juce::dontSendNotification);
+    searchRow.clearCount();
 
     if (view.isSearchView())
     {
         showFolder (view.currentFolderIndex());
-        folderList.selectRow (view.currentFolderIndex() + 2);
+        folderList().selectRow (view.currentFolderIndex() + 2);
     }
 
-    folderList.repaint();
+    folderList().repaint();
     repaint();
 }
 
@@ -324,7 +296,7 @@ bool QMBankBrowser::selectFolderOf (const juce::String& presetPath)
 
     if (i != view.currentFolderIndex())
         showFolder (i);
-    folderList.selectRow (i + 2);
+    folderList().selectRow (i + 2);
     return true;
 }
 
@@ -334,7 +306,7 @@ bool QMBankBrowser::revealPath (const juce::String& presetPath)
     if (row < 0)
         return false;
 
-    presetList.selectRow (row);
+    presetList().selectRow (row);
     view.setFoldersClickedLast (false);
     return true;
 }
@@ -342,31 +314,31 @@ bool QMBankBrowser::revealPath (const juce::String& presetPath)
 void QMBankBrowser::describeRow (int row)
 {
     if (! view.isListedRow (row))
-        rowHint.clear();
+        hintLine.clearRowHint();
     else if (PresetSnapshot preset; PresetFile::read (view.shownPath (row), preset))
-        rowHint = rowDescriptionLine (preset);
+        hintLine.setRowHint (rowDescriptionLine (preset));
     else
-        rowHint = unreadableRowText();
+        hintLine.setRowHint (unreadableRowText());
 
     repaint();
 }
 
 juce::String QMBankBrowser::selectedPresetPath() const
 {
-    return view.shownPath (presetList.getSelectedRow (0));
+    return view.shownPath (presetList().getSelectedRow (0));
 }
 
 void QMBankBrowser::selectPresetRowIgnoringCase (const juce::String& path, bool scrollIntoView)
 {
     const auto row = view.rowOf (path);
     if (row >= 0)
-        presetList.selectRow (row, ! scrollIntoView, true);
+        presetList().selectRow (row, ! scrollIntoView, true);
 }
 
 void QMBankBrowser::repaintLists()
 {
-    folderList.repaint();
-    presetList.repaint();
+    folderList().repaint();
+    presetList().repaint();
 }
 
 //==============================================================================================
@@ -381,37 +353,20 @@ void QMBankBrowser::showStatus (const juce::String& text)
         return;
     }
 
-    statusText = text;
-    statusUntilMs = deadline::after (now(), statusShowMs);
+    hintLine.showStatus (text);
     repaint();
 
     if (savePanel.isVisible())
     {
-        savePanelHintUntilMs = deadline::after (now(), statusShowMs);
-        if (savePanel.hint != text)
-        {
-            savePanel.hint = text;
+        hintLine.holdPanelHint();
+        if (savePanel.setHint (text))
             savePanel.repaint();
-        }
     }
 }
 
 juce::String QMBankBrowser::presetHoverText (const juce::String& path)
 {
-    const auto fileTime = (juce::int64) platform::modificationTimeMs (juce::File (path));
-
-    if (const auto* index = feed.index())
-        if (const auto* entry = index->find (path); entry != nullptr && entry->read && entry->fileTime == fileTime)
-            return entry->readable ? rowHoverText (entry->tags, entry->description) : unreadableHoverText();
-
-    auto& cached = hoverTextCache[path];
-    if (cached.text.isEmpty() || cached.fileTime != fileTime)
-    {
-        PresetSnapshot preset;
-        cached.fileTime = fileTime;
-        cached.text = PresetFile::read (path, preset) ? rowHoverText (preset.tags, preset.note) : unreadableHoverText();
-    }
-    return cached.text;
+    return hintLine.presetHoverText (path, feed.index());
 }
 
 void QMBankBrowser::updateHoverHint()
@@ -419,10 +374,10 @@ void QMBankBrowser::updateHoverHint()
     juce::String hint;
 
     auto row = -1;
-    if (presetList.isMouseOver (true))
+    if (presetList().isMouseOver (true))
     {
-        const auto mouse = presetList.getMouseXYRelative();
-        row = presetList.getRowContainingPosition (mouse.x, mouse.y);
+        const auto mouse = presetList().getMouseXYRelative();
+        row = presetList().getRowContainingPosition (mouse.x, mouse.y);
     }
 
     if (row >= 0 && row < getNumRows())
@@ -430,21 +385,18 @@ void QMBankBrowser::updateHoverHint()
     else if (! tooltipsEnabled || tooltipsEnabled())
         hint = hoverHintForControls();
 
-    if (hint != hoverHint)
-    {
-        hoverHint = hint;
+    if (hintLine.setHoverHint (hint))
         repaint();
-    }
 }
 
-juce::String QMBankBrowser::hoverHintForControls() const
+juce::String QMBankBrowser::hoverHintForControls()
 {
     const auto over = [] (const juce::Component& c) { return c.isVisible() && c.isMouseOver (true); };
 
-    if (over (folderList))
+    if (over (folderList()))
         return "Click a folder to show its presets. Drag a preset onto a folder to move it. Right-click to add, "
                "rename, or delete.";
-    if (over (presetList))
+    if (over (presetList()))
     {
         if (view.isFavouritesView())
             return "Starred presets from across the bank. Click a preset's star to unstar it.";
@@ -453,28 +405,28 @@ juce::String QMBankBrowser::hoverHintForControls() const
         return "Click to load; double-click to load and close. Click the star to add a favorite. Right-click for "
                "more.";
     }
-    if (over (newFolderButton))
+    if (over (buttons.newFolderButton()))
         return "Creates a folder inside the selected folder.";
-    if (over (saveButton))
+    if (over (buttons.saveButton()))
         return "Overwrites the preset you loaded, in its own folder, keeping its name and description. Nothing "
                "loaded? Use SAVE AS.";
-    if (over (saveAsButton))
+    if (over (buttons.saveAsButton()))
         return "Names a new preset.";
-    if (over (renameButton))
+    if (over (buttons.renameButton()))
         return view.foldersClickedLast() ? "Renames the FOLDER highlighted on the left, because that is what you clicked "
                                            "last. The presets inside keep their own names untouched."
                                          : "Renames the selected preset and re-edits its description. Click a folder on "
                                            "the left first if you mean to rename the folder.";
-    if (over (deleteButton))
+    if (over (buttons.deleteButton()))
         return view.foldersClickedLast() ? "Moves the selected folder and everything in it to the Trash."
                                          : "Moves the selected preset to the Trash.";
-    if (over (closeButton))
+    if (over (buttons.closeButton()))
         return "Closes the browser. Nothing is saved or discarded by closing.";
-    if (over (searchBox))
+    if (over (searchBox()))
         return "Search names, folders, descriptions, and tags. Start a word with # to search tags only.";
-    if (over (tagsButton))
+    if (over (tagsButton()))
         return "Add or remove tags for this preset. Choose New tag... to create one.";
-    if (over (starButton))
+    if (over (starButton()))
         return "While lit, search results are restricted to favorites. It stacks with the search box; nothing else "
                "does.";
     return {};
@@ -482,20 +434,13 @@ juce::String QMBankBrowser::hoverHintForControls() const
 
 void QMBankBrowser::updateSavePanelHint()
 {
-    if (savePanelHintUntilMs != 0)
-    {
-        if (deadline::pending (savePanelHintUntilMs, now()))
-            return;
-        savePanelHintUntilMs = 0;
-    }
+    if (hintLine.panelHintHeld())
+        return;
 
     const auto hint = (! tooltipsEnabled || tooltipsEnabled()) ? savePanelFieldHint() : juce::String();
 
-    if (hint != savePanel.hint)
-    {
-        savePanel.hint = hint;
+    if (savePanel.setHint (hint))
         savePanel.repaint();
-    }
 }
 
 juce::String QMBankBrowser::savePanelFieldHint() const
@@ -541,19 +486,19 @@ void QMBankBrowser::handleAsyncRefresh()
     else
         showSearchResults();
 
-    presetList.updateContent();
+    presetList().updateContent();
 
     if (remembered.isNotEmpty())
     {
         const auto row = view.rowOf (remembered);
         if (row >= 0)
         {
-            presetList.selectRow (row, true, true);
+            presetList().selectRow (row, true, true);
             describeRow (row);
         }
     }
 
-    folderList.repaint();
+    folderList().repaint();
 }
 
 void QMBankBrowser::setLoadedPresetAndNotifyBars (const juce::String& path, const juce::String& name)
@@ -609,16 +554,12 @@ void QMBankBrowser::timerCallback()
     else
     {
         updateHoverHint();
-        savePanelHintUntilMs = 0;
-        savePanel.hint.clear();
+        hintLine.releasePanelHint();
+        savePanel.setHint ({});
     }
 
-    if (statusUntilMs != 0 && ! deadline::pending (statusUntilMs, now()))
-    {
-        statusUntilMs = 0;
-        statusText.clear();
+    if (hintLine.expireStatus())
         repaint();
-    }
 
     if (! feed.tickIsPassDue() || savePanel.isVisible())
         return;
@@ -632,7 +573,7 @@ void QMBankBrowser::timerCallback()
         {
             const auto remembered = selectedPresetPath();
             showFavourites();
-            presetList.updateContent();
+            presetList().updateContent();
             selectPresetRowIgnoringCase (remembered, true);
             repaint();
         }
@@ -649,11 +590,11 @@ void QMBankBrowser::installIndex (std::uint64_t fingerprint, std::shared_ptr<con
         if (view.isSearchView() && ! savePanel.isVisible())
         {
             const auto remembered = selectedPresetPath();
-            const auto description = rowHint;
+            const auto description = hintLine.rowHintText();
             showSearchResults();
-            presetList.updateContent();
+            presetList().updateContent();
             selectPresetRowIgnoringCase (remembered, true);
-            rowHint = description;
+            hintLine.setRowHint (description);
         }
         repaint();
     }
@@ -665,10 +606,6 @@ void QMBankBrowser::installIndex (std::uint64_t fingerprint, std::shared_ptr<con
     }
 }
 
-std::vector<juce::TextButton*> QMBankBrowser::getActionButtons()
-{
-    return { &newFolderButton, &saveButton, &saveAsButton, &renameButton, &deleteButton, &closeButton };
-}
 
 //==============================================================================================
 // The preset list's model
@@ -685,7 +622,7 @@ void QMBankBrowser::selectedRowsChanged (int)
             break;
         }
 
-    view.selectionChanged (presetList.getSelectedRow (0), juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(),
+    view.selectionChanged (presetList().getSelectedRow (0), juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(),
                            pressTime);
 }
 

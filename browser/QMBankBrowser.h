@@ -10,23 +10,26 @@
 #include <unordered_set>
 #include <vector>
 
+#include "browser/BankFolderOperations.h"
 #include "browser/BankIndexFeed.h"
+#include "browser/BankMoveOperations.h"
 #include "browser/BankOperationContext.h"
+#include "browser/BankPresetOperations.h"
+#include "browser/BankSaveOperations.h"
+#include "browser/BankTagOperations.h"
+#include "browser/BrowserButtonRow.h"
+#include "browser/BrowserHintLine.h"
 #include "browser/BrowserListBoxes.h"
+#include "browser/BrowserLists.h"
 #include "browser/BrowserLookAndFeels.h"
 #include "browser/BrowserOutsideCatcher.h"
 #include "browser/BrowserPanels.h"
+#include "browser/BrowserSearchRow.h"
 #include "browser/BrowserViewState.h"
-#include "browser/BankFolderOperations.h"
-#include "browser/HoldToMenu.h"
 #include "browser/LoadingAndStepping.h"
-#include "browser/BankMoveOperations.h"
-#include "browser/BankPresetOperations.h"
-#include "browser/PresetWalk.h"
 #include "browser/PresetFileCheck.h"
-#include "browser/BankSaveOperations.h"
+#include "browser/PresetWalk.h"
 #include "browser/SavePanelForm.h"
-#include "browser/BankTagOperations.h"
 #include "editor/widgets/InlineMenuItem.h"
 #include "presets/BankIndex.h"
 #include "processor/PresetHost.h"
@@ -34,20 +37,22 @@
 // The in-editor browser of the preset bank: a folder list (Favorites, Search, then every
 // folder of the bank) beside a preset list, a search box, and the bank operations started from
 // its buttons, menus, keys and drops. The editor builds it once, hidden, and opens and closes it
-// with setOpen. What it shows is its view state (BrowserViewState); the operations that change
-// the bank are objects of their own (BankSaveOperations, BankPresetOperations, BankFolderOperations,
-// BankMoveOperations, BankTagOperations) that ask the browser for its status line and its lists
-// through BankOperationHost; the Part-named operations here forward to them.
+// with setOpen.
 //
-// While it is open, a 250 ms timer drives the bank index: every sixth tick it starts a pass of
-// the poll thread when none is running, and each finished pass is handed back through the
-// message queue (installIndex), which also notices changes made on disk behind the browser's
-// back. The file work lives in presets/ (Favourites, BankIndex, BankListing); the methods here
-// only keep the lists and views in step with it.
+// It is the component and the glue between its parts, each with its state private:
+//  - what it shows: the view state (BrowserViewState) and what stepping remembers (PresetWalk);
+//  - the views: the two lists (BrowserLists), the search row and the button row
+//    (BrowserSearchRow, BrowserButtonRow), the hint line (BrowserHintLine), the save and warning
+//    panels with their backdrop (BrowserPanels.h) and the panels' form (SavePanelForm);
+//  - the bank operations (BankSaveOperations, BankPresetOperations, BankFolderOperations,
+//    BankMoveOperations, BankTagOperations), which reach the browser through BankOperationHost;
+//  - the bank index and the poll thread's hand-over (BankIndexFeed, whose opening comment is
+//    the whole path).
+// Its operations keep their names here, many as one-line forwarders to the part that does them.
 //
-// Message thread only, except the poll thread's pass (BankIndexFeed says how its index arrives). Its public face is what the editor, the preset
-// bar's feeds, the outside catcher and the index delivery use; the rest is its own, and tests
-// reach it through one seam, QMBankBrowserTestAccess (tests/browser/QMBankBrowserTestAccess.h).
+// Message thread only, except the poll thread's pass. Its public face is what the editor, the
+// outside catcher and the index delivery use; tests reach the rest through one seam,
+// QMBankBrowserTestAccess (tests/browser/QMBankBrowserTestAccess.h).
 class QMBankBrowser : public juce::Component,
                       public juce::DragAndDropContainer,
                       public juce::Timer,
@@ -65,7 +70,7 @@ public:
 
     static constexpr int pollIntervalMs = 250;
     static constexpr int ticksPerPass = BankIndexFeed::ticksPerPass; // a pass at most every 1.5 s
-    static constexpr int statusShowMs = 4000;
+    static constexpr int statusShowMs = BrowserHintLine::statusShowMs;
     static constexpr int maxSearchRows = 500;   // matches beyond it are counted, not listed
     static const juce::String folderDragPrefix; // "V19FOLDER:" + path describes a dragged folder
 
@@ -163,9 +168,9 @@ private:
     // The path of the first selected preset row; empty when none.
     juce::String selectedPresetPath() const override;
     // What else the bank operations ask of the lists (BankOperationHost).
-    void selectFolderListRow (int row) override { folderList.selectRow (row); }
-    void selectPresetRow (int row) override { presetList.selectRow (row); }
-    void describeSelectedRow() override { describeRow (presetList.getSelectedRow()); }
+    void selectFolderListRow (int row) override { folderList().selectRow (row); }
+    void selectPresetRow (int row) override { presetList().selectRow (row); }
+    void describeSelectedRow() override { describeRow (presetList().getSelectedRow()); }
     void repaintLists() override;
 
     // Tombstones (BankIndexFeed): paths and folders removed or renamed by the browser's own
@@ -232,9 +237,7 @@ private:
     void toggleStarAtRow (int row);
     juce::String statusHintText() const;
     // True when the press of `e` (relative to the preset list) lies on the star of `row`.
-    bool isOnStar (int row, const juce::MouseEvent& e) const;
-    // The star box of a preset row `rowHeight` high.
-    static juce::Rectangle<int> starBox (int rowHeight);
+    bool isOnStar (int row, const juce::MouseEvent& e) const { return lists.isOnStar (row, e); }
 
     // The 250 ms tick while open; tests call it directly.
     void timerCallback() override;
@@ -276,7 +279,8 @@ private:
     // The TAGS button: the menu of the selected preset just below the button.
     void onTagsButton();
 
-    std::vector<juce::TextButton*> getActionButtons();
+    // The six action buttons in their order from the left (BrowserButtonRow).
+    std::vector<juce::TextButton*> getActionButtons() { return buttons.buttons(); }
 
     // The preset list's model.
     int getNumRows() override;
@@ -316,66 +320,6 @@ private:
     // Hooks of the holds, the keys and the panels; the constructor calls it once.
     void wireMenusKeysAndPanels();
 
-    // State, in the order it is built -------------------------------------------------------
-
-    BrowserLAF browserLaf; // the browser's look, inherited by its children
-
-    PresetHost& processor; // the preset session of the editor's processor
-    Clock now;
-
-    CatListBox folderList { "cats", nullptr };
-    BrowserListBox presetList { "files", nullptr }; // its model, the browser, is set once built
-    CatModel catModel { this };
-
-    juce::TextButton newFolderButton { "NEW FOLDER" };
-    juce::TextButton saveButton { "SAVE" };
-    juce::TextButton saveAsButton { "SAVE AS" };
-    juce::TextButton renameButton { "RENAME" };
-    juce::TextButton deleteButton { "DELETE" };
-    juce::TextButton closeButton { "CLOSE" };
-
-    BrowserViewState view; // what the lists show, the view and the selection's last change
-
-    PresetWalk walk; // what stepping remembers: the neighbours and the bank's order
-
-    juce::String rowHint; // description line of the selected row
-    juce::String statusText;
-    juce::uint32 statusUntilMs = 0; // `now` value until which statusText shows; 0 = none
-    juce::String hoverHint;
-
-    struct HoverCacheEntry
-    {
-        juce::int64 fileTime = 0;
-        juce::String text;
-    };
-    std::map<juce::String, HoverCacheEntry> hoverTextCache; // emptied by every full refresh
-
-    SearchEditor searchBox;
-    juce::TextButton tagsButton { "TAGS" };
-    GlyphFitLAF glyphFitLaf;
-    juce::TextButton starButton;
-    juce::Label countLabel;
-
-    SavePanel savePanel;
-    juce::uint32 savePanelHintUntilMs = 0;
-    WarningInlinePanel warningPanel;
-    SavePanelForm form { *this, savePanel, warningPanel }; // the panels' mode and fields, as the operations fill them
-    OutsideCatcher outsideCatcher { *this, now };
-
-    SaveScrim saveScrim;
-    HoldToMenu presetListHold { now }, folderListHold { now };
-
-    // The bank operations, on what the browser holds; the index they reach is `feed`, built
-    // after them and unused until the constructor's body.
-    BankOperationContext operationContext() { return { *this, view, processor, form, feed }; }
-    BankFolderOperations folderOps { operationContext() };
-    BankSaveOperations saveOps { operationContext() };
-    BankPresetOperations presetOps { operationContext(), folderOps };
-    BankMoveOperations moveOps { operationContext(), folderOps };
-    BankTagOperations tagOps { operationContext(), presetOps };
-
-    BankIndexFeed feed; // the installed index and the poll thread's hand-over; last: destroyed first
-
     // Stepping: the walk from the first target that loads the first readable preset or says why
     // none was.
     void walkAndReport (int target, int cur, int direction, const juce::StringArray& list,
@@ -386,8 +330,51 @@ private:
     // The preset list takes the focus with a row selected (the first when none was and asked).
     void focusPresetList (bool selectFirstIfNone);
     void selectPresetRowIgnoringCase (const juce::String& path, bool scrollIntoView);
-    juce::String hoverHintForControls() const;
+    juce::String hoverHintForControls();
     juce::String savePanelFieldHint() const;
+
+    // What every bank operation works on (the index `feed` is bound before it is built).
+    BankOperationContext operationContext() { return { *this, view, processor, form, feed }; }
+
+    // The children as the browser's own code names them, from the views that hold them.
+    CatListBox& folderList() { return lists.folderList(); }
+    BrowserListBox& presetList() { return lists.presetList(); }
+    const BrowserListBox& presetList() const { return lists.presetList(); }
+    SearchEditor& searchBox() { return searchRow.searchBox(); }
+    const SearchEditor& searchBox() const { return searchRow.searchBox(); }
+    juce::TextButton& tagsButton() { return searchRow.tagsButton(); }
+    juce::TextButton& starButton() { return searchRow.starButton(); }
+
+    // State, in the order it is built -------------------------------------------------------
+
+    BrowserLAF browserLaf; // the browser's look, inherited by its children
+
+    PresetHost& processor; // the preset session of the editor's processor
+    Clock now;
+
+    BrowserViewState view; // what the lists show, the view and the selection's last change
+    BrowserLists lists { *this, view, now };
+    BrowserButtonRow buttons;
+    PresetWalk walk; // what stepping remembers: the neighbours and the bank's order
+    BrowserHintLine hintLine { now };
+    BrowserSearchRow searchRow;
+
+    SavePanel savePanel;
+    WarningInlinePanel warningPanel;
+    SavePanelForm form { *this, savePanel, warningPanel }; // the panels' mode and fields, as the operations fill them
+    OutsideCatcher outsideCatcher { *this, now };
+
+    SaveScrim saveScrim;
+
+    // The bank operations, on what the browser holds; the index they reach is `feed`, built
+    // after them and unused until the constructor's body.
+    BankFolderOperations folderOps { operationContext() };
+    BankSaveOperations saveOps { operationContext() };
+    BankPresetOperations presetOps { operationContext(), folderOps };
+    BankMoveOperations moveOps { operationContext(), folderOps };
+    BankTagOperations tagOps { operationContext(), presetOps };
+
+    BankIndexFeed feed; // the installed index and the poll thread's hand-over; last: destroyed first
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QMBankBrowser)
 };

@@ -98,9 +98,9 @@ void SavePanelForm::askToConfirm (const juce::String& text, std::function<void()
     rememberFocusedChild();
     save.setVisible (false);
 
-    warning.okOnly = false;
+    warning.setOkOnly (false);
     warning.resized();
-    warning.text = text;
+    warning.setText (text);
     warning.okButton.onClick = [this, confirm = std::move (onConfirm)] {
         // The action may open another question, which replaces this handler: keep a copy.
         const auto action = confirm;

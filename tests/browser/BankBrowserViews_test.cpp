@@ -247,15 +247,15 @@ TEST_F (BrowserTest, StatusGoesToTheEditorWhileHiddenAndToTheStatusLineWhileOpen
 
     inside (*browser).savePanel().setVisible (true);
     inside (*browser).showStatus ("with the panel");
-    EXPECT_EQ (inside (*browser).savePanel().hint, "with the panel");
+    EXPECT_EQ (inside (*browser).savePanel().hint(), "with the panel");
     nowMs += 3999;
     inside (*browser).timerCallback();
     EXPECT_EQ (inside (*browser).statusText(), "with the panel");
-    EXPECT_EQ (inside (*browser).savePanel().hint, "with the panel"); // held for its 4000 ms
+    EXPECT_EQ (inside (*browser).savePanel().hint(), "with the panel"); // held for its 4000 ms
     nowMs += 1;
     inside (*browser).timerCallback();
     EXPECT_TRUE (inside (*browser).statusText().isEmpty());
-    EXPECT_EQ (inside (*browser).savePanel().hint, ""); // no field under the mouse
+    EXPECT_EQ (inside (*browser).savePanel().hint(), ""); // no field under the mouse
 
     browser->setOpen (false);
     EXPECT_FALSE (inside (*browser).savePanel().isVisible());

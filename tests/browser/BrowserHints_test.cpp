@@ -83,7 +83,7 @@ TEST_P (BrowserHints, SayWhatIsUnderTheMouse)
     inside (*browser).timerCallback(); // the 250 ms tick takes the hints
 
     const auto text = c.line == Line::hover       ? inside (*browser).hoverHint()
-                      : c.line == Line::savePanel ? inside (*browser).savePanel().hint
+                      : c.line == Line::savePanel ? inside (*browser).savePanel().hint()
                                                   : inside (*browser).hintLineText();
     EXPECT_EQ (text, c.expected);
 }

@@ -40,7 +40,7 @@ TEST_F (PanelServices, ResetFormClearsEveryModeAndKeepsNameAndDescription)
     EXPECT_EQ (panel.tagCounter.getText(), "0 / 12");
     EXPECT_FALSE (panel.modeToggle.isVisible());
     EXPECT_FALSE ((bool) panel.modeToggle.onClick);
-    EXPECT_TRUE (panel.heading.isEmpty());
+    EXPECT_TRUE (panel.heading().isEmpty());
     EXPECT_FALSE ((bool) panel.okButton.onClick);
 }
 
@@ -53,7 +53,7 @@ TEST_F (PanelServices, WarningPanelRunsTheActionOnlyOnConfirm)
     inside (*browser).askToConfirm ("Delete \"Warm\"?", [&] { ++confirmed; });
     EXPECT_FALSE (inside (*browser).savePanel().isVisible());
     EXPECT_TRUE (inside (*browser).warningPanel().isVisible());
-    EXPECT_EQ (inside (*browser).warningPanel().text, "Delete \"Warm\"?");
+    EXPECT_EQ (inside (*browser).warningPanel().text(), "Delete \"Warm\"?");
 
     inside (*browser).warningPanel().cancelButton.onClick();
     EXPECT_FALSE (inside (*browser).warningPanel().isVisible());
@@ -73,7 +73,7 @@ TEST_F (PanelServices, ConfirmActionMayAskAnotherQuestion)
 
     inside (*browser).warningPanel().okButton.onClick();
     EXPECT_TRUE (inside (*browser).warningPanel().isVisible());
-    EXPECT_EQ (inside (*browser).warningPanel().text, "Second?");
+    EXPECT_EQ (inside (*browser).warningPanel().text(), "Second?");
     inside (*browser).warningPanel().okButton.onClick();
     EXPECT_TRUE (second);
 }
@@ -103,9 +103,9 @@ TEST_F (PanelServices, Counters)
         EXPECT_EQ (panel.tagCounter.getText(), c.tagText) << c.tags;
         EXPECT_EQ (panel.descriptionCounter.getText(), c.descriptionText);
         EXPECT_EQ (panel.tagCounter.findColour (juce::Label::textColourId),
-                   c.tagsWarn ? panel.warningCounterColour : panel.normalCounterColour);
+                   c.tagsWarn ? panel.warningCounterColour() : panel.normalCounterColour());
         EXPECT_EQ (panel.descriptionCounter.findColour (juce::Label::textColourId),
-                   c.descriptionWarns ? panel.warningCounterColour : panel.normalCounterColour);
+                   c.descriptionWarns ? panel.warningCounterColour() : panel.normalCounterColour());
     }
 }
 

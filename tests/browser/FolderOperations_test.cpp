@@ -33,7 +33,7 @@ void renameFolder (BankOperationTest& t, const juce::String& relative, const juc
 juce::String deleteQuestion (BankOperationTest& t, const juce::String& relative)
 {
     inside (*t.browser).confirmDeleteFolder (t.bank.folder (relative));
-    return inside (*t.browser).warningPanel().isVisible() ? inside (*t.browser).warningPanel().text : juce::String ("(no question)");
+    return inside (*t.browser).warningPanel().isVisible() ? inside (*t.browser).warningPanel().text() : juce::String ("(no question)");
 }
 } // namespace
 
@@ -75,7 +75,7 @@ const FolderMessageCase folderMessagesCases[] = {
     FolderMessageCase { "NewFolderHeadingAtTheRoot",
                         [] (BankOperationTest& t) {
                             inside (*t.browser).newFolder();
-                            return inside (*t.browser).savePanel().heading;
+                            return inside (*t.browser).savePanel().heading();
                         },
                         "The new folder goes inside the top of the bank. Right-click a folder to create one inside "
                         "that folder instead." },
@@ -83,7 +83,7 @@ const FolderMessageCase folderMessagesCases[] = {
                         [] (BankOperationTest& t) {
                             inside (*t.browser).showFolder (t.folderIndex ("Drums/Soft"));
                             inside (*t.browser).newFolder();
-                            return inside (*t.browser).savePanel().heading;
+                            return inside (*t.browser).savePanel().heading();
                         },
                         juce::String (juce::CharPointer_UTF8 ("The new folder goes inside \"Drums \xc2\xb7 Soft\". "
                                                               "Right-click a folder to create one inside that folder "
@@ -255,7 +255,7 @@ TEST_F (FolderOperations, RenamePanelHoldsTheFolderName)
     EXPECT_EQ (inside (*browser).folderBeingRenamed(), bank.folder ("Drums/Soft"));
     EXPECT_EQ (inside (*browser).savePanel().nameEditor.getText(), "Soft");
     EXPECT_EQ (inside (*browser).savePanel().nameLabel.getText(), "RENAME FOLDER");
-    EXPECT_EQ (inside (*browser).savePanel().heading, "Rename the folder. The presets inside keep their own names untouched.");
+    EXPECT_EQ (inside (*browser).savePanel().heading(), "Rename the folder. The presets inside keep their own names untouched.");
 }
 
 // With the folder list clicked last, RENAME and DELETE act on the folder shown; DELETE even
@@ -274,7 +274,7 @@ TEST_F (FolderOperations, RenameAndDeleteHandOverToTheFolderShown)
     inside (*browser).foldersClickedLast() = true;
     inside (*browser).deleteSelected();
     EXPECT_TRUE (inside (*browser).warningPanel().isVisible());
-    EXPECT_TRUE (inside (*browser).warningPanel().text.contains ("\"Soft\"")) << inside (*browser).warningPanel().text;
+    EXPECT_TRUE (inside (*browser).warningPanel().text().contains ("\"Soft\"")) << inside (*browser).warningPanel().text();
 
     inside (*browser).warningPanel().cancelButton.onClick();
     inside (*browser).renameSelected(); // a preset row is selected: RENAME takes the preset

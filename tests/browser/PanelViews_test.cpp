@@ -59,8 +59,8 @@ TEST_P (PanelOpening, ShowsOnePanelOverTheBackdropAndClosesOnEscape)
     ASSERT_TRUE (panel.isVisible());
     EXPECT_NE (inside (*browser).savePanel().isVisible(), inside (*browser).warningPanel().isVisible()); // never both
     ASSERT_TRUE (inside (*browser).saveScrim().isVisible());
-    EXPECT_EQ (inside (*browser).saveScrim().panelArea, panel.getBounds());
-    EXPECT_EQ (inside (*browser).saveScrim().snapshot.getWidth(), 720 / 4);
+    EXPECT_EQ (inside (*browser).saveScrim().panelArea(), panel.getBounds());
+    EXPECT_EQ (inside (*browser).saveScrim().snapshot().getWidth(), 720 / 4);
     // Directly behind the panel, in front of everything else.
     EXPECT_EQ (browser->getIndexOfChildComponent (&inside (*browser).saveScrim()) + 1, browser->getIndexOfChildComponent (&panel));
     EXPECT_TRUE (browser->keyStateChanged (true));
@@ -77,7 +77,7 @@ TEST_P (PanelOpening, ShowsOnePanelOverTheBackdropAndClosesOnEscape)
     EXPECT_TRUE (inside (*browser).handleKey (key (juce::KeyPress::escapeKey), nullptr));
     EXPECT_FALSE (browser->isPanelOpen());
     EXPECT_FALSE (inside (*browser).saveScrim().isVisible());
-    EXPECT_FALSE (inside (*browser).saveScrim().snapshot.isValid());
+    EXPECT_FALSE (inside (*browser).saveScrim().snapshot().isValid());
     EXPECT_FALSE (browser->keyStateChanged (true));
     const auto after = diskNow();
     EXPECT_TRUE (after == before) << before.differencesFrom (after);
@@ -123,7 +123,7 @@ TEST_F (PanelKeys, EnterAndCtrlEnterClickOkShiftAndAltEnterDoNothing)
     EXPECT_TRUE (inside (*browser).handleKey (key (juce::KeyPress::returnKey, juce::ModifierKeys::ctrlModifier), nullptr));
     EXPECT_TRUE (inside (*browser).savePanel().isVisible());
     EXPECT_EQ (inside (*browser).savePanel().tagsEditor.getText(), "a,b,c,d,e,f,g,h,i,j,k,l,m");
-    EXPECT_EQ (inside (*browser).savePanel().hint, status());
+    EXPECT_EQ (inside (*browser).savePanel().hint(), status());
     EXPECT_FALSE (status().isEmpty());
     EXPECT_EQ (readPreset (bank.kick).note, "tight kick");
 
@@ -158,7 +158,7 @@ TEST_F (PanelKeys, AskingWhileTheSavePanelIsOpenLeavesOnlyTheQuestion)
     EXPECT_FALSE (inside (*browser).savePanel().isVisible());
     EXPECT_TRUE (inside (*browser).warningPanel().isVisible());
     EXPECT_TRUE (inside (*browser).saveScrim().isVisible());
-    EXPECT_EQ (inside (*browser).saveScrim().panelArea, inside (*browser).warningPanel().getBounds());
+    EXPECT_EQ (inside (*browser).saveScrim().panelArea(), inside (*browser).warningPanel().getBounds());
 }
 
 TEST (PanelButtons, SpaceClicksAnEnabledButtonAndIsConsumedEitherWay)
@@ -194,7 +194,7 @@ TEST (SavePanelLayout, ALongNoteTakesTwoLinesAndTheDescriptionKeepsItsMinimum)
     EXPECT_GE (panel.descriptionEditor.getHeight(), 52);
     EXPECT_EQ (panel.okButton.getBounds(), juce::Rectangle<int> (280, 242, 90, 24));
     EXPECT_EQ (panel.cancelButton.getBounds(), juce::Rectangle<int> (378, 242, 90, 24));
-    EXPECT_EQ (panel.lockArea.getWidth(), 26);
+    EXPECT_EQ (panel.lockArea().getWidth(), 26);
 
     // Squeezed into 40 px inside its margins: NAME keeps its row, the rows below get what is
     // left (nothing), none reaches outside the panel, and there is no room for a hint.
@@ -216,7 +216,7 @@ TEST (WarningPanelLayout, CancelAtTheRightOkBesideItOrOkAlone)
     EXPECT_EQ (panel.cancelButton.getBounds(), juce::Rectangle<int> (470, 132, 90, 24));
     EXPECT_EQ (panel.okButton.getBounds(), juce::Rectangle<int> (372, 132, 90, 24));
 
-    panel.okOnly = true;
+    panel.setOkOnly (true);
     panel.resized();
     EXPECT_FALSE (panel.cancelButton.isVisible());
     EXPECT_EQ (panel.okButton.getBounds(), juce::Rectangle<int> (470, 132, 90, 24));
@@ -227,8 +227,8 @@ TEST_F (PanelKeys, AnEmptyBrowserStillGetsABackdropBehindItsPanel)
     browser->setBounds (0, 0, 0, 0);
     inside (*browser).openSavePanel (true);
     ASSERT_TRUE (inside (*browser).saveScrim().isVisible());
-    EXPECT_EQ (inside (*browser).saveScrim().snapshot.getWidth(), 1);
-    EXPECT_EQ (inside (*browser).saveScrim().snapshot.getHeight(), 1);
+    EXPECT_EQ (inside (*browser).saveScrim().snapshot().getWidth(), 1);
+    EXPECT_EQ (inside (*browser).saveScrim().snapshot().getHeight(), 1);
 }
 
 class PanelSnapshots : public BankOperationsTest,
@@ -262,7 +262,7 @@ TEST_P (PanelSnapshots, SavePanelAndConfirmPanelOverTheBackdrop)
     EXPECT_EQ (save.getPixelAt (panel.getX() + 6, panel.getY() + panel.getHeight() / 2).toDisplayString (false),
                browserColour (3).toDisplayString (false));
     EXPECT_TRUE (panel.nameIsFixed());
-    const auto lock = panel.lockArea.getCentre() + panel.getPosition() + juce::Point<int> (0, 4);
+    const auto lock = panel.lockArea().getCentre() + panel.getPosition() + juce::Point<int> (0, 4);
     EXPECT_NE (save.getPixelAt (lock.x, lock.y).toDisplayString (false), browserColour (3).toDisplayString (false));
 
     browser->closeSavePanel();

@@ -346,7 +346,7 @@ TEST_F (PresetOperations, NamesAndTextsFromFilesAreShownCleanAndWrittenBackAsSto
     // DELETE quotes the cleaned name too.
     select (path);
     inside (*browser).deleteSelected();
-    EXPECT_FALSE (holdsControlCharacter (inside (*browser).warningPanel().text));
+    EXPECT_FALSE (holdsControlCharacter (inside (*browser).warningPanel().text()));
 }
 
 //==============================================================================================
@@ -463,7 +463,7 @@ TEST_F (PresetOperations, DeleteAsksFirstAndCancelChangesNothing)
     select (bank.kick);
     inside (*browser).deleteSelected();
     EXPECT_TRUE (inside (*browser).warningPanel().isVisible());
-    EXPECT_EQ (inside (*browser).warningPanel().text, "Delete \"Kick Punch\"?");
+    EXPECT_EQ (inside (*browser).warningPanel().text(), "Delete \"Kick Punch\"?");
 
     const auto before = diskNow();
     inside (*browser).warningPanel().cancelButton.onClick();
@@ -548,7 +548,7 @@ TEST_F (PresetOperations, WithTheFolderListClickedLastDeleteIsAboutTheFolderAndR
     inside (*browser).foldersClickedLast() = true;
 
     inside (*browser).deleteSelected();
-    EXPECT_FALSE (inside (*browser).warningPanel().isVisible() && inside (*browser).warningPanel().text == "Delete \"Kick Punch\"?");
+    EXPECT_FALSE (inside (*browser).warningPanel().isVisible() && inside (*browser).warningPanel().text() == "Delete \"Kick Punch\"?");
 
     inside (*browser).renameSelected();
     EXPECT_TRUE (inside (*browser).savePanel().isVisible());

@@ -13,20 +13,20 @@ struct QMBankBrowserTestAccess
     QMBankBrowser& browser;
 
     // Children and panels
-    CatListBox& folderList() { return browser.folderList; }
-    BrowserListBox& presetList() { return browser.presetList; }
-    QMBankBrowser::CatModel& catModel() { return browser.catModel; }
-    HoldToMenu& presetListHold() { return browser.presetListHold; }
-    SearchEditor& searchBox() { return browser.searchBox; }
-    juce::TextButton& tagsButton() { return browser.tagsButton; }
-    juce::TextButton& starButton() { return browser.starButton; }
-    juce::Label& countLabel() { return browser.countLabel; }
-    juce::TextButton& newFolderButton() { return browser.newFolderButton; }
-    juce::TextButton& saveButton() { return browser.saveButton; }
-    juce::TextButton& saveAsButton() { return browser.saveAsButton; }
-    juce::TextButton& renameButton() { return browser.renameButton; }
-    juce::TextButton& deleteButton() { return browser.deleteButton; }
-    juce::TextButton& closeButton() { return browser.closeButton; }
+    CatListBox& folderList() { return browser.folderList(); }
+    BrowserListBox& presetList() { return browser.presetList(); }
+    QMBankBrowser::CatModel& catModel() { return browser.lists.folderModel(); }
+    HoldToMenu& presetListHold() { return browser.lists.presetListHold(); }
+    SearchEditor& searchBox() { return browser.searchBox(); }
+    juce::TextButton& tagsButton() { return browser.tagsButton(); }
+    juce::TextButton& starButton() { return browser.starButton(); }
+    juce::Label& countLabel() { return browser.searchRow.countLabel(); }
+    juce::TextButton& newFolderButton() { return browser.buttons.newFolderButton(); }
+    juce::TextButton& saveButton() { return browser.buttons.saveButton(); }
+    juce::TextButton& saveAsButton() { return browser.buttons.saveAsButton(); }
+    juce::TextButton& renameButton() { return browser.buttons.renameButton(); }
+    juce::TextButton& deleteButton() { return browser.buttons.deleteButton(); }
+    juce::TextButton& closeButton() { return browser.buttons.closeButton(); }
     QMBankBrowser::SavePanel& savePanel() { return browser.savePanel; }
     QMBankBrowser::WarningInlinePanel& warningPanel() { return browser.warningPanel; }
     QMBankBrowser::SaveScrim& saveScrim() { return browser.saveScrim; }
@@ -42,10 +42,11 @@ struct QMBankBrowserTestAccess
     juce::String statusHintText() const { return browser.statusHintText(); }
     void updateSavePanelHint() { browser.updateSavePanelHint(); }
     juce::String presetHoverText (const juce::String& path) { return browser.presetHoverText (path); }
-    juce::String& statusText() { return browser.statusText; }
-    juce::uint32& statusUntilMs() { return browser.statusUntilMs; }
-    juce::String& hoverHint() { return browser.hoverHint; }
-    juce::String& rowHint() { return browser.rowHint; }
+    // The hint line's texts, which tests also set by hand.
+    juce::String& statusText() { return browser.hintLine.statusText; }
+    juce::uint32& statusUntilMs() { return browser.hintLine.statusUntilMs; }
+    juce::String& hoverHint() { return browser.hintLine.hover; }
+    juce::String& rowHint() { return browser.hintLine.rowHint; }
 
     // Lists and views
     void showFolder (int folderIndex) { browser.showFolder (folderIndex); }
@@ -64,7 +65,7 @@ struct QMBankBrowserTestAccess
     void triggerAsyncRefresh() { browser.triggerAsyncRefresh(); }
     bool isRowStarred (int row) const { return browser.isRowStarred (row); }
     void toggleStarAtRow (int row) { browser.toggleStarAtRow (row); }
-    static juce::Rectangle<int> starBox (int rowHeight) { return QMBankBrowser::starBox (rowHeight); }
+    static juce::Rectangle<int> starBox (int rowHeight) { return BrowserLists::starBox (rowHeight); }
 
     // The view state, which tests also set by hand.
     int& viewMode() { return browser.view.mode; }

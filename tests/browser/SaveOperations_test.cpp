@@ -95,7 +95,7 @@ TEST_F (SavePresets, SaveFillsDescriptionAndTagsFromTheFileAndFixesTheName)
     EXPECT_EQ (panel.tagsEditor.getText(), "drums, punchy");
     EXPECT_EQ (panel.tagCounter.getText(), "2 / 12");
     EXPECT_EQ (panel.descriptionCounter.getText(), "190");
-    EXPECT_TRUE (panel.heading.isEmpty());
+    EXPECT_TRUE (panel.heading().isEmpty());
     EXPECT_FALSE (panel.modeToggle.isVisible());
     EXPECT_TRUE ((bool) panel.okButton.onClick);
     EXPECT_FALSE (inside (*browser).renamePresetMode() || inside (*browser).editDescriptionMode() || inside (*browser).folderPanelMode());

@@ -176,15 +176,15 @@ TEST_P (StatusExpiry, HoldsTheSavePanelsHintAsLong)
     inside (*browser).savePanel().setVisible (true);
     nowMs = start;
     inside (*browser).showStatus ("Name refused.");
-    EXPECT_EQ (inside (*browser).savePanel().hint, "Name refused.");
+    EXPECT_EQ (inside (*browser).savePanel().hint(), "Name refused.");
 
     nowMs = start + 3999;
     inside (*browser).updateSavePanelHint();
-    EXPECT_EQ (inside (*browser).savePanel().hint, "Name refused.");
+    EXPECT_EQ (inside (*browser).savePanel().hint(), "Name refused.");
 
     nowMs = start + 4001;
     inside (*browser).updateSavePanelHint();
-    EXPECT_EQ (inside (*browser).savePanel().hint, ""); // the mouse is over no field
+    EXPECT_EQ (inside (*browser).savePanel().hint(), ""); // the mouse is over no field
     browser->setVisible (false);
 }
 
