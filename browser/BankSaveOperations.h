@@ -16,13 +16,14 @@ public:
     void fillSaveNameFromLoaded();
     // The panel's OK for SAVE and SAVE AS: checks the name and the fields, then commitSave.
     void saveOverLoaded (bool isSaveAs);
-    // Checks the disk again, writes the current settings and brings every record that names
-    // the preset up to date. `tagsText` is comma separated, as typed.
-    void commitSave (const juce::String& name, const juce::String& description, const juce::String& tagsText,
-                     bool isSaveAs);
     // Writes the current settings over the bank root's Default, keeping its description and tags.
     void saveAsStartupDefault();
 
 private:
+    // Checks the disk again, writes the current settings and brings every record that names
+    // the preset up to date. `tagsText` is comma separated, as typed.
+    void commitSave (const juce::String& name, const juce::String& description, const juce::String& tagsText,
+                     bool isSaveAs);
+
     BankOperationContext c;
 };

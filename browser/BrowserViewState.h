@@ -16,7 +16,6 @@ public:
     // The views, as viewMode counts them.
     static constexpr int folderView = 0, favouritesView = 1, searchView = 2;
 
-    int viewMode() const { return mode; }
     bool isFolderView() const { return mode == folderView; }
     bool isFavouritesView() const { return mode == favouritesView; }
     bool isSearchView() const { return mode == searchView; }
