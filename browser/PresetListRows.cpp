@@ -7,13 +7,8 @@
 #include "presets/PresetBank.h"
 #include "presets/PresetPaths.h"
 
-// The preset list's model (its rows paint in BrowserLists): stars, clicks, the selection's
-// bookkeeping and the drag source; and the hint line's resting text.
-
-namespace
-{
-juce::String quoted (const juce::String& text) { return "\"" + text + "\""; }
-} // namespace
+// The preset list's model, the browser: its rows (they paint in BrowserLists), their stars,
+// the clicks on them, the selection's bookkeeping and the drag source.
 
 void QMBankBrowser::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
 {
@@ -49,7 +44,7 @@ void QMBankBrowser::toggleStarAtRow (int row)
     else
         triggerAsyncRefresh();
     folderList().repaint();
-    showStatus (quoted (shownNameOf (path)) + (starred ? " starred." : " un-starred."));
+    showStatus (inQuotes (shownNameOf (path)) + (starred ? " starred." : " un-starred."));
 }
 
 void QMBankBrowser::listBoxItemClicked (int row, const juce::MouseEvent& e)
@@ -94,33 +89,25 @@ void QMBankBrowser::listBoxItemDoubleClicked (int row, const juce::MouseEvent& e
         loadRow (row, true);
 }
 
-juce::String QMBankBrowser::statusHintText() const
+int QMBankBrowser::getNumRows() { return view.shownPresetPaths().size(); }
+
+void QMBankBrowser::selectedRowsChanged (int)
 {
-    if (! view.isSearchView())
-        return "hover a preset to read what it does. Click loads; double-click loads and closes.";
+    juce::int64 pressTime = 0;
+    for (auto& source : juce::Desktop::getInstance().getMouseSources())
+        if (source.isDragging() || source.getCurrentModifiers().isAnyMouseButtonDown())
+        {
+            pressTime = source.getLastMouseDownTime().toMilliseconds();
+            break;
+        }
 
-    const auto typed = quoted (searchBox().getText().trim());
-    const auto* index = feed.index();
-    if (index == nullptr)
-        return "still reading the bank - " + typed + " will be answered as soon as the first pass finishes.";
+    view.selectionChanged (presetList().getSelectedRow (0), juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(),
+                           pressTime);
+}
 
-    const auto unread = index->unreadCount;
-    const auto total = (int) index->entries.size();
-
-    if (view.searchMatchCount() == 0)
-    {
-        if (unread > 0)
-            return "no match yet for " + typed + " - still reading " + juce::String (unread) + " of "
-                   + juce::String (total) + " presets.";
-        return "nothing matches " + typed + ". Descriptions and tags are searched too; type #tag to search tags only."
-               + (view.favouritesOnly() ? " The star is lit, so only favorites were considered." : "");
-    }
-
-    if (view.searchMatchCount() > maxSearchRows)
-        return "showing the first " + juce::String (maxSearchRows) + " of " + juce::String (view.searchMatchCount())
-               + " matches - type another word.";
-
-    return juce::String (view.searchMatchCount()) + " match" + (view.searchMatchCount() == 1 ? "" : "es") + " for " + typed
-           + " - the folder each one lives in is on the right."
-           + (unread > 0 ? " Still reading " + juce::String (unread) + " presets." : juce::String());
+juce::var QMBankBrowser::getDragSourceDescription (const juce::SparseSet<int>& rows)
+{
+    if (rows.size() == 1 && view.isListedRow (rows[0]))
+        return view.shownPath (rows[0]);
+    return {};
 }

@@ -330,6 +330,8 @@ private:
     // The preset list takes the focus with a row selected (the first when none was and asked).
     void focusPresetList (bool selectFirstIfNone);
     void selectPresetRowIgnoringCase (const juce::String& path, bool scrollIntoView);
+    // The preset list shows the view state's new rows, none selected and no row described.
+    void showNewRows();
     juce::String hoverHintForControls();
     juce::String savePanelFieldHint() const;
 
