@@ -21,9 +21,10 @@ struct BankIndexMessage
     int refreshGeneration = 0;
 };
 
-// The preset browser's poll thread, "V19 preset bank poll". One run is one pass: it builds a
-// fresh BankIndex of the bank on disk, reusing the unchanged entries of the index it was
-// handed, and posts it to the message thread. The browser starts it only while it is open and
+// The preset browser's poll thread, "V19 preset bank poll", owned by its BankIndexFeed (which
+// describes the whole hand-over). One run is one pass: it builds a fresh BankIndex of the bank
+// on disk, reusing the unchanged entries of the index it was handed, and posts it to the
+// message thread. The browser starts it only while it is open and
 // only when it is not running; closing the browser only signals it, and a pass that sees the
 // signal posts nothing. The destructor signals and waits with no time limit before any member
 // the thread reads is released.
@@ -51,12 +52,13 @@ public:
 
     void run() override;
 
+private:
+    // What the next pass starts from, set by handOver before the thread starts.
     juce::WeakReference<juce::Component> owner;
     std::shared_ptr<const BankIndex> snapshot;
     int tombstoneGeneration = 0;
     int refreshGeneration = 0;
 
-private:
     Poster post;
 
     JUCE_DECLARE_NON_COPYABLE (BankPollThread)

@@ -74,6 +74,35 @@ void QMBankBrowser::showContextMenuAt (const juce::MouseEvent& e, std::vector<In
     host->showInlineMenu (position, std::move (items), std::move (onSelect));
 }
 
+void QMBankBrowser::showEditorInlineMenu (juce::Point<int> position, std::vector<InlineMenuItem> items,
+                                          std::function<void (int)> onResult)
+{
+    // The menu answers after it closed, when the browser may be gone.
+    juce::Component::SafePointer<QMBankBrowser> self (this);
+    if (auto* host = findParentComponentOfClass<InlineMenuHost>())
+        host->showInlineMenu (position, std::move (items), [self, result = std::move (onResult)] (int id) {
+            if (self != nullptr && result)
+                result (id);
+        });
+}
+
+void QMBankBrowser::onTagsButton()
+{
+    const auto presetPath = selectedPresetPath();
+    if (presetPath.isEmpty())
+    {
+        showStatus ("Select a preset first; TAGS edits the tags of one preset.");
+        return;
+    }
+
+    // Just below the button, in the host's coordinates.
+    juce::Point<int> position;
+    if (auto* host = dynamic_cast<juce::Component*> (findParentComponentOfClass<InlineMenuHost>()))
+        position = host->getLocalPoint (&tagsButton(), juce::Point<int> (0, tagsButton().getHeight()));
+
+    showTagsMenu (presetPath, position);
+}
+
 void QMBankBrowser::revealInFileManager (const juce::String& path)
 {
     if (! juce::File::isAbsolutePath (path))
@@ -90,22 +119,22 @@ void QMBankBrowser::revealInFileManager (const juce::String& path)
 
 std::vector<InlineMenuItem> QMBankBrowser::buildFileMenu (int row) const
 {
-    const bool hasRow = juce::isPositiveAndBelow (row, shownPresetPaths.size());
+    const bool hasRow = view.isListedRow (row);
 
     juce::String title;
     if (hasRow)
-        title = shownNameOf (shownPresetPaths[row]);
-    else if (viewMode == 1)
+        title = shownNameOf (view.shownPath (row));
+    else if (view.isFavouritesView())
         title = "Favorites";
-    else if (viewMode == 2)
+    else if (view.isSearchView())
         title = "Search";
-    else if (juce::isPositiveAndBelow (currentFolderIndex, folderPaths.size()))
-        title = lastComponent (folderPaths[currentFolderIndex]);
+    else if (juce::isPositiveAndBelow (view.currentFolderIndex(), view.folderPaths().size()))
+        title = lastComponent (view.folderPaths()[view.currentFolderIndex()]);
 
     return { InlineMenuItem::header (title),
              { loadId, "Load preset", hasRow, false, {} },
              InlineMenuItem::separator(),
-             { saveHereId, "Save here...", viewMode == 0, false, {} },
+             { saveHereId, "Save here...", view.isFolderView(), false, {} },
              { renameId, "Rename...", hasRow, false, {} },
              { describeId, "Edit description and tags...", hasRow, false, {} },
              { tagsId, "Tags", hasRow, false, {} },
@@ -118,13 +147,13 @@ std::vector<InlineMenuItem> QMBankBrowser::buildFileMenu (int row) const
 
 void QMBankBrowser::showFileMenu (int row, const juce::MouseEvent& e)
 {
-    const bool hasRow = juce::isPositiveAndBelow (row, shownPresetPaths.size());
-    const auto path = hasRow ? shownPresetPaths[row] : juce::String();
+    const bool hasRow = view.isListedRow (row);
+    const auto path = hasRow ? view.shownPath (row) : juce::String();
     juce::String folder;
-    if (viewMode != 0)
+    if (! view.isFolderView())
         folder = getPresetRoot();
-    else if (juce::isPositiveAndBelow (currentFolderIndex, folderPaths.size()))
-        folder = folderPaths[currentFolderIndex];
+    else if (juce::isPositiveAndBelow (view.currentFolderIndex(), view.folderPaths().size()))
+        folder = view.folderPaths()[view.currentFolderIndex()];
 
     juce::Component::SafePointer<QMBankBrowser> self (this);
     showContextMenuAt (e, buildFileMenu (row), [self, path, folder, hasRow] (int id) {
@@ -141,7 +170,7 @@ void QMBankBrowser::fileMenuResult (int id, const juce::String& path, const juce
             if (hasRow)
             {
                 // The list may have changed while the menu was open: load this preset or say so.
-                if (const auto i = shownPresetPaths.indexOf (path, true); i >= 0)
+                if (const auto i = view.rowOf (path); i >= 0)
                     loadRow (i, true);
                 else
                     showStatus (loadFailureText (path, "nothing loaded"));
@@ -189,8 +218,8 @@ std::vector<InlineMenuItem> QMBankBrowser::buildFolderMenu (int row) const
         return { InlineMenuItem::header (row == 0 ? "Favorites" : "Search"),
                  { revealFolderId, "Show preset bank in Explorer", true, false, {} } };
 
-    const bool hasFolder = row >= 3 && row - 2 < folderPaths.size();
-    const auto path = hasFolder ? folderPaths[row - 2] : juce::String();
+    const bool hasFolder = row >= 3 && row - 2 < view.folderPaths().size();
+    const auto path = hasFolder ? view.folderPaths()[row - 2] : juce::String();
 
     std::vector<InlineMenuItem> items { InlineMenuItem::header (hasFolder ? lastComponent (path) : juce::String ("Preset bank")),
                                         { newFolderId, "New folder...", true, false, {} } };
@@ -208,8 +237,8 @@ std::vector<InlineMenuItem> QMBankBrowser::buildFolderMenu (int row) const
 
 void QMBankBrowser::showFolderMenu (int row, const juce::MouseEvent& e)
 {
-    const bool hasFolder = row >= 3 && row - 2 < folderPaths.size();
-    const auto path = hasFolder ? folderPaths[row - 2] : juce::String();
+    const bool hasFolder = row >= 3 && row - 2 < view.folderPaths().size();
+    const auto path = hasFolder ? view.folderPaths()[row - 2] : juce::String();
 
     juce::Component::SafePointer<QMBankBrowser> self (this);
     showContextMenuAt (e, buildFolderMenu (row), [self, path] (int id) {

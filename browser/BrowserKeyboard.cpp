@@ -28,18 +28,17 @@ bool isSaveKey (const juce::KeyPress& key, bool shift)
     return held == wanted && (c == 's' || code == 's' || code == 'S');
 }
 
-// The preset list takes the focus with a row selected (the first when none was).
-void focusPresetList (QMBankBrowser& browser)
-{
-    if (browser.presetList.getSelectedRow() < 0 && browser.getNumRows() > 0)
-        browser.presetList.selectRow (0);
-    browser.presetList.grabKeyboardFocus();
-    browser.foldersClickedLast = false;
-    browser.describeRow (browser.presetList.getSelectedRow());
-}
-
 bool takesPart (const juce::Component& c) { return c.isVisible() && c.isEnabled(); }
 } // namespace
+
+void QMBankBrowser::focusPresetList (bool selectFirstIfNone)
+{
+    if (selectFirstIfNone && presetList().getSelectedRow() < 0 && getNumRows() > 0)
+        presetList().selectRow (0);
+    presetList().grabKeyboardFocus();
+    view.setFoldersClickedLast (false);
+    describeRow (presetList().getSelectedRow());
+}
 
 bool QMBankBrowser::keyPressed (const juce::KeyPress& key) { return handleKey (key, nullptr); }
 
@@ -89,16 +88,16 @@ bool QMBankBrowser::handleKey (const juce::KeyPress& key, juce::Component* sourc
         return true;
     }
 
-    if (source == &searchBox)
+    if (source == &searchBox())
     {
         if (isEnter (key) || key.getKeyCode() == juce::KeyPress::downKey)
         {
-            focusPresetList (*this);
+            focusPresetList (true);
             return true;
         }
         if (isEscape (key))
         {
-            if (searchBox.getText().isNotEmpty())
+            if (searchBox().getText().isNotEmpty())
                 clearSearch();
             else
                 setOpen (false);
@@ -119,22 +118,22 @@ bool QMBankBrowser::handleKey (const juce::KeyPress& key, juce::Component* sourc
     }
     if (isDelete (key))
     {
-        if (source == &folderList)
-            foldersClickedLast = true;
-        else if (source == &presetList)
-            foldersClickedLast = shownPresetPaths.isEmpty(); // an empty list deletes its folder
+        if (source == &folderList())
+            view.setFoldersClickedLast (true);
+        else if (source == &presetList())
+            view.setFoldersClickedLast (view.shownPresetPaths().isEmpty()); // an empty list deletes its folder
         deleteSelected();
         return true;
     }
 
-    if (source == &presetList)
+    if (source == &presetList())
     {
-        const auto row = presetList.getSelectedRow();
+        const auto row = presetList().getSelectedRow();
         if (key.getKeyCode() == juce::KeyPress::upKey)
         {
-            if (viewMode == 2 && (row == 0 || getNumRows() == 0))
+            if (view.isSearchView() && (row == 0 || getNumRows() == 0))
             {
-                searchBox.grabKeyboardFocus();
+                searchBox().grabKeyboardFocus();
                 return true;
             }
             return false;
@@ -149,21 +148,20 @@ bool QMBankBrowser::handleKey (const juce::KeyPress& key, juce::Component* sourc
         }
         if (key.getKeyCode() == juce::KeyPress::leftKey)
         {
-            if (folderList.getSelectedRow() < 0)
-                folderList.selectRow (viewMode == 1 ? 0 : viewMode == 2 ? 1
-                                                                        : currentFolderIndex + 2);
-            folderList.grabKeyboardFocus();
-            foldersClickedLast = true;
-            presetList.deselectAllRows();
+            if (folderList().getSelectedRow() < 0)
+                folderList().selectRow (view.folderRowOfView());
+            folderList().grabKeyboardFocus();
+            view.setFoldersClickedLast (true);
+            presetList().deselectAllRows();
             return true;
         }
         return false;
     }
 
-    if (source == &folderList && (key.getKeyCode() == juce::KeyPress::rightKey || isEnter (key)))
+    if (source == &folderList() && (key.getKeyCode() == juce::KeyPress::rightKey || isEnter (key)))
     {
-        focusPresetList (*this);
-        if (const auto row = presetList.getSelectedRow(); row >= 0)
+        focusPresetList (true);
+        if (const auto row = presetList().getSelectedRow(); row >= 0)
             loadRow (row, false);
         else
             showStatus (noSelectionText());
@@ -234,8 +232,8 @@ void QMBankBrowser::restoreFocus()
     else if (auto* peer = getPeer(); peer == nullptr || ! peer->isFocused())
         return;
 
-    auto* target = focusBeforePanel != nullptr && focusBeforePanel->isShowing() ? focusBeforePanel.getComponent()
-                                                                                : static_cast<juce::Component*> (&presetList);
+    auto* before = form.focusBeforePanel();
+    auto* target = before != nullptr && before->isShowing() ? before : static_cast<juce::Component*> (&presetList());
     if (target->isShowing())
         target->grabKeyboardFocus();
 }

@@ -26,7 +26,7 @@ bool SearchEditor::keyPressed (const juce::KeyPress& key)
     return juce::TextEditor::keyPressed (key);
 }
 
-int FolderListModel::getNumRows() { return owner != nullptr ? owner->folderPaths.size() + 2 : 0; }
+int FolderListModel::getNumRows() { return owner != nullptr ? owner->view.folderPaths().size() + 2 : 0; }
 
 void FolderListModel::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
 {
@@ -34,6 +34,7 @@ void FolderListModel::paintListBoxItem (int row, juce::Graphics& g, int width, i
         return;
 
     auto& browser = *owner;
+    const auto& view = browser.view;
     activateBrowserPalette (&browser);
 
     const auto h = (float) height;
@@ -43,7 +44,7 @@ void FolderListModel::paintListBoxItem (int row, juce::Graphics& g, int width, i
 
     if (selected)
         g.fillAll (browserColour (paletteEntry::selectionFill));
-    if (browser.dropHighlightRow == row)
+    if (view.dropHighlightRow() == row)
     {
         g.fillAll (browserColour (paletteEntry::accentFill));
         g.setColour (browserColour (paletteEntry::accent));
@@ -55,21 +56,21 @@ void FolderListModel::paintListBoxItem (int row, juce::Graphics& g, int width, i
     if (row == 0)
     {
         g.setColour (browserColour (paletteEntry::accent));
-        text = juce::String (juce::CharPointer_UTF8 ("\xe2\x98\x85  Favorites (")) + juce::String (browser.favouriteKeys.size()) + ")";
+        text = juce::String (juce::CharPointer_UTF8 ("\xe2\x98\x85  Favorites (")) + juce::String (view.favouriteKeys().size()) + ")";
     }
     else if (row == 1)
     {
-        const bool searching = browser.viewMode == 2;
+        const bool searching = view.isSearchView();
         g.setColour (browserColour (searching ? paletteEntry::accent : paletteEntry::dimText));
         text = juce::String (juce::CharPointer_UTF8 ("\xe2\x8c\x95  Search ("))
-               + (searching ? juce::String (browser.searchMatchCount) : juce::String ("type above")) + ")";
+               + (searching ? juce::String (view.searchMatchCount()) : juce::String ("type above")) + ")";
     }
     else
     {
         g.setColour (browserColour (selected ? paletteEntry::text : paletteEntry::dimText));
         text = row == 2 ? juce::String ("All / root")
-                        : sanitiseDisplayText (juce::File (browser.folderPaths[row - 2]).getFileName());
-        x += browser.folderDepth (row - 2) * indentStep;
+                        : sanitiseDisplayText (juce::File (view.folderPaths()[row - 2]).getFileName());
+        x += view.folderDepth (row - 2) * indentStep;
     }
 
     g.setFont (juce::Font (0.6f * h, selected ? juce::Font::bold : juce::Font::plain));
@@ -83,22 +84,22 @@ void FolderListModel::listBoxItemClicked (int row, const juce::MouseEvent& e)
 
     auto& browser = *owner;
     // The release after a held press: the hold already opened the menu.
-    if (browser.folderListHold.fired && browser.folderListHold.firedPressTime == e.mouseDownTime && ! e.mods.isPopupMenu())
+    if (browser.lists.folderListHold().fired && browser.lists.folderListHold().firedPressTime == e.mouseDownTime && ! e.mods.isPopupMenu())
         return;
 
-    browser.foldersClickedLast = true;
+    browser.view.setFoldersClickedLast (true);
 
     if (row == 0)
         browser.showFavourites();
     else if (row == 1)
-        browser.searchBox.grabKeyboardFocus();
-    else if (row >= 2 && (browser.viewMode != 0 || row != browser.currentFolderIndex + 2))
+        browser.searchBox().grabKeyboardFocus();
+    else if (row >= 2 && (! browser.view.isFolderView() || row != browser.view.currentFolderIndex() + 2))
     {
         browser.showFolder (row - 2);
         browser.clearSearch();
     }
 
-    browser.folderList.selectRow (row);
+    browser.folderList().selectRow (row);
 
     if (e.mods.isPopupMenu())
         browser.showFolderMenu (row, e);
@@ -116,9 +117,9 @@ juce::var FolderListModel::getDragSourceDescription (const juce::SparseSet<int>&
         return {};
 
     const auto folder = rows[0] - 2;
-    if (folder < 1 || folder >= owner->folderPaths.size())
+    if (folder < 1 || folder >= owner->view.folderPaths().size())
         return {};
-    return QMBankBrowser::folderDragPrefix + owner->folderPaths[folder];
+    return QMBankBrowser::folderDragPrefix + owner->view.folderPaths()[folder];
 }
 
 bool CatListBox::isInterestedInDragSource (const SourceDetails& details)

@@ -66,5 +66,6 @@ public:
     void backgroundClicked (const juce::MouseEvent&) override; // a right click: the bank's menu
     juce::var getDragSourceDescription (const juce::SparseSet<int>& rows) override;
 
+private:
     QMBankBrowser* owner;
 };

@@ -6,26 +6,26 @@
 void QMBankBrowser::wireMenusKeysAndPanels()
 {
     // A held press acts as a right click on the row under it, or on the empty area below.
-    presetListHold.onHold = [this] (const juce::MouseEvent& e) {
-        const auto row = presetList.getRowContainingPosition (e.x, e.y);
+    lists.presetListHold().onHold = [this] (const juce::MouseEvent& e) {
+        const auto row = presetList().getRowContainingPosition (e.x, e.y);
         if (row >= 0 && row < getNumRows())
             listBoxItemClicked (row, e);
         else
             backgroundClicked (e);
     };
-    folderListHold.onHold = [this] (const juce::MouseEvent& e) {
-        const auto row = folderList.getRowContainingPosition (e.x, e.y);
-        if (row >= 0 && row < catModel.getNumRows())
-            catModel.listBoxItemClicked (row, e);
+    lists.folderListHold().onHold = [this] (const juce::MouseEvent& e) {
+        const auto row = folderList().getRowContainingPosition (e.x, e.y);
+        if (row >= 0 && row < lists.folderModel().getNumRows())
+            lists.folderModel().listBoxItemClicked (row, e);
         else
-            catModel.backgroundClicked (e);
+            lists.folderModel().backgroundClicked (e);
     };
-    presetListHold.attachTo (presetList);
-    folderListHold.attachTo (folderList);
+    lists.presetListHold().attachTo (presetList());
+    lists.folderListHold().attachTo (folderList());
 
-    folderList.onKey = [this] (const juce::KeyPress& key) { return handleKey (key, &folderList); };
-    presetList.onKey = [this] (const juce::KeyPress& key) { return handleKey (key, &presetList); };
-    searchBox.onKey = [this] (const juce::KeyPress& key) { return handleKey (key, &searchBox); };
+    folderList().onKey = [this] (const juce::KeyPress& key) { return handleKey (key, &folderList()); };
+    presetList().onKey = [this] (const juce::KeyPress& key) { return handleKey (key, &presetList()); };
+    searchBox().onKey = [this] (const juce::KeyPress& key) { return handleKey (key, &searchBox()); };
 
     // The panel buttons take the focus only when Tab lands on them.
     for (auto* button : std::initializer_list<juce::Button*> { &savePanel.modeToggle, &savePanel.okButton,
@@ -38,9 +38,9 @@ void QMBankBrowser::wireMenusKeysAndPanels()
     addChildComponent (saveScrim);
     saveScrim.setInterceptsMouseClicks (true, false);
 
-    const auto panelHidden = [this] (std::initializer_list<juce::Button*> buttons, bool shown) {
+    const auto panelHidden = [this] (std::initializer_list<juce::Button*> panelButtons, bool shown) {
         if (! shown)
-            for (auto* button : buttons)
+            for (auto* button : panelButtons)
                 button->setWantsKeyboardFocus (false);
         updateScrim (isPanelOpen());
         if (! shown)
@@ -65,12 +65,11 @@ void QMBankBrowser::updateScrim (bool show)
     if (! show || open == nullptr)
     {
         saveScrim.setVisible (false);
-        saveScrim.snapshot = {};
+        saveScrim.releasePicture();
         return;
     }
 
-    saveScrim.snapshot = SaveScrim::blurredPicture (*this, { &savePanel, &warningPanel, &saveScrim });
-    saveScrim.panelArea = open->getBounds();
+    saveScrim.setPicture (SaveScrim::blurredPicture (*this, { &savePanel, &warningPanel, &saveScrim }), open->getBounds());
     saveScrim.setBounds (getLocalBounds());
     saveScrim.setVisible (true);
     open->toFront (false); // later calls that raise it then change nothing

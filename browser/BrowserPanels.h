@@ -49,10 +49,12 @@ public:
 // OK (whose onClick the operation that opens the panel installs) and CANCEL.
 class BrowserSavePanel : public BrowserInlinePanel
 {
+    EdgeButtonLAF cancelLook { false }, okLook { true }; // built before the buttons, outlive them
+
 public:
     BrowserSavePanel();
 
-    EdgeButtonLAF cancelLook { false }, okLook { true }; // outlive the buttons
+    // The fields and buttons, which the bank operations fill and give their actions.
     juce::Label nameLabel { {}, "NAME" };
     juce::Label descriptionLabel { {}, "DESCRIPTION" };
     juce::Label descriptionCounter;
@@ -63,15 +65,26 @@ public:
     PanelKeyButton<juce::TextButton> okButton { "OK" };
     PanelKeyButton<juce::TextButton> cancelButton { "CANCEL" };
 
-    // The heading line; re-lays out and repaints only when it changes.
+    // The heading line, the explanatory sentence above the buttons; it re-lays out and repaints
+    // only when it changes.
     void setNameLabel (const juce::String& text);
+    const juce::String& heading() const { return headingText; }
+    // The panel's hint line: a field's help, or the browser's status. True when it changed; the
+    // caller repaints.
+    bool setHint (const juce::String& text);
+    const juce::String& hint() const { return hintText; }
+
     // "N / 12" tags in TAGS (warning colour above 12); description characters left of 200
     // (warning colour below 0).
     void updateTagCounter();
     void updateDescriptionCounter();
+    // The counters' colours, from the editor's palette.
+    void setCounterColours (juce::Colour normal, juce::Colour warning);
+    juce::Colour normalCounterColour() const { return normalCounter; }
+    juce::Colour warningCounterColour() const { return warningCounter; }
 
-    juce::String heading; // the explanatory sentence above the buttons
-    juce::String hint;    // the panel's hint line: a field's help, or the browser's status
+    // The titles, fields, buttons and counters in the current palette's colours.
+    void applyColours();
 
     // Layout and painting; every length is k * u, u = width / 480, rounded.
     void resized() override;
@@ -81,30 +94,46 @@ public:
     // Between the last visible field and the heading; empty when less than 10 u is left.
     juce::Rectangle<int> hintBounds() const;
     bool nameIsFixed() const { return nameEditor.isReadOnly() || ! nameEditor.isEnabled(); }
+    // Where the padlock of a fixed name goes, right of the field.
+    juce::Rectangle<int> lockArea() const { return lockBox; }
 
-    juce::Rectangle<int> lockArea; // the padlock of a fixed name, right of the field
-
-    // Counter colours; the editor's theme may set them.
-    juce::Colour normalCounterColour { juce::Colours::lightgrey };
-    juce::Colour warningCounterColour { juce::Colours::orange };
     // The text colour of a NAME field that cannot be edited in the panel's current mode.
-    juce::Colour dimmedTextColour { juce::Colours::grey };
+    const juce::Colour dimmedTextColour { juce::Colours::grey };
+
+private:
+    juce::String headingText;
+    juce::String hintText;
+    juce::Rectangle<int> lockBox;
+    juce::Colour normalCounter { juce::Colours::lightgrey };
+    juce::Colour warningCounter { juce::Colours::orange };
 };
 
 // The warning panel: a question with OK and CANCEL. Every length is k * u, u = width / 576.
 class BrowserWarningPanel : public BrowserInlinePanel
 {
+    EdgeButtonLAF cancelLook { false }, okLook { true }; // built before the buttons, outlive them
+
 public:
     BrowserWarningPanel();
 
     void resized() override;
     void paint (juce::Graphics&) override;
+    // OK and CANCEL in the current palette's colours.
+    void applyColours();
 
-    juce::String text;                                   // the question
-    bool okOnly = false;                                 // CANCEL hidden, OK alone
-    EdgeButtonLAF cancelLook { false }, okLook { true }; // outlive the buttons
+    // The question; the caller repaints.
+    void setText (const juce::String& question) { questionText = question; }
+    const juce::String& text() const { return questionText; }
+    // CANCEL hidden, OK alone; laid out at the next resized.
+    void setOkOnly (bool alone) { okOnly = alone; }
+
+    // Their actions are the question's (QMBankBrowser::askToConfirm).
     PanelKeyButton<juce::TextButton> okButton { "OK" };
     PanelKeyButton<juce::TextButton> cancelButton { "CANCEL" };
+
+private:
+    juce::String questionText;
+    bool okOnly = false;
 };
 
 // Behind an open panel: a blurred, dimmed picture of the browser with the panel's shadow. It
@@ -115,8 +144,16 @@ public:
     // A quarter-size, blurred picture of `browser` and its visible children except `skipped`.
     static juce::Image blurredPicture (juce::Component& browser, const std::vector<juce::Component*>& skipped);
 
+    // The picture it shows and the open panel's bounds, which cast the shadow; release drops
+    // the picture (the panel's bounds stay).
+    void setPicture (juce::Image picture, juce::Rectangle<int> panelBounds);
+    void releasePicture() { picture = {}; }
+    const juce::Image& snapshot() const { return picture; }
+    juce::Rectangle<int> panelArea() const { return panel; }
+
     void paint (juce::Graphics&) override;
 
-    juce::Image snapshot;
-    juce::Rectangle<int> panelArea;
+private:
+    juce::Image picture;
+    juce::Rectangle<int> panel;
 };

@@ -42,5 +42,5 @@ void BrowserWarningPanel::paint (juce::Graphics& g)
     g.setFont (juce::Font (12.0f * u));
     const juce::Rectangle<int> area (s (16), s (12), juce::jmax (0, getWidth() - 2 * s (16)),
                                      juce::jmax (0, getHeight() - 2 * s (12) - s (32)));
-    g.drawFittedText (text, area, juce::Justification::centredTop, 4);
+    g.drawFittedText (questionText, area, juce::Justification::centredTop, 4);
 }

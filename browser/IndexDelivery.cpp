@@ -17,7 +17,7 @@ void deliverIndex (const BankIndexMessage& payload)
 
     if (auto* browser = browserFromWeakReference (payload.browser))
     {
-        browser->pendingRefreshGeneration = payload.refreshGeneration;
+        browser->feed.holdPassRefreshGeneration (payload.refreshGeneration);
         browser->installIndex (payload.fingerprint, payload.index, payload.tombstoneGeneration);
     }
 }

@@ -2,9 +2,10 @@
 
 #include "browser/BankPollThread.h"
 
-// The hand-over of a finished index from the poll thread to the message thread: a message in
-// JUCE's queue that owns one BankIndexMessage. When it is delivered and the browser still
-// exists, the browser installs the index; otherwise the message just releases it.
+// The hand-over of a finished index from the poll thread to the message thread (step 3 of the
+// path BankIndexFeed describes): a message in JUCE's queue that owns one BankIndexMessage. When
+// it is delivered and the browser still exists, the browser installs the index; otherwise the
+// message just releases it.
 class IndexDeliveryMessage : public juce::MessageManager::MessageBase
 {
 public:

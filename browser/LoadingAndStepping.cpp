@@ -1,46 +1,22 @@
+#include "browser/LoadingAndStepping.h"
+
 #include "browser/QMBankBrowser.h"
 
 #include <cwctype>
 
 #include "browser/OperationTexts.h"
+#include "browser/PresetWalk.h"
 #include "presets/BankListing.h"
 #include "presets/DefaultPreset.h"
 #include "presets/DisplayText.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetPaths.h"
+#include "platform/FileInfo.h"
 
 // Loading a preset row and stepping to the previous or next preset. Message thread.
 
 namespace
 {
-// Paths name the same file: exactly on a case-sensitive file system, ignoring case on Windows.
-bool samePath (const juce::String& a, const juce::String& b)
-{
-#if JUCE_WINDOWS
-    return a.equalsIgnoreCase (b);
-#else
-    return a == b;
-#endif
-}
-
-int firstSamePath (const juce::StringArray& list, const juce::String& path)
-{
-    if (path.isNotEmpty())
-        for (int i = 0; i < list.size(); ++i)
-            if (samePath (list[i], path))
-                return i;
-    return -1;
-}
-
-int lastSamePath (const juce::StringArray& list, const juce::String& path)
-{
-    if (path.isNotEmpty())
-        for (int i = list.size(); --i >= 0;)
-            if (samePath (list[i], path))
-                return i;
-    return -1;
-}
-
 bool isReadable (const juce::String& path)
 {
     PresetSnapshot scratch;
@@ -97,17 +73,29 @@ juce::String fitTextToSentence (const juce::String& text, const std::function<bo
     return result.isNotEmpty() ? result : firstWord;
 }
 
+juce::String loadFailureText (const juce::String& path, const juce::String& what)
+{
+    if (path.isNotEmpty() && pathKind (path) == PathKind::file)
+        return "Could not read that file.";
+    return "Moved or vanished; " + what + ".";
+}
+
+juce::int64 fileModificationTimeMs (const juce::String& path)
+{
+    return juce::File::isAbsolutePath (path) ? platform::modificationTimeMs (juce::File (path)) : 0;
+}
+
 juce::String skipNotice (const juce::String& path)
 {
-    return "Skipped \"" + displayNameOf (path) + "\". " + QMBankBrowser::loadFailureText (path, "nothing loaded from it");
+    return "Skipped \"" + displayNameOf (path) + "\". " + loadFailureText (path, "nothing loaded from it");
 }
 
 void QMBankBrowser::loadRow (int row, bool closeAfter)
 {
-    if (! juce::isPositiveAndBelow (row, shownPresetPaths.size()))
+    if (! view.isListedRow (row))
         return;
 
-    const auto path = shownPresetPaths[row];
+    const auto path = view.shownPath (row);
     const auto fileTime = fileModificationTimeMs (path); // before reading: a later change counts as one
 
     PresetSnapshot preset;
@@ -117,19 +105,19 @@ void QMBankBrowser::loadRow (int row, bool closeAfter)
         return;
     }
 
-    headerName = presetNameFromPath (path);
+    view.setHeaderName (presetNameFromPath (path));
     processor.captureBackPoint();
-    processor.applyPresetWithDefaults (preset, headerName);
-    processor.setLoadedPresetIdentity (path, headerName, fileTime);
+    processor.applyPresetWithDefaults (preset, view.headerName());
+    processor.setLoadedPresetIdentity (path, view.headerName(), fileTime);
 
     if (savePanel.isVisible())
         closeSavePanel();
 
-    presetList.selectRow (row);
+    presetList().selectRow (row);
     updateNeighbours (row);
 
     if (onPresetLoaded)
-        onPresetLoaded (headerName);
+        onPresetLoaded (view.headerName());
 
     const auto note = sanitiseDisplayText (preset.note);
     if (onStatus && note.isNotEmpty())
@@ -141,15 +129,15 @@ void QMBankBrowser::loadRow (int row, bool closeAfter)
 
 juce::String QMBankBrowser::noSelectionText() const
 {
-    return shownPresetPaths.isEmpty() ? "No preset here to load." : "Select a preset first.";
+    return view.shownPresetPaths().isEmpty() ? "No preset here to load." : "Select a preset first.";
 }
 
 juce::String QMBankBrowser::walkContextKey() const
 {
-    if (viewMode == 1)
+    if (view.isFavouritesView())
         return "*";
-    if (viewMode == 2)
-        return "?" + searchBox.getText();
+    if (view.isSearchView())
+        return "?" + searchBox().getText();
     return "walk";
 }
 
@@ -159,88 +147,49 @@ bool QMBankBrowser::isDefaultPresetPath (const juce::String& path) const
     return defaultPath.isNotEmpty() && samePath (path, defaultPath);
 }
 
-juce::StringArray QMBankBrowser::allPresetsInOrder()
-{
-    std::int64_t newestChange = 0;
-    const auto fingerprint = folderFingerprint (folderPaths, &newestChange);
-    if (bankOrderFingerprint != 0 && bankOrderFingerprint == fingerprint)
-        return bankOrderCache;
+juce::StringArray QMBankBrowser::allPresetsInOrder() { return walk.allPresetsInOrder (view.folderPaths()); }
 
-    bankOrderCache.clear();
-    for (const auto& folder : folderPaths)
-        bankOrderCache.addArray (listPresetsInFolder (folder));
-    bankOrderFingerprint = listingIsSettled (newestChange, juce::Time::currentTimeMillis()) ? fingerprint : 0;
-    return bankOrderCache;
-}
-
-void QMBankBrowser::updateNeighbours (int row)
-{
-    if (! juce::isPositiveAndBelow (row, shownPresetPaths.size()))
-    {
-        previousPresetPath.clear();
-        nextPresetPath.clear();
-        walkKey.clear();
-        return;
-    }
-
-    walkKey = walkContextKey();
-
-    if (viewMode == 0)
-    {
-        const auto all = walkOrderOverride != nullptr ? *walkOrderOverride : allPresetsInOrder();
-        const auto n = all.size();
-        if (const auto g = firstSamePath (all, shownPresetPaths[row]); g >= 0)
-        {
-            previousPresetPath = all[(g + n - 1) % n];
-            nextPresetPath = all[(g + 1) % n];
-            return;
-        }
-    }
-
-    const auto n = shownPresetPaths.size();
-    previousPresetPath = shownPresetPaths[(row + n - 1) % n];
-    nextPresetPath = shownPresetPaths[(row + 1) % n];
-}
+void QMBankBrowser::updateNeighbours (int row) { walk.followRow (view, row, walkContextKey()); }
 
 void QMBankBrowser::step (int direction)
 {
     // A closed browser keeps its lists in step on its own: the bank order's cache follows the
     // folder fingerprint in allPresetsInOrder, the shown folder here.
-    if (! isVisible() && folderFingerprint (folderPaths) != lastFolderFingerprint)
+    if (! isVisible() && walk.foldersChangedSinceListed (view.folderPaths()))
         refreshAll();
 
     const auto loadedPath = processor.getLoadedPresetPath();
     const bool loadedExists = loadedPath.isNotEmpty() && pathKind (loadedPath) == PathKind::file;
 
-    if (! isVisible() && viewMode == 0 && loadedExists && firstSamePath (shownPresetPaths, loadedPath) < 0)
+    if (! isVisible() && view.isFolderView() && loadedExists && firstSamePath (view.shownPresetPaths(), loadedPath) < 0)
         selectFolderOf (loadedPath);
 
-    if (viewMode == 0)
+    if (view.isFolderView())
     {
         stepWholeBank (direction);
         return;
     }
 
-    if (shownPresetPaths.isEmpty())
+    if (view.shownPresetPaths().isEmpty())
     {
         showStatus (categoryTitle() + " is empty. Pick a folder.");
         return;
     }
 
-    const auto n = shownPresetPaths.size();
-    int cur = lastSamePath (shownPresetPaths, loadedPath);
-    if (const auto name = sanitiseDisplayText (headerName); cur < 0 && name.isNotEmpty())
+    const auto n = view.shownPresetPaths().size();
+    int cur = lastSamePath (view.shownPresetPaths(), loadedPath);
+    if (const auto name = sanitiseDisplayText (view.headerName()); cur < 0 && name.isNotEmpty())
         for (int i = n; --i >= 0 && cur < 0;)
-            if (displayNameOf (shownPresetPaths[i]) == name
-                && (loadedPath.isEmpty() || samePath (parentOf (shownPresetPaths[i]), parentOf (loadedPath))))
+            if (displayNameOf (view.shownPath (i)) == name
+                && (loadedPath.isEmpty() || samePath (parentOf (view.shownPath (i)), parentOf (loadedPath))))
                 cur = i;
 
     if (cur >= 0)
         updateNeighbours (cur);
 
-    const auto paths = shownPresetPaths;
+    const auto paths = view.shownPresetPaths();
     walkAndReport (
-        walkStart (cur, direction, paths, true), cur, direction, paths,
+        walk.firstTarget (cur, direction, paths, true, walkContextKey()), cur, direction, paths,
         [this] (int row) {
             loadRow (row, false);
             return true;
@@ -265,7 +214,7 @@ void QMBankBrowser::stepWholeBank (int direction)
     }
 
     const auto loadedPath = processor.getLoadedPresetPath();
-    const auto name = sanitiseDisplayText (headerName);
+    const auto name = sanitiseDisplayText (view.headerName());
 
     int cur = -1;
     if (loadedPath.isNotEmpty())
@@ -283,7 +232,7 @@ void QMBankBrowser::stepWholeBank (int direction)
         else
         {
             for (int i = 0; i < n && cur < 0; ++i)
-                if (sameName (i) && firstSamePath (shownPresetPaths, all[i]) >= 0)
+                if (sameName (i) && firstSamePath (view.shownPresetPaths(), all[i]) >= 0)
                     cur = i;
             for (int i = 0; i < n && cur < 0; ++i)
                 if (sameName (i))
@@ -292,39 +241,18 @@ void QMBankBrowser::stepWholeBank (int direction)
     }
 
     walkAndReport (
-        walkStart (cur, direction, all, false), cur, direction, all,
+        walk.firstTarget (cur, direction, all, false, walkContextKey()), cur, direction, all,
         [this, &all] (int i) {
-            const auto row = selectFolderOf (all[i]) ? firstSamePath (shownPresetPaths, all[i]) : -1;
+            const auto row = selectFolderOf (all[i]) ? firstSamePath (view.shownPresetPaths(), all[i]) : -1;
             if (row < 0)
                 return false;
-            auto* const before = walkOrderOverride;
-            walkOrderOverride = &all;
+            const auto* const before = walk.walkOrder();
+            walk.setWalkOrder (&all);
             loadRow (row, false);
-            walkOrderOverride = before;
+            walk.setWalkOrder (before);
             return true;
         },
         "No other preset in the bank can be read.");
-}
-
-int QMBankBrowser::walkStart (int cur, int direction, const juce::StringArray& list, bool lastMatch) const
-{
-    if (cur >= 0)
-        return cur + direction;
-
-    // The current preset is not listed (renamed, moved or deleted): go on from the remembered
-    // neighbours, when they came from this same list.
-    const bool remembered = walkKey.isNotEmpty() && walkKey == walkContextKey();
-    const auto find = [&] (const juce::String& path) {
-        if (! remembered)
-            return -1;
-        return lastMatch ? lastSamePath (list, path) : firstSamePath (list, path);
-    };
-    const auto p = find (previousPresetPath), x = find (nextPresetPath);
-    if (direction < 1)
-        return p >= 0 ? p : x >= 0 ? x - 1
-                                   : list.size() - 1;
-    return x >= 0 ? x : p >= 0 ? p + 1
-                               : 0;
 }
 
 void QMBankBrowser::walkAndReport (int target, int cur, int direction, const juce::StringArray& list,

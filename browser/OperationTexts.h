@@ -16,6 +16,9 @@ inline juce::String shownFolderName (const juce::String& path)
 
 inline juce::String inQuotes (const juce::String& text) { return "\"" + text + "\""; }
 
+// A preset's name for messages: its file name without the extension, cleaned for display.
+inline juce::String shownNameOf (const juce::String& path) { return sanitiseDisplayText (presetNameFromPath (path)); }
+
 // True when `path` lies below `folder` at any depth (not the folder itself).
 inline bool liesInside (const juce::String& path, const juce::String& folder)
 {

@@ -35,22 +35,28 @@ juce::Image BrowserPanelScrim::blurredPicture (juce::Component& browser, const s
     return blurred;
 }
 
+void BrowserPanelScrim::setPicture (juce::Image blurred, juce::Rectangle<int> panelBounds)
+{
+    picture = std::move (blurred);
+    panel = panelBounds;
+}
+
 void BrowserPanelScrim::paint (juce::Graphics& g)
 {
     activateBrowserPalette (this);
 
-    if (snapshot.isValid())
+    if (picture.isValid())
     {
         g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
-        g.drawImage (snapshot, getLocalBounds().toFloat());
+        g.drawImage (picture, getLocalBounds().toFloat());
     }
 
     g.setColour (browserColour (paletteEntry::shade).withAlpha (0.45f));
     g.fillAll();
 
-    if (panelArea.getWidth() > 0 && panelArea.getHeight() > 0)
+    if (panel.getWidth() > 0 && panel.getHeight() > 0)
     {
-        const auto radius = juce::jmax (6, panelArea.getWidth() / 30);
-        juce::DropShadow (browserColour (paletteEntry::shade).withAlpha (0.85f), radius, {}).drawForRectangle (g, panelArea);
+        const auto radius = juce::jmax (6, panel.getWidth() / 30);
+        juce::DropShadow (browserColour (paletteEntry::shade).withAlpha (0.85f), radius, {}).drawForRectangle (g, panel);
     }
 }

@@ -7,94 +7,29 @@
 #include "presets/PresetBank.h"
 #include "presets/PresetPaths.h"
 
-// The preset list's rows: painting, stars, clicks; and the hint line's resting text.
-
-namespace
-{
-const juce::String filledStar { juce::CharPointer_UTF8 ("\xe2\x98\x85") }; // U+2605
-const juce::String hollowStar { juce::CharPointer_UTF8 ("\xe2\x98\x86") }; // U+2606
-const juce::String middleDotJoin { juce::CharPointer_UTF8 (" \xc2\xb7 ") };
-
-juce::String quoted (const juce::String& text) { return "\"" + text + "\""; }
-} // namespace
-
-juce::Rectangle<int> QMBankBrowser::starBox (int rowHeight)
-{
-    const auto pad = juce::jmax (1, rowHeight / 8);
-    const auto size = juce::jmax (1, rowHeight - 2 * pad);
-    return { pad, pad, size, size };
-}
+// The preset list's model, the browser: its rows (they paint in BrowserLists), their stars,
+// the clicks on them, the selection's bookkeeping and the drag source.
 
 void QMBankBrowser::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
 {
-    if (! juce::isPositiveAndBelow (row, shownPresetPaths.size()))
+    if (! view.isListedRow (row))
         return;
 
     activateBrowserPalette (this);
-    const auto& path = shownPresetPaths[row];
-    const auto star = starBox (height);
-
-    if (selected)
-        g.fillAll (browserColour (paletteEntry::selectionFill));
-
-    const bool starred = isRowStarred (row);
-    g.setColour (browserColour (starred ? paletteEntry::accent : paletteEntry::dimText));
-    g.setFont (juce::Font (0.95f * (float) star.getHeight()));
-    g.drawFittedText (starred ? filledStar : hollowStar, star, juce::Justification::centred, 1);
-
-    const auto x = star.getRight() + juce::roundToInt (0.3f * (float) height);
-    const auto margin = juce::roundToInt (0.2f * (float) height);
-    auto avail = juce::jmax (0, width - margin - x);
-
-    if (viewMode != 0)
-    {
-        const auto folder = parentOf (path);
-        const auto root = folderPaths[0];
-        const auto folderText = folder.equalsIgnoreCase (root)
-                                    ? juce::String ("root")
-                                    : sanitiseDisplayText (juce::File (folder).getRelativePathFrom (juce::File (root)).replace (juce::File::getSeparatorString(), middleDotJoin));
-        const juce::Font folderFont (0.5f * (float) height);
-        const auto c = juce::jmin ((int) std::ceil (folderFont.getStringWidthFloat (folderText))
-                                       + juce::roundToInt (0.4f * (float) height),
-                                   avail / 2);
-        g.setFont (folderFont);
-        g.setColour (browserColour (paletteEntry::dimText));
-        g.drawText (folderText, width - margin - c, 0, c, height, juce::Justification::centredRight, true);
-        avail -= c;
-    }
-
-    g.setFont (juce::Font (0.6f * (float) height));
-    g.setColour (browserColour (paletteEntry::text));
-    g.drawText (sanitiseDisplayText (presetNameFromPath (path)), x, 0, avail, height, juce::Justification::centredLeft,
-                true);
-}
-
-bool QMBankBrowser::isOnStar (int row, const juce::MouseEvent& e) const
-{
-    if (! juce::isPositiveAndBelow (row, shownPresetPaths.size()))
-        return false;
-
-    // The press position within its own row.
-    const auto inList = presetList.getLocalPoint (e.eventComponent, e.mouseDownPosition).roundToInt();
-    const auto rowTop = presetList.getRowPosition (row, true).getY();
-    const juce::Point<int> inRow (inList.x, inList.y - rowTop);
-    return starBox (presetList.getRowHeight()).contains (inRow);
+    lists.paintPresetRow (row, g, width, height, selected);
 }
 
 bool QMBankBrowser::isRowStarred (int row) const
 {
-    if (! juce::isPositiveAndBelow (row, shownPresetPaths.size()))
-        return false;
-    const auto key = PresetBank::bankKey (shownPresetPaths[row]);
-    return key.isNotEmpty() && favouriteKeys.contains (key, true);
+    return view.isListedRow (row) && view.isStarred (view.shownPath (row));
 }
 
 void QMBankBrowser::toggleStarAtRow (int row)
 {
-    if (! juce::isPositiveAndBelow (row, shownPresetPaths.size()))
+    if (! view.isListedRow (row))
         return;
 
-    const auto path = shownPresetPaths[row];
+    const auto path = view.shownPath (row);
     juce::String message;
     const bool starred = Favourites::toggleStarred (path, message);
     if (message.isNotEmpty())
@@ -104,31 +39,28 @@ void QMBankBrowser::toggleStarAtRow (int row)
     }
 
     reloadFavourites();
-    if (viewMode == 0)
-        presetList.repaintRow (row);
+    if (view.isFolderView())
+        presetList().repaintRow (row);
     else
         triggerAsyncRefresh();
-    folderList.repaint();
-    showStatus (quoted (shownNameOf (path)) + (starred ? " starred." : " un-starred."));
+    folderList().repaint();
+    showStatus (inQuotes (shownNameOf (path)) + (starred ? " starred." : " un-starred."));
 }
 
 void QMBankBrowser::listBoxItemClicked (int row, const juce::MouseEvent& e)
 {
     // Did this very press move the selection here? Then a star click puts it back.
-    const bool pressSelected = selectedWithMouseDown && row == currentSelectedRow && selectionPressTime != 0
-                               && selectionPressTime == e.mouseDownTime.toMilliseconds();
-    const auto rowBefore = previousSelectedRow;
-    selectedWithMouseDown = false;
+    const auto press = view.takePress (row, e.mouseDownTime.toMilliseconds());
 
     // The release after a held press: the hold already opened the menu.
-    if (presetListHold.fired && presetListHold.firedPressTime == e.mouseDownTime && ! e.mods.isPopupMenu())
+    if (lists.presetListHold().fired && lists.presetListHold().firedPressTime == e.mouseDownTime && ! e.mods.isPopupMenu())
         return;
 
-    foldersClickedLast = false;
+    view.setFoldersClickedLast (false);
 
     if (e.mods.isPopupMenu())
     {
-        presetList.selectRow (row);
+        presetList().selectRow (row);
         showFileMenu (row, e);
         describeRow (row);
         return;
@@ -137,12 +69,12 @@ void QMBankBrowser::listBoxItemClicked (int row, const juce::MouseEvent& e)
     if (isOnStar (row, e))
     {
         toggleStarAtRow (row);
-        if (pressSelected)
+        if (press.movedSelection)
         {
-            if (juce::isPositiveAndBelow (rowBefore, shownPresetPaths.size()) && rowBefore != row)
-                presetList.selectRow (rowBefore, true, true);
+            if (view.isListedRow (press.rowBefore) && press.rowBefore != row)
+                presetList().selectRow (press.rowBefore, true, true);
             else
-                presetList.deselectAllRows();
+                presetList().deselectAllRows();
         }
         return;
     }
@@ -157,32 +89,25 @@ void QMBankBrowser::listBoxItemDoubleClicked (int row, const juce::MouseEvent& e
         loadRow (row, true);
 }
 
-juce::String QMBankBrowser::statusHintText() const
+int QMBankBrowser::getNumRows() { return view.shownPresetPaths().size(); }
+
+void QMBankBrowser::selectedRowsChanged (int)
 {
-    if (viewMode != 2)
-        return "hover a preset to read what it does. Click loads; double-click loads and closes.";
+    juce::int64 pressTime = 0;
+    for (auto& source : juce::Desktop::getInstance().getMouseSources())
+        if (source.isDragging() || source.getCurrentModifiers().isAnyMouseButtonDown())
+        {
+            pressTime = source.getLastMouseDownTime().toMilliseconds();
+            break;
+        }
 
-    const auto typed = quoted (searchBox.getText().trim());
-    if (bankIndex == nullptr)
-        return "still reading the bank - " + typed + " will be answered as soon as the first pass finishes.";
+    view.selectionChanged (presetList().getSelectedRow (0), juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(),
+                           pressTime);
+}
 
-    const auto unread = bankIndex->unreadCount;
-    const auto total = (int) bankIndex->entries.size();
-
-    if (searchMatchCount == 0)
-    {
-        if (unread > 0)
-            return "no match yet for " + typed + " - still reading " + juce::String (unread) + " of "
-                   + juce::String (total) + " presets.";
-        return "nothing matches " + typed + ". Descriptions and tags are searched too; type #tag to search tags only."
-               + (favouritesOnly ? " The star is lit, so only favorites were considered." : "");
-    }
-
-    if (searchMatchCount > maxSearchRows)
-        return "showing the first " + juce::String (maxSearchRows) + " of " + juce::String (searchMatchCount)
-               + " matches - type another word.";
-
-    return juce::String (searchMatchCount) + " match" + (searchMatchCount == 1 ? "" : "es") + " for " + typed
-           + " - the folder each one lives in is on the right."
-           + (unread > 0 ? " Still reading " + juce::String (unread) + " presets." : juce::String());
+juce::var QMBankBrowser::getDragSourceDescription (const juce::SparseSet<int>& rows)
+{
+    if (rows.size() == 1 && view.isListedRow (rows[0]))
+        return view.shownPath (rows[0]);
+    return {};
 }

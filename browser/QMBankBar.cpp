@@ -65,30 +65,30 @@ void QMBankBar::resized()
     const auto w = getWidth(), h = getHeight();
     const auto a = juce::roundToInt (u * 20.0f), g = juce::roundToInt (u * 2.0f);
 
-    prevBox = { 0, 0, juce::jmin (w, a), h };
-    const auto r = w - prevBox.getWidth();
+    prevArea = { 0, 0, juce::jmin (w, a), h };
+    const auto r = w - prevArea.getWidth();
     const auto b = juce::jmin (a, r);
-    nextBox = { w - b, 0, b, h };
-    nameBox = { prevBox.getWidth() + g, 0, juce::jmax (0, r - b - 2 * g), juce::jmax (0, h) };
+    nextArea = { w - b, 0, b, h };
+    nameArea = { prevArea.getWidth() + g, 0, juce::jmax (0, r - b - 2 * g), juce::jmax (0, h) };
 }
 
 void QMBankBar::mouseDown (const juce::MouseEvent& e)
 {
     const auto p = e.getPosition();
-    if (e.mods.isPopupMenu() && nameBox.contains (p))
+    if (e.mods.isPopupMenu() && nameArea.contains (p))
         return;
 
-    if (prevBox.contains (p))
+    if (prevArea.contains (p))
     {
         if (onStep)
             onStep (-1);
     }
-    else if (nextBox.contains (p))
+    else if (nextArea.contains (p))
     {
         if (onStep)
             onStep (+1);
     }
-    else if (nameBox.contains (p) && onToggleBrowser)
+    else if (nameArea.contains (p) && onToggleBrowser)
         onToggleBrowser();
 }
 
@@ -100,7 +100,7 @@ juce::Font QMBankBar::nameFont() const
 juce::Rectangle<int> QMBankBar::nameTextArea() const
 {
     const auto p = juce::roundToInt (0.76f * (float) getHeight());
-    return { nameBox.getX() + p, nameBox.getY(), juce::jmax (0, nameBox.getWidth() - 2 * p), juce::jmax (0, nameBox.getHeight()) };
+    return { nameArea.getX() + p, nameArea.getY(), juce::jmax (0, nameArea.getWidth() - 2 * p), juce::jmax (0, nameArea.getHeight()) };
 }
 
 juce::String QMBankBar::nameText() const
@@ -145,15 +145,15 @@ void QMBankBar::paint (juce::Graphics& g)
     activateBrowserPalette (this);
     const auto u = unit();
 
-    if (! prevBox.isEmpty())
-        drawZoneButton (g, prevBox, true);
-    if (! nextBox.isEmpty())
-        drawZoneButton (g, nextBox, false);
+    if (! prevArea.isEmpty())
+        drawZoneButton (g, prevArea, true);
+    if (! nextArea.isEmpty())
+        drawZoneButton (g, nextArea, false);
 
     g.setColour (browserColour (paletteEntry::recessedFill));
-    g.fillRoundedRectangle (nameBox.toFloat(), 3.0f * u);
+    g.fillRoundedRectangle (nameArea.toFloat(), 3.0f * u);
     g.setColour (browserColour (paletteEntry::outline));
-    g.drawRoundedRectangle (nameBox.toFloat(), 3.0f * u, u);
+    g.drawRoundedRectangle (nameArea.toFloat(), 3.0f * u, u);
 
     const auto ink = fileMissing ? browserColour (paletteEntry::titleText).withAlpha ((juce::uint8) 199) : browserColour (paletteEntry::titleText);
     g.setColour (ink);
@@ -166,8 +166,8 @@ void QMBankBar::paint (juce::Graphics& g)
         float hue, saturation, brightness;
         base.getHSB (hue, saturation, brightness);
         g.setColour (juce::Colour (hue, saturation, juce::jmin (1.0f, brightness * 1.1f), base.getFloatAlpha()));
-        const auto side = (float) nameBox.getHeight();
+        const auto side = (float) nameArea.getHeight();
         const auto d = 6.0f * u;
-        g.fillEllipse ((float) nameBox.getX() + side * 0.5f - d * 0.5f, (float) nameBox.getY() + side * 0.5f - d * 0.5f, d, d);
+        g.fillEllipse ((float) nameArea.getX() + side * 0.5f - d * 0.5f, (float) nameArea.getY() + side * 0.5f - d * 0.5f, d, d);
     }
 }

@@ -47,7 +47,10 @@ public:
     juce::Font nameFont() const;
     juce::Rectangle<int> nameTextArea() const;
 
-    juce::Rectangle<int> prevBox, nameBox, nextBox;
+    // The three boxes, set by resized.
+    juce::Rectangle<int> prevBox() const { return prevArea; }
+    juce::Rectangle<int> nameBox() const { return nameArea; }
+    juce::Rectangle<int> nextBox() const { return nextArea; }
 
 private:
     void drawZoneButton (juce::Graphics&, juce::Rectangle<int> box, bool pointsLeft) const;
@@ -58,6 +61,7 @@ private:
     juce::String presetName { "INIT" };
     bool modified = false;
     bool fileMissing = false;
+    juce::Rectangle<int> prevArea, nameArea, nextArea;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QMBankBar)
 };

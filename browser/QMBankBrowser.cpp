@@ -1,61 +1,31 @@
 #include "browser/QMBankBrowser.h"
 
-#include <algorithm>
-
-#include "browser/BrowserPalette.h"
 #include "browser/OperationTexts.h"
-#include "browser/RowTexts.h"
-#include "editor/Deadline.h"
-#include "presets/BankListing.h"
-#include "presets/DisplayText.h"
-#include "presets/Favourites.h"
-#include "presets/PresetBank.h"
-#include "presets/PresetFile.h"
-#include "presets/PresetPathOrder.h"
-#include "presets/PresetPaths.h"
-#include "presets/SearchKeys.h"
-#include "platform/FileInfo.h"
+#include "presets/NamingRules.h"
 
 const juce::String QMBankBrowser::folderDragPrefix { "V19FOLDER:" };
 
 namespace
 {
 const juce::String bankChangedText { "The bank changed on disk; the list has been re-read." };
-const juce::String middleDotJoin { juce::CharPointer_UTF8 (" \xc2\xb7 ") }; // blank, U+00B7, blank
-
-juce::String separator() { return juce::File::getSeparatorString(); }
-
-juce::String searchPlaceholder() { return "search names, folders, descriptions and #tags"; }
-
-int indexIgnoringCase (const juce::StringArray& list, const juce::String& path)
-{
-    return path.isEmpty() ? -1 : list.indexOf (path, true);
-}
 } // namespace
 
 QMBankBrowser::QMBankBrowser (PresetHost& presetHost, Clock clock)
     : processor (presetHost),
-      now (std::move (clock)),
-      removedFiles (8)
+      now (std::move (clock))
 {
-    removedFiles.max_load_factor (1.0f);
-
     browserLaf.applyPaletteColours();
-    starButton.setButtonText (juce::String (juce::CharPointer_UTF8 ("\xe2\x98\x85"))); // U+2605
-    presetList.setModel (this);
+    presetList().setModel (this);
     setLookAndFeel (&browserLaf);
-    folderList.setModel (&catModel);
+    folderList().setModel (&lists.folderModel());
 
-    folderList.onDropRowChanged = [this] (int row) {
-        if (row != dropHighlightRow)
-        {
-            dropHighlightRow = row;
-            folderList.repaint();
-        }
+    folderList().onDropRowChanged = [this] (int row) {
+        if (view.setDropHighlightRow (row))
+            folderList().repaint();
     };
-    folderList.onItemDropped = [this] (const juce::String& description, int row) { handleDrop (description, row); };
-    folderList.onRowChangedByKey = [this] (int row) {
-        foldersClickedLast = true;
+    folderList().onItemDropped = [this] (const juce::String& description, int row) { handleDrop (description, row); };
+    folderList().onRowChangedByKey = [this] (int row) {
+        view.setFoldersClickedLast (true);
         if (row == 0)
             showFavourites();
         else if (row >= 2)
@@ -65,7 +35,7 @@ QMBankBrowser::QMBankBrowser (PresetHost& presetHost, Clock clock)
         }
     };
     // Moving through the preset list with the keys loads each preset.
-    presetList.onRowChangedByKey = [this] (int row) {
+    presetList().onRowChangedByKey = [this] (int row) {
         describeRow (row);
         loadRow (row, false);
     };
@@ -73,45 +43,29 @@ QMBankBrowser::QMBankBrowser (PresetHost& presetHost, Clock clock)
     setWantsKeyboardFocus (true);
     setMouseClickGrabsKeyboardFocus (false);
 
-    for (auto* list : { static_cast<juce::ListBox*> (&folderList), static_cast<juce::ListBox*> (&presetList) })
-    {
-        list->setOutlineThickness (1);
-        addAndMakeVisible (list);
-    }
-
+    lists.addTo (*this);
     for (auto* button : getActionButtons())
         addAndMakeVisible (button);
+    searchRow.addTo (*this);
 
-    addAndMakeVisible (searchBox);
-    searchBox.setTextToShowWhenEmpty (searchPlaceholder(), browserColour (paletteEntry::placeholderText));
-    searchBox.onTextChange = [this] { showSearchResults(); };
-
-    addAndMakeVisible (tagsButton);
-    addAndMakeVisible (starButton);
-    starButton.setLookAndFeel (&glyphFitLaf);
-    starButton.setClickingTogglesState (true);
-    starButton.onClick = [this] {
-        favouritesOnly = starButton.getToggleState();
-        if (viewMode == 2)
+    searchBox().onTextChange = [this] { showSearchResults(); };
+    starButton().onClick = [this] {
+        view.setFavouritesOnly (starButton().getToggleState());
+        if (view.isSearchView())
         {
             showSearchResults();
-            presetList.updateContent();
+            presetList().updateContent();
         }
         repaint();
     };
-    tagsButton.onClick = [this] { onTagsButton(); };
+    tagsButton().onClick = [this] { onTagsButton(); };
 
-    countLabel.setJustificationType (juce::Justification::centredRight);
-    countLabel.setFont (juce::Font (10.0f));
-    countLabel.setInterceptsMouseClicks (false, false);
-    addAndMakeVisible (countLabel);
-
-    newFolderButton.onClick = [this] { newFolder(); };
-    saveButton.onClick = [this] { openSavePanel (false); };
-    saveAsButton.onClick = [this] { openSavePanel (true); };
-    renameButton.onClick = [this] { renameSelected(); };
-    deleteButton.onClick = [this] { deleteSelected(); };
-    closeButton.onClick = [this] { setOpen (false); };
+    buttons.newFolderButton().onClick = [this] { newFolder(); };
+    buttons.saveButton().onClick = [this] { openSavePanel (false); };
+    buttons.saveAsButton().onClick = [this] { openSavePanel (true); };
+    buttons.renameButton().onClick = [this] { renameSelected(); };
+    buttons.deleteButton().onClick = [this] { deleteSelected(); };
+    buttons.closeButton().onClick = [this] { setOpen (false); };
 
     wireMenusKeysAndPanels();
 
@@ -120,38 +74,28 @@ QMBankBrowser::QMBankBrowser (PresetHost& presetHost, Clock clock)
     addChildComponent (warningPanel);
 
     // mouseMove and mouseUp act only on the browser's own events; the rest keep the cursor right.
-    for (auto* c : std::initializer_list<juce::Component*> { &folderList, &presetList, &newFolderButton, &saveButton,
-                                                             &saveAsButton, &renameButton, &deleteButton, &closeButton,
+    for (auto* c : std::initializer_list<juce::Component*> { &folderList(), &presetList(), &buttons.newFolderButton(), &buttons.saveButton(),
+                                                             &buttons.saveAsButton(), &buttons.renameButton(), &buttons.deleteButton(), &buttons.closeButton(),
                                                              &savePanel.nameEditor, &savePanel.descriptionEditor,
-                                                             &savePanel.modeToggle, &searchBox, &tagsButton,
-                                                             &starButton, &savePanel.tagsEditor })
+                                                             &savePanel.modeToggle, &searchBox(), &tagsButton(),
+                                                             &starButton(), &savePanel.tagsEditor })
         c->addMouseListener (this, true);
 
     applyThemeColours();
 
     if (processor.browserShowsFavourites())
-        viewMode = 1;
+        view.startInFavourites();
 
     refreshAll();
 }
 
 QMBankBrowser::~QMBankBrowser()
 {
-    // Before anything the thread might still read goes: it holds a copy of the index, and
-    // juce::Thread's own wait would only come after the derived members were destroyed.
-    pollThread.signalThreadShouldExit();
-    pollThread.stopThread (-1);
+    feed.stopAndWait();
 
-    processor.setBrowserShowsFavourites (viewMode == 1);
+    processor.setBrowserShowsFavourites (view.isFavouritesView());
 
-    presetListHold.detach();
-    folderListHold.detach();
-
-    for (auto* list : { static_cast<juce::ListBox*> (&folderList), static_cast<juce::ListBox*> (&presetList) })
-        if (list->getModel() != nullptr)
-            list->setModel (nullptr);
-
-    starButton.setLookAndFeel (nullptr);
+    lists.detach();
     setLookAndFeel (nullptr);
 }
 
@@ -163,10 +107,9 @@ void QMBankBrowser::setOpen (bool open)
     if (! open)
     {
         setVisible (false);
-        statusText.clear();
-        statusUntilMs = 0;
+        hintLine.clearStatus();
         stopTimer();
-        pollThread.signalThreadShouldExit(); // no wait: a pass may finish later and posts nothing
+        feed.askToStop(); // no wait: a pass may finish later and posts nothing
         clearSearch();
         savePanel.setVisible (false);
         warningPanel.setVisible (false);
@@ -183,475 +126,30 @@ void QMBankBrowser::setOpen (bool open)
 
     if (loadedPath.isNotEmpty() && pathKind (loadedPath) == PathKind::file)
     {
-        if (viewMode == 0)
+        if (view.isFolderView())
             selectFolderOf (loadedPath);
         if (revealPath (loadedPath))
-            updateNeighbours (presetList.getSelectedRow());
+            updateNeighbours (presetList().getSelectedRow());
         else
-            presetList.deselectAllRows();
+            presetList().deselectAllRows();
     }
     else
     {
-        presetList.deselectAllRows();
+        presetList().deselectAllRows();
     }
 
-    presetList.grabKeyboardFocus();
-    foldersClickedLast = false;
-    describeRow (presetList.getSelectedRow());
+    presetList().grabKeyboardFocus();
+    view.setFoldersClickedLast (false);
+    describeRow (presetList().getSelectedRow());
 
     startTimer (pollIntervalMs);
-    startPollPass();
-}
-
-void QMBankBrowser::closeSavePanel()
-{
-    savePanel.setVisible (false);
-    renamePresetMode = editDescriptionMode = folderPanelMode = false;
+    feed.startPass (*this);
 }
 
 bool QMBankBrowser::isPanelOpen() const { return savePanel.isVisible() || warningPanel.isVisible(); }
 
 //==============================================================================================
-// Lists and views
-
-void QMBankBrowser::refreshAll()
-{
-    const auto root = getPresetRoot();
-    const auto fingerprint = bankFingerprint (root);
-
-    const auto rememberedFolder = juce::isPositiveAndBelow (currentFolderIndex, folderPaths.size()) ? folderPaths[currentFolderIndex]
-                                                                                                    : juce::String();
-    const auto rememberedPreset = selectedPresetPath();
-
-    folderPaths.clear();
-    shownPresetPaths.clear();
-    hoverTextCache.clear();
-
-    if (root.isNotEmpty() && pathKind (root) != PathKind::folder)
-        PresetBank::createFolders (root); // a failure leaves the lists with the root row only
-
-    juce::StringArray subFolders;
-    listFoldersRecursive (root, subFolders);
-    std::sort (subFolders.begin(), subFolders.end(), presetPathLess);
-    folderPaths.add (root);
-    folderPaths.addArray (subFolders);
-
-    std::int64_t newestChange = 0;
-    const auto foldersFingerprint = folderFingerprint (folderPaths, &newestChange);
-    lastFolderFingerprint = listingIsSettled (newestChange, juce::Time::currentTimeMillis()) ? foldersFingerprint : 0;
-    bankOrderFingerprint = 0;
-    currentFolderIndex = juce::jmax (0, indexIgnoringCase (folderPaths, rememberedFolder));
-
-    bankRootPresent = folderHoldsVisibleEntry (root);
-    Favourites::pruneMissing (bankRootPresent);
-    reloadFavourites();
-
-    if (viewMode == 1)
-        showFavourites();
-    else if (viewMode == 2)
-        showSearchResults();
-    else
-        showFolder (currentFolderIndex);
-
-    folderList.updateContent();
-    folderList.selectRow (viewMode == 1 ? 0 : viewMode == 2 ? 1
-                                                            : currentFolderIndex + 2);
-
-    if (rememberedPreset.isNotEmpty())
-        selectPresetRowIgnoringCase (rememberedPreset, true);
-
-    listedFingerprint = fingerprint;
-    ++refreshGeneration;
-}
-
-void QMBankBrowser::showFolder (int folderIndex)
-{
-    if (! juce::isPositiveAndBelow (folderIndex, folderPaths.size()))
-        return;
-
-    viewMode = 0;
-    currentFolderIndex = folderIndex;
-    shownPresetPaths = listPresetsInFolder (folderPaths[folderIndex]);
-    presetList.updateContent();
-    presetList.deselectAllRows();
-    presetList.repaint();
-    rowHint.clear();
-    repaint();
-}
-
-void QMBankBrowser::showFavourites()
-{
-    viewMode = 1;
-    shownPresetPaths = Favourites::listExisting();
-    presetList.updateContent();
-    presetList.deselectAllRows();
-    presetList.repaint();
-    rowHint.clear();
-    repaint();
-}
-
-void QMBankBrowser::showSearchResults()
-{
-    const auto words = splitSearchWords (searchBox.getText());
-    if (words.isEmpty())
-    {
-        clearSearch();
-        return;
-    }
-
-    viewMode = 2;
-    shownPresetPaths.clear();
-    searchMatchCount = 0;
-
-    const auto isTombstoned = [this] (const juce::String& path) {
-        if (removedFiles.count (path) > 0)
-            return true;
-        for (const auto& prefix : removedFolderPrefixes)
-            if (path.startsWith (prefix))
-                return true;
-        return false;
-    };
-
-    if (bankIndex != nullptr)
-        for (const auto& entry : bankIndex->entries)
-        {
-            if (isTombstoned (entry.path))
-                continue;
-
-            if (favouritesOnly)
-            {
-                const auto key = PresetBank::bankKey (entry.path);
-                if (key.isEmpty() || ! favouriteKeys.contains (key, true))
-                    continue;
-            }
-
-            const bool matches = std::all_of (words.begin(), words.end(), [&entry] (const juce::String& word) { return matchesSearchWord (word, entry.searchText, entry.tagKeys); });
-            if (! matches)
-                continue;
-
-            ++searchMatchCount;
-            if (shownPresetPaths.size() < maxSearchRows)
-                shownPresetPaths.add (entry.path);
-        }
-
-    countLabel.setText (juce::String (shownPresetPaths.size()) + " / " + juce::String (searchMatchCount),
-                        juce::dontSendNotification);
-    presetList.updateContent();
-    presetList.deselectAllRows();
-    rowHint.clear();
-    folderList.repaint();
-    repaint();
-}
-
-void QMBankBrowser::clearSearch()
-{
-    searchBox.setText ({}, false);
-    searchMatchCount = 0;
-    countLabel.setText ({}, juce::dontSendNotification);
-
-    if (viewMode == 2)
-    {
-        showFolder (currentFolderIndex);
-        folderList.selectRow (currentFolderIndex + 2);
-    }
-
-    folderList.repaint();
-    repaint();
-}
-
-void QMBankBrowser::reloadFavourites() { favouriteKeys = Favourites::load(); }
-
-juce::String QMBankBrowser::categoryTitle() const { return viewMode == 1 ? "Favorites" : "Search"; }
-
-int QMBankBrowser::folderIndexOf (const juce::String& folderPath) const
-{
-    return indexIgnoringCase (folderPaths, folderPath);
-}
-
-int QMBankBrowser::folderDepth (int folderIndex) const
-{
-    if (folderIndex <= 0 || folderIndex >= folderPaths.size())
-        return 0;
-
-    const auto relative = juce::File (folderPaths[folderIndex]).getRelativePathFrom (juce::File (folderPaths[0]));
-    return relative.retainCharacters (separator()).length() + 1;
-}
-
-juce::String QMBankBrowser::folderDisplayName (int folderIndex) const
-{
-    if (folderIndex <= 0 || folderIndex >= folderPaths.size())
-        return "All / root";
-
-    return juce::File (folderPaths[folderIndex])
-        .getRelativePathFrom (juce::File (folderPaths[0]))
-        .replace (separator(), middleDotJoin);
-}
-
-bool QMBankBrowser::selectFolderOf (const juce::String& presetPath)
-{
-    const auto folder = parentOf (presetPath);
-    const auto i = folderIndexOf (folder);
-    if (i < 0)
-        return false;
-
-    if (i != currentFolderIndex)
-        showFolder (i);
-    folderList.selectRow (i + 2);
-    return true;
-}
-
-bool QMBankBrowser::revealPath (const juce::String& presetPath)
-{
-    const auto row = indexIgnoringCase (shownPresetPaths, presetPath);
-    if (row < 0)
-        return false;
-
-    presetList.selectRow (row);
-    foldersClickedLast = false;
-    return true;
-}
-
-void QMBankBrowser::describeRow (int row)
-{
-    if (! juce::isPositiveAndBelow (row, shownPresetPaths.size()))
-        rowHint.clear();
-    else if (PresetSnapshot preset; PresetFile::read (shownPresetPaths[row], preset))
-        rowHint = rowDescriptionLine (preset);
-    else
-        rowHint = unreadableRowText();
-
-    repaint();
-}
-
-juce::String QMBankBrowser::selectedPresetPath() const
-{
-    const auto row = presetList.getSelectedRow (0);
-    return juce::isPositiveAndBelow (row, shownPresetPaths.size()) ? shownPresetPaths[row] : juce::String();
-}
-
-void QMBankBrowser::selectPresetRowIgnoringCase (const juce::String& path, bool scrollIntoView)
-{
-    const auto row = indexIgnoringCase (shownPresetPaths, path);
-    if (row >= 0)
-        presetList.selectRow (row, ! scrollIntoView, true);
-}
-
-void QMBankBrowser::forgetFile (const juce::String& path)
-{
-    removedFiles.insert (path);
-    ++tombstoneGeneration;
-}
-
-void QMBankBrowser::forgetFolderPrefix (const juce::String& folderPath)
-{
-    removedFolderPrefixes.push_back (folderPath + separator());
-    ++tombstoneGeneration;
-}
-
-int QMBankBrowser::followFolderMove (const juce::String& oldFolder, const juce::String& newFolder, juce::String& favouritesError)
-{
-    if (const auto loaded = loadedPreset(); liesInside (loaded.path, oldFolder))
-        processor.setLoadedPresetIdentity (repointedPath (loaded.path, oldFolder, newFolder), loaded.name, loaded.fileTime);
-    processor.presetPathMoved (oldFolder, newFolder);
-
-    const auto followed = Favourites::rePoint (oldFolder, newFolder, favouritesError);
-    forgetFolderPrefix (oldFolder);
-    return followed;
-}
-
-//==============================================================================================
-// Status and hints
-
-void QMBankBrowser::showStatus (const juce::String& text)
-{
-    if (! isVisible())
-    {
-        if (onStatus)
-            onStatus (text);
-        return;
-    }
-
-    statusText = text;
-    statusUntilMs = deadline::after (now(), statusShowMs);
-    repaint();
-
-    if (savePanel.isVisible())
-    {
-        savePanelHintUntilMs = deadline::after (now(), statusShowMs);
-        if (savePanel.hint != text)
-        {
-            savePanel.hint = text;
-            savePanel.repaint();
-        }
-    }
-}
-
-juce::String QMBankBrowser::presetHoverText (const juce::String& path)
-{
-    const auto fileTime = (juce::int64) platform::modificationTimeMs (juce::File (path));
-
-    if (bankIndex != nullptr)
-        if (const auto* entry = bankIndex->find (path); entry != nullptr && entry->read && entry->fileTime == fileTime)
-            return entry->readable ? rowHoverText (entry->tags, entry->description) : unreadableHoverText();
-
-    auto& cached = hoverTextCache[path];
-    if (cached.text.isEmpty() || cached.fileTime != fileTime)
-    {
-        PresetSnapshot preset;
-        cached.fileTime = fileTime;
-        cached.text = PresetFile::read (path, preset) ? rowHoverText (preset.tags, preset.note) : unreadableHoverText();
-    }
-    return cached.text;
-}
-
-void QMBankBrowser::updateHoverHint()
-{
-    juce::String hint;
-
-    auto row = -1;
-    if (presetList.isMouseOver (true))
-    {
-        const auto mouse = presetList.getMouseXYRelative();
-        row = presetList.getRowContainingPosition (mouse.x, mouse.y);
-    }
-
-    if (row >= 0 && row < getNumRows())
-        hint = sanitiseDisplayText (presetNameFromPath (shownPresetPaths[row])) + presetHoverText (shownPresetPaths[row]);
-    else if (! tooltipsEnabled || tooltipsEnabled())
-        hint = hoverHintForControls();
-
-    if (hint != hoverHint)
-    {
-        hoverHint = hint;
-        repaint();
-    }
-}
-
-juce::String QMBankBrowser::hoverHintForControls() const
-{
-    const auto over = [] (const juce::Component& c) { return c.isVisible() && c.isMouseOver (true); };
-
-    if (over (folderList))
-        return "Click a folder to show its presets. Drag a preset onto a folder to move it. Right-click to add, "
-               "rename, or delete.";
-    if (over (presetList))
-    {
-        if (viewMode == 1)
-            return "Starred presets from across the bank. Click a preset's star to unstar it.";
-        if (viewMode == 2)
-            return "Presets matching every word you typed. Click to load; double-click to load and close.";
-        return "Click to load; double-click to load and close. Click the star to add a favorite. Right-click for "
-               "more.";
-    }
-    if (over (newFolderButton))
-        return "Creates a folder inside the selected folder.";
-    if (over (saveButton))
-        return "Overwrites the preset you loaded, in its own folder, keeping its name and description. Nothing "
-               "loaded? Use SAVE AS.";
-    if (over (saveAsButton))
-        return "Names a new preset.";
-    if (over (renameButton))
-        return foldersClickedLast ? "Renames the FOLDER highlighted on the left, because that is what you clicked "
-                                    "last. The presets inside keep their own names untouched."
-                                  : "Renames the selected preset and re-edits its description. Click a folder on "
-                                    "the left first if you mean to rename the folder.";
-    if (over (deleteButton))
-        return foldersClickedLast ? "Moves the selected folder and everything in it to the Trash."
-                                  : "Moves the selected preset to the Trash.";
-    if (over (closeButton))
-        return "Closes the browser. Nothing is saved or discarded by closing.";
-    if (over (searchBox))
-        return "Search names, folders, descriptions, and tags. Start a word with # to search tags only.";
-    if (over (tagsButton))
-        return "Add or remove tags for this preset. Choose New tag... to create one.";
-    if (over (starButton))
-        return "While lit, search results are restricted to favorites. It stacks with the search box; nothing else "
-               "does.";
-    return {};
-}
-
-void QMBankBrowser::updateSavePanelHint()
-{
-    if (savePanelHintUntilMs != 0)
-    {
-        if (deadline::pending (savePanelHintUntilMs, now()))
-            return;
-        savePanelHintUntilMs = 0;
-    }
-
-    const auto hint = (! tooltipsEnabled || tooltipsEnabled()) ? savePanelFieldHint() : juce::String();
-
-    if (hint != savePanel.hint)
-    {
-        savePanel.hint = hint;
-        savePanel.repaint();
-    }
-}
-
-juce::String QMBankBrowser::savePanelFieldHint() const
-{
-    const auto over = [] (const juce::Component& c) { return c.isVisible() && c.isMouseOver (true); };
-
-    if (over (savePanel.nameEditor))
-    {
-        if (folderPanelMode)
-            return folderBeingRenamed.isEmpty() ? "The folder is created inside whichever folder is selected on the left."
-                                                : "The new name of this folder. Its presets and stars move with it.";
-        if (editDescriptionMode)
-            return "Edit the description and tags here. Use Rename to change the name.";
-        if (renamePresetMode)
-            return "The new name of this preset. It is also its file name.";
-        if (savePanel.nameEditor.isReadOnly() || ! savePanel.nameEditor.isEnabled())
-            return "SAVE writes over the loaded preset. Use SAVE AS for a new name.";
-        return "The name of the new preset. It is also its file name.";
-    }
-    if (over (savePanel.descriptionEditor))
-        return "Up to " + juce::String (200) + " characters, read in the browser before loading.";
-    if (over (savePanel.tagsEditor))
-        return "Up to " + juce::String (12) + " tags, " + juce::String (24)
-               + " characters each, comma separated. Search #warm to find them.";
-    return {};
-}
-
-juce::String QMBankBrowser::loadFailureText (const juce::String& path, const juce::String& what)
-{
-    if (path.isNotEmpty() && pathKind (path) == PathKind::file)
-        return "Could not read that file.";
-    return "Moved or vanished; " + what + ".";
-}
-
-void QMBankBrowser::triggerAsyncRefresh()
-{
-    juce::WeakReference<juce::Component> self (this);
-    juce::MessageManager::callAsync ([self] {
-        if (auto* browser = browserFromWeakReference (self))
-            browser->handleAsyncRefresh();
-    });
-}
-
-void QMBankBrowser::handleAsyncRefresh()
-{
-    const auto remembered = selectedPresetPath();
-
-    if (viewMode == 1)
-        showFavourites();
-    else
-        showSearchResults();
-
-    presetList.updateContent();
-
-    if (remembered.isNotEmpty())
-    {
-        const auto row = indexIgnoringCase (shownPresetPaths, remembered);
-        if (row >= 0)
-        {
-            presetList.selectRow (row, true, true);
-            describeRow (row);
-        }
-    }
-
-    folderList.repaint();
-}
+// The editor's feeds and the preset bars
 
 void QMBankBrowser::setLoadedPresetAndNotifyBars (const juce::String& path, const juce::String& name)
 {
@@ -667,6 +165,35 @@ void QMBankBrowser::setLoadedPresetAndNotifyBars (const juce::String& path, cons
     visit (*getTopLevelComponent());
 }
 
+void QMBankBrowser::tellEditorPresetLoaded()
+{
+    if (onPresetLoaded)
+        onPresetLoaded (view.headerName());
+}
+
+void QMBankBrowser::tellEditorNameChanged()
+{
+    if (onNameChanged)
+        onNameChanged (view.headerName());
+}
+
+bool QMBankBrowser::acceptedOrReported (const juce::String& refusal)
+{
+    if (refusal.isNotEmpty())
+        showStatus (capitaliseFirstLetter (refusal));
+    return refusal.isEmpty();
+}
+
+bool QMBankBrowser::checkTagsOrReport (const juce::String& tagsText)
+{
+    return acceptedOrReported (validateTagList (tagsText));
+}
+
+bool QMBankBrowser::checkDescriptionOrReport (const juce::String& text)
+{
+    return acceptedOrReported (validateDescriptionLength (text));
+}
+
 //==============================================================================================
 // Bank index
 
@@ -677,121 +204,56 @@ void QMBankBrowser::timerCallback()
     else
     {
         updateHoverHint();
-        savePanelHintUntilMs = 0;
-        savePanel.hint.clear();
+        hintLine.releasePanelHint();
+        savePanel.setHint ({});
     }
 
-    if (statusUntilMs != 0 && ! deadline::pending (statusUntilMs, now()))
-    {
-        statusUntilMs = 0;
-        statusText.clear();
+    if (hintLine.expireStatus())
         repaint();
-    }
 
-    if (++tickCount % ticksPerPass != 0 || savePanel.isVisible())
+    if (! feed.tickIsPassDue() || savePanel.isVisible())
         return;
 
-    if (viewMode == 1)
+    if (view.isFavouritesView())
     {
-        const auto before = favouriteKeys;
+        const auto before = view.favouriteKeys();
         reloadFavourites();
 
-        if (favouriteKeys != before) // StringArray's == compares case-sensitively
+        if (view.favouriteKeys() != before) // StringArray's == compares case-sensitively
         {
             const auto remembered = selectedPresetPath();
             showFavourites();
-            presetList.updateContent();
+            presetList().updateContent();
             selectPresetRowIgnoringCase (remembered, true);
             repaint();
         }
     }
 
-    startPollPass();
-}
-
-void QMBankBrowser::startPollPass()
-{
-    if (pollThread.isThreadRunning())
-        return;
-
-    // The weak reference is made here, on the message thread; the pass only copies it.
-    pollThread.handOver (bankIndex, tombstoneGeneration, refreshGeneration, juce::WeakReference<juce::Component> (this));
-    pollThread.startThread();
+    feed.startPass (*this);
 }
 
 void QMBankBrowser::installIndex (std::uint64_t fingerprint, std::shared_ptr<const BankIndex> index,
                                   int passTombstoneGeneration)
 {
-    if (index != nullptr)
+    if (feed.install (std::move (index), passTombstoneGeneration) && isVisible())
     {
-        bankIndex = std::move (index);
-        unreadCount = bankIndex->unreadCount;
-
-        if (passTombstoneGeneration == tombstoneGeneration)
+        if (view.isSearchView() && ! savePanel.isVisible())
         {
-            removedFiles.clear();
-            removedFolderPrefixes.clear();
+            const auto remembered = selectedPresetPath();
+            const auto description = hintLine.rowHintText();
+            showSearchResults();
+            presetList().updateContent();
+            selectPresetRowIgnoringCase (remembered, true);
+            hintLine.setRowHint (description);
         }
-
-        if (isVisible())
-        {
-            if (viewMode == 2 && ! savePanel.isVisible())
-            {
-                const auto remembered = selectedPresetPath();
-                const auto description = rowHint;
-                showSearchResults();
-                presetList.updateContent();
-                selectPresetRowIgnoringCase (remembered, true);
-                rowHint = description;
-            }
-            repaint();
-        }
+        repaint();
     }
 
-    const auto passRefreshGeneration = pendingRefreshGeneration;
-    pendingRefreshGeneration = -1;
-
-    // A pass that started before the browser's own last refresh saw the disk before that
-    // refresh: its fingerprint says nothing about changes behind the browser's back.
-    if ((passRefreshGeneration < 0 || passRefreshGeneration == refreshGeneration) && isVisible()
-        && fingerprint != listedFingerprint && ! isPanelOpen())
+    if (feed.passSawAChange (fingerprint) && isVisible() && ! isPanelOpen())
     {
-        listedFingerprint = fingerprint;
         refreshAll();
         showStatus (bankChangedText);
     }
-}
-
-std::vector<juce::TextButton*> QMBankBrowser::getActionButtons()
-{
-    return { &newFolderButton, &saveButton, &saveAsButton, &renameButton, &deleteButton, &closeButton };
-}
-
-//==============================================================================================
-// The preset list's model
-
-int QMBankBrowser::getNumRows() { return shownPresetPaths.size(); }
-
-void QMBankBrowser::selectedRowsChanged (int)
-{
-    previousSelectedRow = currentSelectedRow;
-    currentSelectedRow = presetList.getSelectedRow (0);
-    selectedWithMouseDown = juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown();
-    selectionPressTime = 0;
-
-    for (auto& source : juce::Desktop::getInstance().getMouseSources())
-        if (source.isDragging() || source.getCurrentModifiers().isAnyMouseButtonDown())
-        {
-            selectionPressTime = source.getLastMouseDownTime().toMilliseconds();
-            break;
-        }
-}
-
-juce::var QMBankBrowser::getDragSourceDescription (const juce::SparseSet<int>& rows)
-{
-    if (rows.size() == 1 && juce::isPositiveAndBelow (rows[0], shownPresetPaths.size()))
-        return shownPresetPaths[rows[0]];
-    return {};
 }
 
 QMBankBrowser* browserFromWeakReference (const juce::WeakReference<juce::Component>& reference)

@@ -10,43 +10,54 @@
 #include <unordered_set>
 #include <vector>
 
-#include "browser/BankPollThread.h"
+#include "browser/BankFolderOperations.h"
+#include "browser/BankIndexFeed.h"
+#include "browser/BankMoveOperations.h"
+#include "browser/BankOperationContext.h"
+#include "browser/BankPresetOperations.h"
+#include "browser/BankSaveOperations.h"
+#include "browser/BankTagOperations.h"
+#include "browser/BrowserButtonRow.h"
+#include "browser/BrowserHintLine.h"
 #include "browser/BrowserListBoxes.h"
+#include "browser/BrowserLists.h"
 #include "browser/BrowserLookAndFeels.h"
 #include "browser/BrowserOutsideCatcher.h"
 #include "browser/BrowserPanels.h"
-#include "browser/HoldToMenu.h"
+#include "browser/BrowserSearchRow.h"
+#include "browser/BrowserViewState.h"
+#include "browser/LoadingAndStepping.h"
 #include "browser/PresetFileCheck.h"
+#include "browser/PresetWalk.h"
+#include "browser/SavePanelForm.h"
 #include "editor/widgets/InlineMenuItem.h"
 #include "presets/BankIndex.h"
 #include "processor/PresetHost.h"
 
-// Folder operations, moves and tags: types ------------------------------------------------
-
-// One distinct tag of the bank: its search key and how many tag entries of the index carry
-// it (a preset that carries the same tag twice counts twice).
-struct BankTagCount
-{
-    juce::String key;
-    int count = 0;
-};
-
 // The in-editor browser of the preset bank: a folder list (Favorites, Search, then every
-// folder of the bank) beside a preset list, a search box, and the state every bank operation
-// works on. The editor builds it once, hidden, and opens and closes it with setOpen.
+// folder of the bank) beside a preset list, a search box, and the bank operations started from
+// its buttons, menus, keys and drops. The editor builds it once, hidden, and opens and closes it
+// with setOpen.
 //
-// While it is open, a 250 ms timer drives the bank index: every sixth tick it starts a pass of
-// the poll thread when none is running, and each finished pass is handed back through the
-// message queue (installIndex), which also notices changes made on disk behind the browser's
-// back. The file work lives in presets/ (Favourites, BankIndex, BankListing); the methods here
-// only keep the lists and views in step with it.
+// It is the component and the glue between its parts, each with its state private:
+//  - what it shows: the view state (BrowserViewState) and what stepping remembers (PresetWalk);
+//  - the views: the two lists (BrowserLists), the search row and the button row
+//    (BrowserSearchRow, BrowserButtonRow), the hint line (BrowserHintLine), the save and warning
+//    panels with their backdrop (BrowserPanels.h) and the panels' form (SavePanelForm);
+//  - the bank operations (BankSaveOperations, BankPresetOperations, BankFolderOperations,
+//    BankMoveOperations, BankTagOperations), which reach the browser through BankOperationHost;
+//  - the bank index and the poll thread's hand-over (BankIndexFeed, whose opening comment is
+//    the whole path).
+// Its operations keep their names here, many as one-line forwarders to the part that does them.
 //
-// Message thread only, except pollThread's pass. The members are public because the bank
-// operations, the editor and the tests work on them directly.
+// Message thread only, except the poll thread's pass. Its public face is what the editor, the
+// outside catcher and the index delivery use; tests reach the rest through one seam,
+// QMBankBrowserTestAccess (tests/browser/QMBankBrowserTestAccess.h).
 class QMBankBrowser : public juce::Component,
                       public juce::DragAndDropContainer,
                       public juce::Timer,
-                      public juce::ListBoxModel
+                      public juce::ListBoxModel,
+                      private BankOperationHost
 {
 public:
     using Clock = std::function<juce::uint32()>; // milliseconds on a wrapping 32-bit counter
@@ -58,8 +69,8 @@ public:
     using SaveScrim = BrowserPanelScrim;
 
     static constexpr int pollIntervalMs = 250;
-    static constexpr int ticksPerPass = 6; // a pass at most every 1.5 s
-    static constexpr int statusShowMs = 4000;
+    static constexpr int ticksPerPass = BankIndexFeed::ticksPerPass; // a pass at most every 1.5 s
+    static constexpr int statusShowMs = BrowserHintLine::statusShowMs;
     static constexpr int maxSearchRows = 500;   // matches beyond it are counted, not listed
     static const juce::String folderDragPrefix; // "V19FOLDER:" + path describes a dragged folder
 
@@ -76,7 +87,7 @@ public:
     // when the poll thread is idle, a pass. Closed: hides, clears the status, stops the timer,
     // signals the poll thread without waiting, clears the search and hides both panels.
     void setOpen (bool open);
-    void closeSavePanel();
+    void closeSavePanel() { form.close(); }
     bool isPanelOpen() const;
     // Puts the outside catcher behind the open browser, or takes it away (after its guard).
     void updateOutsideCatcher();
@@ -92,10 +103,39 @@ public:
     void parentHierarchyChanged() override;
     void parentSizeChanged() override;
 
-    // Pushes the current palette into the look-and-feels and the children's colours.
-    void applyThemeColours();
     // What the editor runs on the browser after a theme change.
     void applyThemeAndRepaint();
+
+    // Re-reads the folders, the favourites and the current view from disk, keeping the view,
+    // the folder (by path; the root when it is gone) and the selected preset (by path).
+    void refreshAll() override;
+    // The preset bar's arrows (-1 previous, +1 next): the whole bank in the folder view, the
+    // listed presets in Favorites and Search; unreadable presets are skipped and named.
+    void step (int direction);
+    // The loaded preset's name as the browser reports it; the editor's A/B switch sets it.
+    void setHeaderName (const juce::String& name) { view.setHeaderName (name); }
+    // Installs a finished pass (message thread; IndexDeliveryMessage calls it).
+    void installIndex (std::uint64_t fingerprint, std::shared_ptr<const BankIndex> index, int passTombstoneGeneration);
+
+    // The keys (handleKey with no source) and, while a panel is open, the key-state changes,
+    // which stop here.
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool keyStateChanged (bool isKeyDown) override;
+
+    // Editor feeds (called only when set).
+    std::function<void (const juce::String&)> onPresetLoaded; // loading, SAVE and SAVE AS: headerName
+    std::function<void (const juce::String&)> onNameChanged;  // RENAME of the loaded preset: headerName
+    std::function<void (const juce::String&)> onStatus;       // showStatus while hidden
+    std::function<bool (const juce::String&)> fitsStatusLine;
+    std::function<bool()> tooltipsEnabled; // help texts on; empty counts as on
+
+private:
+    friend struct QMBankBrowserTestAccess; // tests/browser: the one seam tests reach inside through
+    friend class FolderListModel;          // the folder list's model (QMBankBrowser::CatModel)
+    friend void deliverIndex (const BankIndexMessage&);
+
+    // Pushes the current palette into the look-and-feels and the children's colours.
+    void applyThemeColours();
     // The box of the hint line, in browser coordinates.
     juce::Rectangle<int> hintLineBox() const;
     // The text the hint line shows: the status, else the hover hint, else the row's
@@ -106,152 +146,75 @@ public:
 
     // Lists and views ------------------------------------------------------------------------
 
-    // Re-reads the folders, the favourites and the current view from disk, keeping the view,
-    // the folder (by path; the root when it is gone) and the selected preset (by path).
-    void refreshAll();
     // Folder view of folderPaths[index]; nothing for an index outside the list.
-    void showFolder (int folderIndex);
+    void showFolder (int folderIndex) override;
     void showFavourites();
     // The Search view for the search box's words over the installed index; no words: clearSearch.
     void showSearchResults();
     // Empties the search box and leaves the Search view for the folder view.
-    void clearSearch();
-    void reloadFavourites();
-    juce::String categoryTitle() const; // "Favorites" or "Search", the view's name in messages
-
-    // Index of the folder (ignoring case) in folderPaths; -1 for an empty path or no match.
-    int folderIndexOf (const juce::String& folderPath) const;
-    // 0 for the root and indexes outside the list; else the folder's depth below the root.
-    int folderDepth (int folderIndex) const;
-    // "All / root" for the root and indexes outside the list; else "Drums · Soft".
-    juce::String folderDisplayName (int folderIndex) const;
+    void clearSearch() override;
+    void reloadFavourites() override;
+    // The view state's answers (BrowserViewState).
+    juce::String categoryTitle() const { return view.categoryTitle(); }
+    int folderIndexOf (const juce::String& folderPath) const { return view.folderIndexOf (folderPath); }
+    int folderDepth (int folderIndex) const { return view.folderDepth (folderIndex); }
+    juce::String folderDisplayName (int folderIndex) const { return view.folderDisplayName (folderIndex); }
     // Shows and selects the folder holding the preset; false when it is not listed.
     bool selectFolderOf (const juce::String& presetPath);
     // Selects the preset's row (ignoring case) when it is listed; never changes the view.
-    bool revealPath (const juce::String& presetPath);
+    bool revealPath (const juce::String& presetPath) override;
     // Sets rowHint from the preset of `row` (read from disk); a row outside the list empties it.
     void describeRow (int row);
     // The path of the first selected preset row; empty when none.
-    juce::String selectedPresetPath() const;
+    juce::String selectedPresetPath() const override;
+    // What else the bank operations ask of the lists (BankOperationHost).
+    void selectFolderListRow (int row) override { folderList().selectRow (row); }
+    void selectPresetRow (int row) override { presetList().selectRow (row); }
+    void describeSelectedRow() override { describeRow (presetList().getSelectedRow()); }
+    void repaintLists() override;
 
-    // Tombstones: paths and folders removed or renamed by the browser's own operations, hidden
-    // from searches until an index arrives whose pass started after the last of them.
-    void forgetFile (const juce::String& path);
-    void forgetFolderPrefix (const juce::String& folderPath);
-
-    // After a folder was renamed or moved: the loaded-preset record, the Back point and A/B
-    // slots, the stars and the tombstones follow it. Returns what Favourites::rePoint returns.
-    int followFolderMove (const juce::String& oldFolder, const juce::String& newFolder, juce::String& favouritesError);
+    // Tombstones (BankIndexFeed): paths and folders removed or renamed by the browser's own
+    // operations, hidden from searches until an index arrives whose pass started after them.
+    void forgetFile (const juce::String& path) { feed.forgetFile (path); }
+    void forgetFolderPrefix (const juce::String& folderPath) { feed.forgetFolderPrefix (folderPath); }
 
     // Status and hints -----------------------------------------------------------------------
 
     // Visible: the status line shows `text` for 4000 ms (and the save panel's hint line too
     // while it is open). Hidden: `text` goes to onStatus. Never fails.
-    void showStatus (const juce::String& text);
+    void showStatus (const juce::String& text) override;
     // Poll-tick hint lines for the control or row under the mouse, and for the save panel.
     void updateHoverHint();
     void updateSavePanelHint();
     // A preset's hover text: from the index when its entry is current, otherwise read from
     // the file once per file time.
     juce::String presetHoverText (const juce::String& path);
-    // "Could not read that file." when a file is at `path`; else "Moved or vanished; <what>.".
-    static juce::String loadFailureText (const juce::String& path, const juce::String& what);
 
-    // Panels ---------------------------------------------------------------------------------
+    // Panels (SavePanelForm) ------------------------------------------------------------------
 
-    // The save panel's base form, which every opener starts from: both panels hidden, no
-    // panel mode, NAME editable and titled "NAME", DESCRIPTION and TAGS shown (TAGS empty), the
-    // mode toggle hidden with no action, no heading and no OK action. NAME and DESCRIPTION keep
-    // their text.
-    void setSavePanelNameLabel();
     // Shows `text` in the warning panel: OK hides it and runs onConfirm, CANCEL only hides it.
-    void askToConfirm (const juce::String& text, std::function<void()> onConfirm);
+    void askToConfirm (const juce::String& text, std::function<void()> onConfirm)
+    {
+        form.askToConfirm (text, std::move (onConfirm));
+    }
     // Keeps the focused child (outside both panels) so the focus returns to it when a panel closes.
-    void rememberFocusedChild();
+    void rememberFocusedChild() { form.rememberFocusedChild(); }
     // Validation that reports its refusal through showStatus; true when the text is accepted.
-    bool checkTagsOrReport (const juce::String& tagsText);
-    bool checkDescriptionOrReport (const juce::String& text);
+    bool checkTagsOrReport (const juce::String& tagsText) override;
+    bool checkDescriptionOrReport (const juce::String& text) override;
 
     // Refills the Favorites or Search view on a later turn of the message loop, if the browser
     // still exists then.
-    void triggerAsyncRefresh();
+    void triggerAsyncRefresh() override;
     void handleAsyncRefresh();
 
+    // The editor's feeds with the header name, after a save or load and after a rename of the
+    // loaded preset.
+    void tellEditorPresetLoaded() override;
+    void tellEditorNameChanged() override;
     // After the loaded preset was deleted: the processor forgets it (remembering the path and
     // name), and every preset bar in the window checks its file at once.
-    void setLoadedPresetAndNotifyBars (const juce::String& path, const juce::String& name);
-    void setHeaderName (const juce::String& name) { headerName = name; }
-
-    // Saving ---------------------------------------------------------------------------------
-    // SAVE, SAVE AS and the start-up Default. Each ends with at most one showStatus; a refused
-    // or failed save changes nothing on disk and leaves the panel open.
-
-    // SAVE (false: over the loaded preset) or SAVE AS (true: a new preset in the shown folder):
-    // fills and shows the save panel, or shows why it cannot.
-    void openSavePanel (bool isSaveAs);
-    // NAME shows the loaded preset's name without its channel-mode label.
-    void fillSaveNameFromLoaded();
-    // The panel's OK for SAVE and SAVE AS: checks the name and the fields, then commitSave.
-    void saveOverLoaded (bool isSaveAs);
-    // Checks the disk again, writes the current settings and brings every record that names
-    // the preset up to date. `tagsText` is comma separated, as typed.
-    void commitSave (const juce::String& name, const juce::String& description, const juce::String& tagsText,
-                     bool isSaveAs);
-    // Writes the current settings over the bank root's Default, keeping its description and tags.
-    void saveAsStartupDefault();
-
-    // The loaded-preset record as the processor holds it now.
-    PresetRef loadedPreset() const;
-    // A preset's name for messages: its file name without the extension, cleaned for display.
-    static juce::String shownNameOf (const juce::String& path);
-
-    // What the DESCRIPTION and TAGS fields were filled with from a file: the stored texts and
-    // the cleaned form the fields show. A field left as shown writes the stored text back, so
-    // cleaning for display never changes a file.
-    struct FieldsFromFile
-    {
-        juce::String note, shownNote;
-        juce::StringArray tags;
-        juce::String shownTags;
-    };
-    FieldsFromFile fieldsFromFile;
-    // Fills DESCRIPTION and TAGS from a preset read from disk (the note without its saved-mode
-    // sentence); empty ones when `preset` is null.
-    void fillFieldsFromFile (const PresetSnapshot* preset);
-    // The field texts to write: the stored ones while a field still shows them.
-    juce::String descriptionToWrite() const;
-    juce::String tagsTextToWrite() const;
-    // NAME cannot be edited in this mode: read-only, dimmed, with this title.
-    void fixNameField (const juce::String& title);
-    // Updates both counters, shows the panel in front and focuses `field`.
-    void showSavePanelFocusing (juce::Component& field);
-
-    // Preset operations ----------------------------------------------------------------------
-    // RENAME, the description and tags, and DELETE of one preset. A refused commit leaves the
-    // panel open and the disk as it was.
-
-    // What RENAME read when it opened, which its commit checks the disk against.
-    struct RenameOpening
-    {
-        PresetSnapshot snapshot;
-        juce::String path;
-        juce::String oldName;     // the file's name, as stored
-        juce::String shownName;   // ... as the NAME field showed it
-        juce::int64 fileTime = 0; // ms since 1970; 0: unknown, never counted as a change
-    };
-
-    // RENAME: opens the panel for the selected preset (folders: the folder operations).
-    void renameSelected();
-    void commitRenamePreset (const RenameOpening& opening);
-    // Opens the panel for the selected preset's description and tags only.
-    void editDescriptionAndTags();
-    void commitDescriptionAndTags (const juce::String& path);
-    // DELETE: asks about the selected preset (folders: the folder operations).
-    void deleteSelected();
-    // Moves the preset to the Trash and forgets it everywhere.
-    void deletePresetConfirmed (const juce::String& path);
-
-    // Bank index -----------------------------------------------------------------------------
+    void setLoadedPresetAndNotifyBars (const juce::String& path, const juce::String& name) override;
 
     // Loading and stepping -------------------------------------------------------------------
 
@@ -261,9 +224,6 @@ public:
     void loadRow (int row, bool closeAfter);
     // "Select a preset first." or, with an empty list, "No preset here to load.".
     juce::String noSelectionText() const;
-    // The preset bar's arrows (-1 previous, +1 next): the whole bank in the folder view, the
-    // listed presets in Favorites and Search; unreadable presets are skipped and named.
-    void step (int direction);
     void stepWholeBank (int direction);
     // Every preset of the bank in folder order, rebuilt only when the folder fingerprint moved.
     juce::StringArray allPresetsInOrder();
@@ -277,64 +237,50 @@ public:
     void toggleStarAtRow (int row);
     juce::String statusHintText() const;
     // True when the press of `e` (relative to the preset list) lies on the star of `row`.
-    bool isOnStar (int row, const juce::MouseEvent& e) const;
-    // The star box of a preset row `rowHeight` high.
-    static juce::Rectangle<int> starBox (int rowHeight);
+    bool isOnStar (int row, const juce::MouseEvent& e) const { return lists.isOnStar (row, e); }
 
     // The 250 ms tick while open; tests call it directly.
     void timerCallback() override;
-    // Installs a finished pass (message thread; IndexDeliveryMessage calls it).
-    void installIndex (std::uint64_t fingerprint, std::shared_ptr<const BankIndex> index, int passTombstoneGeneration);
 
-    // Folder operations, moves and tags ----------------------------------------------------
-    // Each re-checks the disk, changes it with one operation, brings every record naming the
-    // old path up to date and ends with at most one status line. Message thread.
-
-    // NEW FOLDER: the save panel with the name field only, for a folder inside the one shown.
-    // Refused (panel untouched) in the Favorites and Search views.
-    void newFolder();
-    // RENAME FOLDER of `folderPath`: the same panel holding its name.
-    void openRenameFolderPanel (juce::String folderPath);
-    // The panel's OK in both modes; a refusal leaves the panel open with the typed name.
-    void commitFolderName();
-    // Counts what the folder holds and asks in the warning panel before deleteFolderConfirmed.
-    void confirmDeleteFolder (juce::String folderPath);
-    // Moves the folder with everything in it to the Trash; its stars go, the parent is shown.
-    void deleteFolderConfirmed (juce::String folderPath);
-
-    // A drop on row `row` of the folder list: 0 Favorites (a preset is starred), 1 Search
-    // (refused), 2 and up the folder folderPaths[row - 2]; a negative row is refused.
-    void handleDrop (const juce::String& description, int row);
-    // Move by one never-replacing rename into folderPaths[destIndex]; the destination is shown.
-    void moveFolder (const juce::String& folderPath, int destIndex);
-    void movePreset (const juce::String& presetPath, int destIndex);
+    // The bank operations, by the names the browser's buttons, menus, keys and drops know them.
+    void openSavePanel (bool isSaveAs) { saveOps.openSavePanel (isSaveAs); }
+    void fillSaveNameFromLoaded() { saveOps.fillSaveNameFromLoaded(); }
+    void saveOverLoaded (bool isSaveAs) { saveOps.saveOverLoaded (isSaveAs); }
+    void saveAsStartupDefault() { saveOps.saveAsStartupDefault(); }
+    void renameSelected() { presetOps.renameSelected(); }
+    void commitRenamePreset (const BankPresetOperations::RenameOpening& opening) { presetOps.commitRenamePreset (opening); }
+    void editDescriptionAndTags() { presetOps.editDescriptionAndTags(); }
+    void commitDescriptionAndTags (const juce::String& path) { presetOps.commitDescriptionAndTags (path); }
+    void deleteSelected() { presetOps.deleteSelected(); }
+    void deletePresetConfirmed (const juce::String& path) { presetOps.deletePresetConfirmed (path); }
+    void newFolder() { folderOps.newFolder(); }
+    void openRenameFolderPanel (const juce::String& folderPath) { folderOps.openRenameFolderPanel (folderPath); }
+    void commitFolderName() { folderOps.commitFolderName(); }
+    void confirmDeleteFolder (const juce::String& folderPath) { folderOps.confirmDeleteFolder (folderPath); }
+    void deleteFolderConfirmed (const juce::String& folderPath) { folderOps.deleteFolderConfirmed (folderPath); }
+    void handleDrop (const juce::String& description, int row) { moveOps.handleDrop (description, row); }
+    void moveFolder (const juce::String& folderPath, int destIndex) { moveOps.moveFolder (folderPath, destIndex); }
+    void movePreset (const juce::String& presetPath, int destIndex) { moveOps.movePreset (presetPath, destIndex); }
+    void showTagsMenu (const juce::String& presetPath, juce::Point<int> position) { tagOps.showTagsMenu (presetPath, position); }
+    void buildTagsMenu (const juce::String& presetPath, std::vector<InlineMenuItem>& items, juce::StringArray& menuTags)
+    {
+        tagOps.buildTagsMenu (presetPath, items, menuTags);
+    }
+    void tagsMenuResult (const juce::String& presetPath, const juce::StringArray& menuTags, int id)
+    {
+        tagOps.tagsMenuResult (presetPath, menuTags, id);
+    }
 
     // The in-window menu of the editor this browser sits in; with no InlineMenuHost among its
-    // parents the items and the callback are dropped. `position` is in the host's coordinates.
+    // parents the items and the callback are dropped. `position` is in the host's coordinates;
+    // the callback runs only while the browser still exists.
     void showEditorInlineMenu (juce::Point<int> position, std::vector<InlineMenuItem> items,
-                               std::function<void (int)> onResult);
+                               std::function<void (int)> onResult) override;
     // The TAGS button: the menu of the selected preset just below the button.
     void onTagsButton();
-    // The TAGS menu of one preset at `position` (host coordinates; the origin when none).
-    void showTagsMenu (const juce::String& presetPath, juce::Point<int> position);
-    // The preset's own tags (ticked), then the bank's most used ones, "New tag..." and, when
-    // the bank holds more, "More tags...". Both outputs are cleared first.
-    void buildTagsMenu (const juce::String& presetPath, std::vector<InlineMenuItem>& items, juce::StringArray& menuTags);
-    // One tag item of the menu buildTagsMenu is building.
-    void addTagItems (const juce::String& tag, bool ticked);
-    // Every tag of the installed index by key, most used first; empty without an index.
-    void collectBankTags (std::vector<BankTagCount>& tags, juce::StringArray& displayTexts) const;
-    // Id 1: the description-and-tags editor; 100 + i: toggle menuTags[i]; anything else: nothing.
-    void tagsMenuResult (const juce::String& presetPath, const juce::StringArray& menuTags, int id);
-    // Adds the tag (or removes it, ignoring case) and rewrites only the tags of the file.
-    void toggleTag (const juce::String& presetPath, const juce::String& tag);
 
-    static constexpr int maxTagMenuItems = std::clamp ((643 - 51) / 32 - 2, 1, 12); // 12
-
-    struct TagsMenuBuild; // the menu being built, while buildTagsMenu runs
-    TagsMenuBuild* tagsMenuBuild = nullptr;
-
-    std::vector<juce::TextButton*> getActionButtons();
+    // The six action buttons in their order from the left (BrowserButtonRow).
+    std::vector<juce::TextButton*> getActionButtons() { return buttons.buttons(); }
 
     // The preset list's model.
     int getNumRows() override;
@@ -343,13 +289,6 @@ public:
     void listBoxItemClicked (int row, const juce::MouseEvent&) override;
     void listBoxItemDoubleClicked (int row, const juce::MouseEvent&) override;
     juce::var getDragSourceDescription (const juce::SparseSet<int>& rows) override;
-
-    // Editor feeds (called only when set).
-    std::function<void (const juce::String&)> onPresetLoaded; // loading, SAVE and SAVE AS: headerName
-    std::function<void (const juce::String&)> onNameChanged;  // RENAME of the loaded preset: headerName
-    std::function<void (const juce::String&)> onStatus;       // showStatus while hidden
-    std::function<bool (const juce::String&)> fitsStatusLine;
-    std::function<bool()> tooltipsEnabled; // help texts on; empty counts as on
 
     // Context menus, keys and focus, the panels' backdrop -----------------------------------
     // (BrowserContextMenus.cpp, BrowserKeyboard.cpp, BrowserPanelHooks.cpp). Message thread.
@@ -371,9 +310,6 @@ public:
 
     // The key tables; `source` is searchBox, folderList or presetList, null for the browser.
     bool handleKey (const juce::KeyPress& key, juce::Component* source);
-    bool keyPressed (const juce::KeyPress& key) override;
-    // While a panel is open, key-state changes stop here.
-    bool keyStateChanged (bool isKeyDown) override;
     // Tab order inside the open panel; null when none is open or nothing can take the focus.
     juce::Component* nextFocusInPanel (juce::Component* current, bool forward);
     // Gives the focus back to the child that had it before a panel opened (else the presets).
@@ -384,130 +320,66 @@ public:
     // Hooks of the holds, the keys and the panels; the constructor calls it once.
     void wireMenusKeysAndPanels();
 
+    // Stepping: the walk from the first target that loads the first readable preset or says why
+    // none was.
+    void walkAndReport (int target, int cur, int direction, const juce::StringArray& list,
+                        const std::function<bool (int)>& load, const juce::String& noneReadable);
+
+    // Shows a rule's refusal (if any) as a status line; true when the rule accepted.
+    bool acceptedOrReported (const juce::String& refusal);
+    // The preset list takes the focus with a row selected (the first when none was and asked).
+    void focusPresetList (bool selectFirstIfNone);
+    void selectPresetRowIgnoringCase (const juce::String& path, bool scrollIntoView);
+    // The preset list shows the view state's new rows, none selected and no row described.
+    void showNewRows();
+    juce::String hoverHintForControls();
+    juce::String savePanelFieldHint() const;
+
+    // What every bank operation works on (the index `feed` is bound before it is built).
+    BankOperationContext operationContext() { return { *this, view, processor, form, feed }; }
+
+    // The children as the browser's own code names them, from the views that hold them.
+    CatListBox& folderList() { return lists.folderList(); }
+    BrowserListBox& presetList() { return lists.presetList(); }
+    const BrowserListBox& presetList() const { return lists.presetList(); }
+    SearchEditor& searchBox() { return searchRow.searchBox(); }
+    const SearchEditor& searchBox() const { return searchRow.searchBox(); }
+    juce::TextButton& tagsButton() { return searchRow.tagsButton(); }
+    juce::TextButton& starButton() { return searchRow.starButton(); }
+
     // State, in the order it is built -------------------------------------------------------
 
     BrowserLAF browserLaf; // the browser's look, inherited by its children
 
-    int previousSelectedRow = -1; // preset-list selection bookkeeping
-    int currentSelectedRow = -1;
-    bool selectedWithMouseDown = false;
-    juce::int64 selectionPressTime = 0;
-
     PresetHost& processor; // the preset session of the editor's processor
     Clock now;
 
-    CatListBox folderList { "cats", nullptr };
-    BrowserListBox presetList { "files", nullptr }; // its model, the browser, is set once built
-    CatModel catModel { this };
-
-    juce::TextButton newFolderButton { "NEW FOLDER" };
-    juce::TextButton saveButton { "SAVE" };
-    juce::TextButton saveAsButton { "SAVE AS" };
-    juce::TextButton renameButton { "RENAME" };
-    juce::TextButton deleteButton { "DELETE" };
-    juce::TextButton closeButton { "CLOSE" };
-
-    juce::StringArray folderPaths;                            // the bank root, then every sub-folder in natural order
-    juce::StringArray shownPresetPaths;                       // the preset list's rows
-    int currentFolderIndex = 0;                               // index into folderPaths shown in folder view
-    int viewMode = 0;                                         // 0 folder view, 1 Favorites, 2 Search
-    juce::StringArray favouriteKeys;                          // bank keys, as last loaded
-    bool bankRootPresent = false;                             // the root held something at the last full refresh
-    juce::String previousPresetPath, nextPresetPath, walkKey; // stepping neighbours
-    // The folders' fingerprints at the last refresh and the last bank-order listing; 0 where
-    // the listing was taken within the folders' timestamp tick (take it again).
-    std::uint64_t lastFolderFingerprint = 0;
-    juce::StringArray bankOrderCache;
-    std::uint64_t bankOrderFingerprint = 0;
-    juce::StringArray* walkOrderOverride = nullptr; // not owned
-
-    juce::String headerName { "INIT" };
-    juce::String rowHint; // description line of the selected row
-    juce::String statusText;
-    juce::uint32 statusUntilMs = 0; // `now` value until which statusText shows; 0 = none
-    juce::String hoverHint;
-
-    struct HoverCacheEntry
-    {
-        juce::int64 fileTime = 0;
-        juce::String text;
-    };
-    std::map<juce::String, HoverCacheEntry> hoverTextCache; // emptied by every full refresh
-
-    int tickCount = 0;
-    std::shared_ptr<const BankIndex> bankIndex; // null until the first pass arrived
-    std::unordered_set<juce::String> removedFiles;
-    std::vector<juce::String> removedFolderPrefixes; // folder path + separator
-    int tombstoneGeneration = 0;
-    int refreshGeneration = 0;
-    int unreadCount = -1; // presets the installed index has not read yet; -1 before the first
-
-    SearchEditor searchBox;
-    juce::TextButton tagsButton { "TAGS" };
-    GlyphFitLAF glyphFitLaf;
-    juce::TextButton starButton;
-    juce::Label countLabel;
-    bool favouritesOnly = false;
-    int searchMatchCount = 0;
+    BrowserViewState view; // what the lists show, the view and the selection's last change
+    BrowserLists lists { *this, view, now };
+    BrowserButtonRow buttons;
+    PresetWalk walk; // what stepping remembers: the neighbours and the bank's order
+    BrowserHintLine hintLine { now };
+    BrowserSearchRow searchRow;
 
     SavePanel savePanel;
-    juce::uint32 savePanelHintUntilMs = 0;
-
-    bool renamePresetMode = false;    // the save panel is open for RENAME of a preset
-    bool editDescriptionMode = false; // ... for the description and tags only
-    bool folderPanelMode = false;     // ... for NEW FOLDER or RENAME FOLDER
-    juce::String folderBeingRenamed;
-    juce::String newFolderParent;
-
     WarningInlinePanel warningPanel;
+    SavePanelForm form { *this, savePanel, warningPanel }; // the panels' mode and fields, as the operations fill them
     OutsideCatcher outsideCatcher { *this, now };
-    juce::Component::SafePointer<juce::Component> focusBeforePanel;
-    bool foldersClickedLast = false; // RENAME and DELETE then act on the folder
-    int dropHighlightRow = -1;
-    std::uint64_t listedFingerprint = 0; // bank fingerprint as last listed
-    int pendingRefreshGeneration = -1;   // carried by the index message being delivered
 
     SaveScrim saveScrim;
-    HoldToMenu presetListHold { now }, folderListHold { now };
 
-    FingerprintThread pollThread; // last: destroyed first
+    // The bank operations, on what the browser holds; the index they reach is `feed`, built
+    // after them and unused until the constructor's body.
+    BankFolderOperations folderOps { operationContext() };
+    BankSaveOperations saveOps { operationContext() };
+    BankPresetOperations presetOps { operationContext(), folderOps };
+    BankMoveOperations moveOps { operationContext(), folderOps };
+    BankTagOperations tagOps { operationContext(), presetOps };
 
-private:
-    // Stepping: the first target after `cur` (or from the remembered neighbours when it is -1),
-    // and the walk from there that loads the first readable preset or says why none was.
-    int walkStart (int cur, int direction, const juce::StringArray& list, bool lastMatch) const;
-    void walkAndReport (int target, int cur, int direction, const juce::StringArray& list,
-                        const std::function<bool (int)>& load, const juce::String& noneReadable);
-
-    void startPollPass();
-    void selectPresetRowIgnoringCase (const juce::String& path, bool scrollIntoView);
-    juce::String hoverHintForControls() const;
-    juce::String savePanelFieldHint() const;
+    BankIndexFeed feed; // the installed index and the poll thread's hand-over; last: destroyed first
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QMBankBrowser)
 };
-
-// The longest start of `text` that `fits`: whole sentences when at least the first fits, else
-// whole words (without a trailing ",", ";" or ":"), else the first word. Unchanged when it fits
-// or there is no `fits`.
-juce::String fitTextToSentence (const juce::String& text, const std::function<bool (const juce::String&)>& fits);
-
-// The notice for a preset that stepping skipped: its name in double quotes and why nothing
-// was loaded from it.
-juce::String skipNotice (const juce::String& path);
-
-// A file's last-write time in milliseconds since 1970; 0 when its attributes cannot be read.
-juce::int64 fileModificationTimeMs (const juce::String& path);
-
-// Folder operations, moves and tags: free functions -------------------------------------
-
-// Files below `folder` at any depth (hidden files and folders left out, links to folders not
-// followed): presets (names ending ".V19Preset", any case) and the rest. Both 0 when
-// `folder` is not an existing folder.
-void countFolderContents (const juce::String& folder, int& presetCount, int& otherFileCount);
-
-// The order of the bank's tags: higher count first, equal counts by key ignoring case.
-bool tagCountGreater (const BankTagCount& a, const BankTagCount& b);
 
 // The browser a weak reference still points at; null when it is gone or no browser. Message
 // thread.

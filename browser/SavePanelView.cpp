@@ -36,7 +36,7 @@ juce::Rectangle<int> BrowserSavePanel::noteBounds() const
     const auto y = getHeight() - s (52);
     const auto height = juce::jmax (0, s (16));
 
-    if (juce::Font (12.0f * s.u).getStringWidthFloat (heading) > (float) width)
+    if (juce::Font (12.0f * s.u).getStringWidthFloat (headingText) > (float) width)
         return { s (12), y - s (15), width, height + s (15) };
     return { s (12), y, width, height };
 }
@@ -81,7 +81,7 @@ void BrowserSavePanel::resized()
     nameLabel.setBounds (takeRow (rest, s (14)));
 
     auto nameRow = takeRow (rest, s (22));
-    lockArea = nameRow.removeFromRight (juce::jmin (fw, s (26)));
+    lockBox = nameRow.removeFromRight (juce::jmin (fw, s (26)));
     nameEditor.setBounds (nameRow);
 
     takeRow (rest, s (6));
@@ -121,21 +121,21 @@ void BrowserSavePanel::paint (juce::Graphics& g)
     g.setColour (browserColour (paletteEntry::dimText));
     g.setFont (juce::Font (12.0f * u));
     if (note.getHeight() > s (16))
-        g.drawFittedText (heading, note, juce::Justification::centredLeft, 2, 1.0f);
+        g.drawFittedText (headingText, note, juce::Justification::centredLeft, 2, 1.0f);
     else
-        g.drawText (heading, note, juce::Justification::centredLeft, true);
+        g.drawText (headingText, note, juce::Justification::centredLeft, true);
 
-    if (const auto area = hintBounds(); hint.isNotEmpty() && ! area.isEmpty())
+    if (const auto area = hintBounds(); hintText.isNotEmpty() && ! area.isEmpty())
     {
         g.setFont (juce::Font (10.0f * u));
-        g.drawFittedText (hint, area, juce::Justification::topLeft, juce::jmax (1, area.getHeight() / juce::jmax (1, s (12))),
+        g.drawFittedText (hintText, area, juce::Justification::topLeft, juce::jmax (1, area.getHeight() / juce::jmax (1, s (12))),
                           0.85f);
     }
 
-    if (nameIsFixed() && lockArea.getWidth() > 0 && lockArea.getHeight() > 0)
+    if (nameIsFixed() && lockBox.getWidth() > 0 && lockBox.getHeight() > 0)
     {
-        const auto centreX = (float) lockArea.getCentreX();
-        const auto bodyTop = (float) lockArea.getCentreY() - 4.5f * u + 2.0f * u;
+        const auto centreX = (float) lockBox.getCentreX();
+        const auto bodyTop = (float) lockBox.getCentreY() - 4.5f * u + 2.0f * u;
         const juce::Rectangle<float> body (centreX - 6.5f * u, bodyTop, 13.0f * u, 9.0f * u);
 
         juce::Path shackle;

@@ -12,28 +12,28 @@ const juce::String bankChanged { "The bank changed on disk; the list has been re
 
 TEST_F (BrowserTest, OpeningBuildsTheIndexOnThePollThreadAndHandsItOver)
 {
-    EXPECT_FALSE (browser->pollThread.isThreadRunning()); // not started by construction
+    EXPECT_FALSE (inside (*browser).pollThread().isThreadRunning()); // not started by construction
 
     browser->setOpen (true);
     const auto pass = finishedPass();
     ASSERT_NE (pass.index, nullptr);
     EXPECT_EQ (pass.fingerprint, pass.index->fingerprint);
-    EXPECT_EQ (pass.refreshGeneration, browser->refreshGeneration);
+    EXPECT_EQ (pass.refreshGeneration, inside (*browser).refreshGeneration());
     EXPECT_EQ (browserFromWeakReference (pass.browser), browser.get());
-    EXPECT_EQ (browser->bankIndex, nullptr); // nothing installed before delivery
+    EXPECT_EQ (inside (*browser).bankIndex(), nullptr); // nothing installed before delivery
 
     deliverIndex (pass);
-    ASSERT_NE (browser->bankIndex, nullptr);
-    EXPECT_EQ (browser->bankIndex->entries.size(), 6u);
-    EXPECT_EQ (browser->unreadCount, 0);
-    EXPECT_EQ (browser->pendingRefreshGeneration, -1);
-    EXPECT_TRUE (browser->statusText.isEmpty()); // the bank is as the browser listed it
+    ASSERT_NE (inside (*browser).bankIndex(), nullptr);
+    EXPECT_EQ (inside (*browser).bankIndex()->entries.size(), 6u);
+    EXPECT_EQ (inside (*browser).unreadCount(), 0);
+    EXPECT_EQ (inside (*browser).pendingRefreshGeneration(), -1);
+    EXPECT_TRUE (inside (*browser).statusText().isEmpty()); // the bank is as the browser listed it
 }
 
 TEST_F (BrowserTest, ThePassRunsUnderTheFullNameAndTheSystemKeepsItsFirst15Characters)
 {
     juce::String threadName, systemName;
-    browser->pollThread.onPassStarted = [&] (BankPollThread&) {
+    inside (*browser).pollThread().onPassStarted = [&] (BankPollThread&) {
         if (auto* running = juce::Thread::getCurrentThread())
             threadName = running->getThreadName();
         char name[16] = {};
@@ -51,34 +51,34 @@ TEST_F (BrowserTest, ThePassRunsUnderTheFullNameAndTheSystemKeepsItsFirst15Chara
 TEST_F (BrowserTest, AChangeBehindItsBackIsNoticedByTheNextPass)
 {
     openAndInstallFirstPass();
-    const auto first = browser->bankIndex;
+    const auto first = inside (*browser).bankIndex();
 
     const auto added = bank.preset ("Drums/Snare Crack", "added by the file manager", { "drums" });
 
     for (int i = 1; i < QMBankBrowser::ticksPerPass; ++i)
-        browser->timerCallback();
-    EXPECT_FALSE (browser->pollThread.isThreadRunning()); // five ticks start nothing
+        inside (*browser).timerCallback();
+    EXPECT_FALSE (inside (*browser).pollThread().isThreadRunning()); // five ticks start nothing
     EXPECT_EQ (passes.count(), 0);
 
-    browser->timerCallback();
+    inside (*browser).timerCallback();
     const auto second = finishedPass();
     deliverIndex (second);
 
-    EXPECT_EQ (browser->statusText, bankChanged);
-    EXPECT_NE (browser->bankIndex->find (added), nullptr);
-    EXPECT_NE (browser->bankIndex, first);
+    EXPECT_EQ (inside (*browser).statusText(), bankChanged);
+    EXPECT_NE (inside (*browser).bankIndex()->find (added), nullptr);
+    EXPECT_NE (inside (*browser).bankIndex(), first);
 
-    browser->showFolder (browser->folderIndexOf (bank.folder ("Drums")));
-    EXPECT_EQ (namesOf (browser->shownPresetPaths), (juce::StringArray { "Kick Punch", "Snare Crack" }));
+    inside (*browser).showFolder (inside (*browser).folderIndexOf (bank.folder ("Drums")));
+    EXPECT_EQ (namesOf (inside (*browser).shownPresetPaths()), (juce::StringArray { "Kick Punch", "Snare Crack" }));
 
     // The status goes once its 4000 ms have passed on the browser's clock.
     nowMs += 3999;
-    browser->timerCallback();
-    EXPECT_EQ (browser->statusText, bankChanged);
+    inside (*browser).timerCallback();
+    EXPECT_EQ (inside (*browser).statusText(), bankChanged);
     nowMs += 1;
-    browser->timerCallback();
-    EXPECT_TRUE (browser->statusText.isEmpty());
-    EXPECT_EQ (browser->statusUntilMs, 0u);
+    inside (*browser).timerCallback();
+    EXPECT_TRUE (inside (*browser).statusText().isEmpty());
+    EXPECT_EQ (inside (*browser).statusUntilMs(), 0u);
 }
 
 TEST_F (BrowserTest, TheBrowsersOwnChangesAreNotReportedAsChangesOnDisk)
@@ -92,49 +92,49 @@ TEST_F (BrowserTest, TheBrowsersOwnChangesAreNotReportedAsChangesOnDisk)
     browser->refreshAll();
 
     deliverIndex (stale);
-    EXPECT_TRUE (browser->statusText.isEmpty());
+    EXPECT_TRUE (inside (*browser).statusText().isEmpty());
 
     // ...and the next one sees the bank as the browser listed it.
     tickToNextPass();
     deliverIndex (finishedPass());
-    EXPECT_TRUE (browser->statusText.isEmpty());
+    EXPECT_TRUE (inside (*browser).statusText().isEmpty());
 }
 
 TEST_F (BrowserTest, TombstonesLastUntilAPassThatStartedAfterThem)
 {
     openAndInstallFirstPass();
     search ("kick");
-    EXPECT_EQ (browser->shownPresetPaths, (juce::StringArray { bank.kick }));
+    EXPECT_EQ (inside (*browser).shownPresetPaths(), (juce::StringArray { bank.kick }));
 
     tickToNextPass(); // a pass starts, then the preset is deleted from the browser
     ASSERT_TRUE (juce::File (bank.kick).deleteFile());
-    browser->forgetFile (bank.kick);
-    browser->forgetFolderPrefix (bank.folder ("Drums/Soft"));
+    inside (*browser).forgetFile (bank.kick);
+    inside (*browser).forgetFolderPrefix (bank.folder ("Drums/Soft"));
     browser->refreshAll();
-    EXPECT_TRUE (browser->shownPresetPaths.isEmpty());
+    EXPECT_TRUE (inside (*browser).shownPresetPaths().isEmpty());
 
     deliverIndex (finishedPass()); // it saw the file still there, or not: it started before
-    EXPECT_EQ (browser->removedFiles.count (bank.kick), 1u);
-    EXPECT_EQ (browser->removedFolderPrefixes.size(), 1u);
-    browser->showSearchResults();
-    EXPECT_TRUE (browser->shownPresetPaths.isEmpty());
+    EXPECT_EQ (inside (*browser).removedFiles().count (bank.kick), 1u);
+    EXPECT_EQ (inside (*browser).removedFolderPrefixes().size(), 1u);
+    inside (*browser).showSearchResults();
+    EXPECT_TRUE (inside (*browser).shownPresetPaths().isEmpty());
 
     tickToNextPass();
     deliverIndex (finishedPass());
-    EXPECT_TRUE (browser->removedFiles.empty());
-    EXPECT_TRUE (browser->removedFolderPrefixes.empty());
-    EXPECT_EQ (browser->bankIndex->find (bank.kick), nullptr);
-    EXPECT_TRUE (browser->statusText.isEmpty());
+    EXPECT_TRUE (inside (*browser).removedFiles().empty());
+    EXPECT_TRUE (inside (*browser).removedFolderPrefixes().empty());
+    EXPECT_EQ (inside (*browser).bankIndex()->find (bank.kick), nullptr);
+    EXPECT_TRUE (inside (*browser).statusText().isEmpty());
 }
 
 TEST_F (BrowserTest, WhileTheSavePanelIsOpenNoPassStarts)
 {
     openAndInstallFirstPass();
-    browser->savePanel.setVisible (true);
+    inside (*browser).savePanel().setVisible (true);
 
     for (int i = 0; i < 3 * QMBankBrowser::ticksPerPass; ++i)
-        browser->timerCallback();
-    EXPECT_FALSE (browser->pollThread.isThreadRunning());
+        inside (*browser).timerCallback();
+    EXPECT_FALSE (inside (*browser).pollThread().isThreadRunning());
     EXPECT_EQ (passes.count(), 0);
 
     browser->closeSavePanel();
@@ -145,7 +145,7 @@ TEST_F (BrowserTest, WhileTheSavePanelIsOpenNoPassStarts)
 TEST_F (BrowserTest, AMissingBankRootIsReportedOnceAndKeepsTheInstalledIndex)
 {
     openAndInstallFirstPass();
-    const auto installed = browser->bankIndex;
+    const auto installed = inside (*browser).bankIndex();
 
     ASSERT_TRUE (bank.root.deleteRecursively());
     tickToNextPass();
@@ -154,33 +154,33 @@ TEST_F (BrowserTest, AMissingBankRootIsReportedOnceAndKeepsTheInstalledIndex)
     EXPECT_EQ (failed.fingerprint, 0u);
 
     deliverIndex (failed);
-    EXPECT_EQ (browser->bankIndex, installed);
-    EXPECT_EQ (browser->statusText, bankChanged);
+    EXPECT_EQ (inside (*browser).bankIndex(), installed);
+    EXPECT_EQ (inside (*browser).statusText(), bankChanged);
     EXPECT_TRUE (bank.root.isDirectory()); // the refresh created the root again
 }
 
 TEST_F (BrowserTest, ClosingDuringAPassOnlySignalsItAndThePassPostsNothing)
 {
-    gate.install (browser->pollThread);
+    gate.install (inside (*browser).pollThread());
     browser->setOpen (true);
     ASSERT_TRUE (gate.started.wait (passWaitMs));
 
     browser->setOpen (false); // returns at once; the pass is still held in the gate
-    EXPECT_TRUE (browser->pollThread.threadShouldExit());
+    EXPECT_TRUE (inside (*browser).pollThread().threadShouldExit());
 
-    ASSERT_TRUE (browser->pollThread.waitForThreadToExit (passWaitMs));
+    ASSERT_TRUE (inside (*browser).pollThread().waitForThreadToExit (passWaitMs));
     EXPECT_EQ (passes.count(), 0);
 
     // Reopening starts a fresh pass from the installed index.
     gate.exitSignalled.reset();
-    browser->pollThread.onPassStarted = nullptr;
+    inside (*browser).pollThread().onPassStarted = nullptr;
     browser->setOpen (true);
     EXPECT_NE (finishedPass().index, nullptr);
 }
 
 TEST_F (BrowserTest, DestroyingTheBrowserDuringAPassWaitsForTheThread)
 {
-    gate.install (browser->pollThread);
+    gate.install (inside (*browser).pollThread());
     browser->setOpen (true);
     ASSERT_TRUE (gate.started.wait (passWaitMs));
 
@@ -204,7 +204,7 @@ TEST (BankBrowserTeardown, DestroyingTheBrowserWhileItWalksALargeBankIsClean)
         CapturedPasses passes;
         FakePresetHost noProcessor;
         auto browser = std::make_unique<QMBankBrowser> (noProcessor);
-        browser->pollThread.setPoster (passes.poster());
+        inside (*browser).pollThread().setPoster (passes.poster());
         browser->setOpen (true);
         browser.reset();
     }
@@ -230,8 +230,8 @@ TEST (BankBrowserMessageQueue, APassReachesTheBrowserThroughTheMessageQueue)
     browser.setOpen (true);
     browser.stopTimer(); // only the hand-over runs while the loop is pumped
 
-    EXPECT_TRUE (dispatchUntil ([&] { return browser.bankIndex != nullptr; }));
-    EXPECT_EQ (browser.bankIndex->entries.size(), 6u);
+    EXPECT_TRUE (dispatchUntil ([&] { return inside (browser).bankIndex() != nullptr; }));
+    EXPECT_EQ (inside (browser).bankIndex()->entries.size(), 6u);
 }
 
 TEST (BankBrowserMessageQueue, AnAsynchronousRefreshAfterTheBrowserIsGoneDoesNothing)
@@ -242,7 +242,7 @@ TEST (BankBrowserMessageQueue, AnAsynchronousRefreshAfterTheBrowserIsGoneDoesNot
     {
         FakePresetHost noProcessor;
         QMBankBrowser browser { noProcessor };
-        browser.triggerAsyncRefresh();
+        inside (browser).triggerAsyncRefresh();
     }
     juce::MessageManager::callAsync ([&] { delivered = true; }); // queued behind the refresh
     EXPECT_TRUE (dispatchUntil ([&] { return delivered; }));

@@ -17,49 +17,49 @@ struct RecheckingBar : juce::Component, PresetFileCheck
 
 TEST_F (BrowserTest, ListsTheFoldersInNaturalOrderAndTheRootsPresetsDefaultFirst)
 {
-    EXPECT_EQ (browser->folderPaths, (juce::StringArray { bank.root.getFullPathName(), bank.folder ("Bass"),
-                                                          bank.folder ("Drums"), bank.folder ("Drums/Soft") }));
-    EXPECT_EQ (browser->catModel.getNumRows(), 6); // Favorites, Search, then the folders
-    EXPECT_EQ (browser->viewMode, 0);
-    EXPECT_EQ (browser->currentFolderIndex, 0);
-    EXPECT_EQ (namesOf (browser->shownPresetPaths), (juce::StringArray { "Default", "Init Warm" }));
-    EXPECT_EQ (browser->folderList.getSelectedRow(), 2);
-    EXPECT_TRUE (browser->bankRootPresent);
-    EXPECT_EQ (browser->refreshGeneration, 1);
+    EXPECT_EQ (inside (*browser).folderPaths(), (juce::StringArray { bank.root.getFullPathName(), bank.folder ("Bass"),
+                                                                     bank.folder ("Drums"), bank.folder ("Drums/Soft") }));
+    EXPECT_EQ (inside (*browser).catModel().getNumRows(), 6); // Favorites, Search, then the folders
+    EXPECT_EQ (inside (*browser).viewMode(), 0);
+    EXPECT_EQ (inside (*browser).currentFolderIndex(), 0);
+    EXPECT_EQ (namesOf (inside (*browser).shownPresetPaths()), (juce::StringArray { "Default", "Init Warm" }));
+    EXPECT_EQ (inside (*browser).folderList().getSelectedRow(), 2);
+    EXPECT_TRUE (inside (*browser).bankRootPresent());
+    EXPECT_EQ (inside (*browser).refreshGeneration(), 1);
     EXPECT_FALSE (browser->isVisible());
 }
 
 TEST_F (BrowserTest, FolderViewsNamesAndIndexes)
 {
-    const auto drums = browser->folderIndexOf (bank.folder ("DRUMS")); // ignoring case
+    const auto drums = inside (*browser).folderIndexOf (bank.folder ("DRUMS")); // ignoring case
     ASSERT_EQ (drums, 2);
-    browser->showFolder (drums);
-    EXPECT_EQ (browser->shownPresetPaths, (juce::StringArray { bank.kick })); // no "._" litter
-    browser->showFolder (1);
-    EXPECT_EQ (namesOf (browser->shownPresetPaths), (juce::StringArray { "Broken", "Sub Glue" }));
+    inside (*browser).showFolder (drums);
+    EXPECT_EQ (inside (*browser).shownPresetPaths(), (juce::StringArray { bank.kick })); // no "._" litter
+    inside (*browser).showFolder (1);
+    EXPECT_EQ (namesOf (inside (*browser).shownPresetPaths()), (juce::StringArray { "Broken", "Sub Glue" }));
 
-    browser->showFolder (4); // outside the list: nothing changes
-    browser->showFolder (-1);
-    EXPECT_EQ (browser->currentFolderIndex, 1);
+    inside (*browser).showFolder (4); // outside the list: nothing changes
+    inside (*browser).showFolder (-1);
+    EXPECT_EQ (inside (*browser).currentFolderIndex(), 1);
 
-    EXPECT_EQ (browser->folderDisplayName (3), "Drums " + middleDot + " Soft");
-    EXPECT_EQ (browser->folderDisplayName (0), "All / root");
-    EXPECT_EQ (browser->folderDisplayName (9), "All / root");
-    EXPECT_EQ (browser->folderDepth (3), 2);
-    EXPECT_EQ (browser->folderDepth (1), 1);
-    EXPECT_EQ (browser->folderDepth (0), 0);
-    EXPECT_EQ (browser->folderIndexOf ({}), -1);
-    EXPECT_EQ (browser->folderIndexOf (bank.folder ("Nowhere")), -1);
+    EXPECT_EQ (inside (*browser).folderDisplayName (3), "Drums " + middleDot + " Soft");
+    EXPECT_EQ (inside (*browser).folderDisplayName (0), "All / root");
+    EXPECT_EQ (inside (*browser).folderDisplayName (9), "All / root");
+    EXPECT_EQ (inside (*browser).folderDepth (3), 2);
+    EXPECT_EQ (inside (*browser).folderDepth (1), 1);
+    EXPECT_EQ (inside (*browser).folderDepth (0), 0);
+    EXPECT_EQ (inside (*browser).folderIndexOf ({}), -1);
+    EXPECT_EQ (inside (*browser).folderIndexOf (bank.folder ("Nowhere")), -1);
 }
 
 TEST_F (BrowserTest, DescribesTheRowFromThePresetFile)
 {
-    browser->showFolder (browser->folderIndexOf (bank.folder ("Bass")));
-    ASSERT_EQ (namesOf (browser->shownPresetPaths), (juce::StringArray { "Broken", "Sub Glue" }));
+    inside (*browser).showFolder (inside (*browser).folderIndexOf (bank.folder ("Bass")));
+    ASSERT_EQ (namesOf (inside (*browser).shownPresetPaths()), (juce::StringArray { "Broken", "Sub Glue" }));
 
     const auto line = [this] (int row) {
-        browser->describeRow (row);
-        return browser->rowHint;
+        inside (*browser).describeRow (row);
+        return inside (*browser).rowHint();
     };
     EXPECT_EQ (line (1), "bass, warm  " + middleDot + "  glue for the low end");
     EXPECT_EQ (line (0), "(unreadable preset)");
@@ -94,11 +94,11 @@ TEST (BrowserRowTexts, HoverTextOfTagsAndDescription)
 
 TEST_F (BrowserTest, LoadFailureTextTellsAnUnreadableFileFromAVanishedOne)
 {
-    EXPECT_EQ (browser->loadFailureText (bank.broken, "nothing was loaded"), "Could not read that file.");
-    EXPECT_EQ (browser->loadFailureText (bank.path ("Gone.V19Preset"), "nothing was loaded"),
+    EXPECT_EQ (loadFailureText (bank.broken, "nothing was loaded"), "Could not read that file.");
+    EXPECT_EQ (loadFailureText (bank.path ("Gone.V19Preset"), "nothing was loaded"),
                "Moved or vanished; nothing was loaded.");
-    EXPECT_EQ (browser->loadFailureText (bank.folder ("Drums"), "x"), "Moved or vanished; x.");
-    EXPECT_EQ (browser->loadFailureText ({}, "x"), "Moved or vanished; x.");
+    EXPECT_EQ (loadFailureText (bank.folder ("Drums"), "x"), "Moved or vanished; x.");
+    EXPECT_EQ (loadFailureText ({}, "x"), "Moved or vanished; x.");
 }
 
 TEST_F (BrowserTest, OpeningRevealsTheLoadedPresetInItsFolder)
@@ -107,11 +107,11 @@ TEST_F (BrowserTest, OpeningRevealsTheLoadedPresetInItsFolder)
     browser->setOpen (true);
 
     EXPECT_TRUE (browser->isVisible());
-    EXPECT_EQ (browser->currentFolderIndex, browser->folderIndexOf (bank.folder ("Drums")));
-    EXPECT_EQ (browser->folderList.getSelectedRow(), browser->currentFolderIndex + 2);
-    EXPECT_EQ (browser->selectedPresetPath(), bank.kick);
-    EXPECT_EQ (browser->rowHint, "drums, punchy  " + middleDot + "  tight kick");
-    EXPECT_FALSE (browser->foldersClickedLast);
+    EXPECT_EQ (inside (*browser).currentFolderIndex(), inside (*browser).folderIndexOf (bank.folder ("Drums")));
+    EXPECT_EQ (inside (*browser).folderList().getSelectedRow(), inside (*browser).currentFolderIndex() + 2);
+    EXPECT_EQ (inside (*browser).selectedPresetPath(), bank.kick);
+    EXPECT_EQ (inside (*browser).rowHint(), "drums, punchy  " + middleDot + "  tight kick");
+    EXPECT_FALSE (inside (*browser).foldersClickedLast());
     EXPECT_TRUE (browser->isTimerRunning());
 
     browser->setOpen (false);
@@ -123,24 +123,24 @@ TEST_F (BrowserTest, OpeningRevealsTheLoadedPresetInItsFolder)
     {
         processor.loadedPath = path;
         browser->setOpen (true);
-        EXPECT_TRUE (browser->selectedPresetPath().isEmpty()) << path;
+        EXPECT_TRUE (inside (*browser).selectedPresetPath().isEmpty()) << path;
         browser->setOpen (false);
     }
 }
 
 TEST_F (BrowserTest, RefreshKeepsTheFolderByPathAndFallsBackToTheRoot)
 {
-    browser->showFolder (browser->folderIndexOf (bank.folder ("Drums/Soft")));
+    inside (*browser).showFolder (inside (*browser).folderIndexOf (bank.folder ("Drums/Soft")));
     juce::File (bank.path ("Bass/Aaa")).createDirectory(); // shifts the indexes
     browser->refreshAll();
-    EXPECT_EQ (browser->folderPaths[browser->currentFolderIndex], bank.folder ("Drums/Soft"));
-    EXPECT_EQ (browser->shownPresetPaths, (juce::StringArray { bank.brush }));
+    EXPECT_EQ (inside (*browser).folderPaths()[inside (*browser).currentFolderIndex()], bank.folder ("Drums/Soft"));
+    EXPECT_EQ (inside (*browser).shownPresetPaths(), (juce::StringArray { bank.brush }));
 
     ASSERT_TRUE (juce::File (bank.folder ("Drums/Soft")).deleteRecursively());
     browser->refreshAll();
-    EXPECT_EQ (browser->currentFolderIndex, 0);
-    EXPECT_EQ (browser->folderList.getSelectedRow(), 2);
-    EXPECT_EQ (namesOf (browser->shownPresetPaths), (juce::StringArray { "Default", "Init Warm" }));
+    EXPECT_EQ (inside (*browser).currentFolderIndex(), 0);
+    EXPECT_EQ (inside (*browser).folderList().getSelectedRow(), 2);
+    EXPECT_EQ (namesOf (inside (*browser).shownPresetPaths()), (juce::StringArray { "Default", "Init Warm" }));
 }
 
 TEST_F (BrowserTest, RefreshPrunesVanishedFavouritesOnlyWhileTheBankHoldsSomething)
@@ -155,13 +155,13 @@ TEST_F (BrowserTest, RefreshPrunesVanishedFavouritesOnlyWhileTheBankHoldsSomethi
     {
         PresetBank::ScopedRootOverride unreachable (emptyBank.folder.getFullPathName());
         browser->refreshAll();
-        EXPECT_FALSE (browser->bankRootPresent);
+        EXPECT_FALSE (inside (*browser).bankRootPresent());
     }
     EXPECT_EQ (Favourites::load().size(), 1);
 
     browser->refreshAll();
     EXPECT_TRUE (Favourites::load().isEmpty());
-    EXPECT_TRUE (browser->favouriteKeys.isEmpty());
+    EXPECT_TRUE (inside (*browser).favouriteKeys().isEmpty());
 }
 
 TEST_F (BrowserTest, TheFavouritesViewListsExistingStarsAndFollowsOtherInstances)
@@ -170,109 +170,109 @@ TEST_F (BrowserTest, TheFavouritesViewListsExistingStarsAndFollowsOtherInstances
     Favourites::toggleStarred (bank.subGlue, message);
     Favourites::toggleStarred (bank.brush, message);
 
-    browser->showFavourites();
-    EXPECT_EQ (browser->shownPresetPaths, (juce::StringArray { bank.subGlue, bank.brush }));
-    EXPECT_EQ (browser->categoryTitle(), "Favorites");
-    browser->revealPath (bank.brush.toUpperCase()); // ignoring case
-    EXPECT_EQ (browser->selectedPresetPath(), bank.brush);
+    inside (*browser).showFavourites();
+    EXPECT_EQ (inside (*browser).shownPresetPaths(), (juce::StringArray { bank.subGlue, bank.brush }));
+    EXPECT_EQ (inside (*browser).categoryTitle(), "Favorites");
+    inside (*browser).revealPath (bank.brush.toUpperCase()); // ignoring case
+    EXPECT_EQ (inside (*browser).selectedPresetPath(), bank.brush);
 
     // Another instance stars a preset: the sixth tick re-reads the list, keeping the selection.
     Favourites::toggleStarred (bank.initWarm, message);
     for (int i = 1; i < QMBankBrowser::ticksPerPass; ++i)
-        browser->timerCallback();
-    EXPECT_EQ (browser->shownPresetPaths.size(), 2);
-    browser->timerCallback();
-    EXPECT_EQ (browser->shownPresetPaths, (juce::StringArray { bank.subGlue, bank.brush, bank.initWarm }));
-    EXPECT_EQ (browser->selectedPresetPath(), bank.brush);
-    EXPECT_EQ (browser->favouriteKeys.size(), 3);
+        inside (*browser).timerCallback();
+    EXPECT_EQ (inside (*browser).shownPresetPaths().size(), 2);
+    inside (*browser).timerCallback();
+    EXPECT_EQ (inside (*browser).shownPresetPaths(), (juce::StringArray { bank.subGlue, bank.brush, bank.initWarm }));
+    EXPECT_EQ (inside (*browser).selectedPresetPath(), bank.brush);
+    EXPECT_EQ (inside (*browser).favouriteKeys().size(), 3);
 }
 
 TEST_F (BrowserTest, TheFavouritesViewSurvivesTheEditorClosing)
 {
-    browser->showFavourites();
+    inside (*browser).showFavourites();
     browser.reset();
     EXPECT_TRUE (processor.showsFavourites);
 
     browser = makeBrowser();
-    EXPECT_EQ (browser->viewMode, 1);
-    EXPECT_EQ (browser->folderList.getSelectedRow(), 0);
+    EXPECT_EQ (inside (*browser).viewMode(), 1);
+    EXPECT_EQ (inside (*browser).folderList().getSelectedRow(), 0);
 }
 
 TEST_F (BrowserTest, SearchRunsOverTheInstalledIndexAndClearingReturnsToTheFolder)
 {
-    browser->showFolder (browser->folderIndexOf (bank.folder ("Bass")));
+    inside (*browser).showFolder (inside (*browser).folderIndexOf (bank.folder ("Bass")));
     search ("warm");
-    EXPECT_EQ (browser->viewMode, 2);
-    EXPECT_TRUE (browser->shownPresetPaths.isEmpty()); // no index yet
-    EXPECT_EQ (browser->countLabel.getText(), "0 / 0");
+    EXPECT_EQ (inside (*browser).viewMode(), 2);
+    EXPECT_TRUE (inside (*browser).shownPresetPaths().isEmpty()); // no index yet
+    EXPECT_EQ (inside (*browser).countLabel().getText(), "0 / 0");
 
     openAndInstallFirstPass();
-    browser->showFolder (browser->folderIndexOf (bank.folder ("Bass")));
+    inside (*browser).showFolder (inside (*browser).folderIndexOf (bank.folder ("Bass")));
     search ("warm");
-    EXPECT_EQ (browser->shownPresetPaths, (juce::StringArray { bank.subGlue, bank.brush, bank.initWarm }));
+    EXPECT_EQ (inside (*browser).shownPresetPaths(), (juce::StringArray { bank.subGlue, bank.brush, bank.initWarm }));
     search ("#warm");
-    EXPECT_EQ (browser->shownPresetPaths, (juce::StringArray { bank.subGlue, bank.brush }));
+    EXPECT_EQ (inside (*browser).shownPresetPaths(), (juce::StringArray { bank.subGlue, bank.brush }));
     search ("warm bass");
-    EXPECT_EQ (browser->shownPresetPaths, (juce::StringArray { bank.subGlue }));
-    EXPECT_EQ (browser->countLabel.getText(), "1 / 1");
-    EXPECT_EQ (browser->categoryTitle(), "Search");
+    EXPECT_EQ (inside (*browser).shownPresetPaths(), (juce::StringArray { bank.subGlue }));
+    EXPECT_EQ (inside (*browser).countLabel().getText(), "1 / 1");
+    EXPECT_EQ (inside (*browser).categoryTitle(), "Search");
 
     juce::String message;
     Favourites::toggleStarred (bank.brush, message);
-    browser->reloadFavourites();
-    browser->starButton.setToggleState (true, juce::dontSendNotification);
-    browser->starButton.onClick();
+    inside (*browser).reloadFavourites();
+    inside (*browser).starButton().setToggleState (true, juce::dontSendNotification);
+    inside (*browser).starButton().onClick();
     search ("warm");
-    EXPECT_EQ (browser->shownPresetPaths, (juce::StringArray { bank.brush }));
+    EXPECT_EQ (inside (*browser).shownPresetPaths(), (juce::StringArray { bank.brush }));
 
     search ("   ");
-    EXPECT_EQ (browser->viewMode, 0);
-    EXPECT_EQ (browser->folderPaths[browser->currentFolderIndex], bank.folder ("Bass"));
-    EXPECT_EQ (browser->folderList.getSelectedRow(), browser->currentFolderIndex + 2);
-    EXPECT_TRUE (browser->searchBox.getText().isEmpty());
-    EXPECT_TRUE (browser->countLabel.getText().isEmpty());
+    EXPECT_EQ (inside (*browser).viewMode(), 0);
+    EXPECT_EQ (inside (*browser).folderPaths()[inside (*browser).currentFolderIndex()], bank.folder ("Bass"));
+    EXPECT_EQ (inside (*browser).folderList().getSelectedRow(), inside (*browser).currentFolderIndex() + 2);
+    EXPECT_TRUE (inside (*browser).searchBox().getText().isEmpty());
+    EXPECT_TRUE (inside (*browser).countLabel().getText().isEmpty());
 }
 
 TEST_F (BrowserTest, StatusGoesToTheEditorWhileHiddenAndToTheStatusLineWhileOpen)
 {
-    browser->showStatus ("while hidden");
+    inside (*browser).showStatus ("while hidden");
     EXPECT_EQ (editorStatus, (juce::StringArray { "while hidden" }));
-    EXPECT_TRUE (browser->statusText.isEmpty());
+    EXPECT_TRUE (inside (*browser).statusText().isEmpty());
 
     browser->setOpen (true);
     nowMs = 0xffffff00u; // the deadline wraps past zero
-    browser->showStatus ("while open");
-    EXPECT_EQ (browser->statusText, "while open");
-    EXPECT_EQ (browser->statusUntilMs, 0xffffff00u + 4000u);
+    inside (*browser).showStatus ("while open");
+    EXPECT_EQ (inside (*browser).statusText(), "while open");
+    EXPECT_EQ (inside (*browser).statusUntilMs(), 0xffffff00u + 4000u);
 
-    browser->savePanel.setVisible (true);
-    browser->showStatus ("with the panel");
-    EXPECT_EQ (browser->savePanel.hint, "with the panel");
+    inside (*browser).savePanel().setVisible (true);
+    inside (*browser).showStatus ("with the panel");
+    EXPECT_EQ (inside (*browser).savePanel().hint(), "with the panel");
     nowMs += 3999;
-    browser->timerCallback();
-    EXPECT_EQ (browser->statusText, "with the panel");
-    EXPECT_EQ (browser->savePanel.hint, "with the panel"); // held for its 4000 ms
+    inside (*browser).timerCallback();
+    EXPECT_EQ (inside (*browser).statusText(), "with the panel");
+    EXPECT_EQ (inside (*browser).savePanel().hint(), "with the panel"); // held for its 4000 ms
     nowMs += 1;
-    browser->timerCallback();
-    EXPECT_TRUE (browser->statusText.isEmpty());
-    EXPECT_EQ (browser->savePanel.hint, ""); // no field under the mouse
+    inside (*browser).timerCallback();
+    EXPECT_TRUE (inside (*browser).statusText().isEmpty());
+    EXPECT_EQ (inside (*browser).savePanel().hint(), ""); // no field under the mouse
 
     browser->setOpen (false);
-    EXPECT_FALSE (browser->savePanel.isVisible());
+    EXPECT_FALSE (inside (*browser).savePanel().isVisible());
     EXPECT_EQ (editorStatus.size(), 1);
 }
 
 TEST_F (BrowserTest, HoverTextComesFromTheIndexWhileItsEntryIsCurrent)
 {
-    EXPECT_EQ (browser->presetHoverText (bank.kick), "  " + middleDot + "  drums, punchy  " + middleDot + "  tight kick");
-    EXPECT_EQ (browser->presetHoverText (bank.broken), "  (unreadable preset)");
-    EXPECT_EQ (browser->presetHoverText (bank.initWarm), "  " + middleDot + "  a gentle start");
+    EXPECT_EQ (inside (*browser).presetHoverText (bank.kick), "  " + middleDot + "  drums, punchy  " + middleDot + "  tight kick");
+    EXPECT_EQ (inside (*browser).presetHoverText (bank.broken), "  (unreadable preset)");
+    EXPECT_EQ (inside (*browser).presetHoverText (bank.initWarm), "  " + middleDot + "  a gentle start");
 
     openAndInstallFirstPass();
     // Rewritten since the pass: the index entry is stale, so the file is read again.
     bank.preset ("Init Warm", "");
     SmallBank::shiftTime (bank.initWarm, 3000);
-    EXPECT_EQ (browser->presetHoverText (bank.initWarm), "  (no description)");
+    EXPECT_EQ (inside (*browser).presetHoverText (bank.initWarm), "  (no description)");
 }
 
 TEST_F (BrowserTest, TheAsynchronousRefreshRefillsTheFavouritesViewOnALaterTurn)
@@ -280,20 +280,20 @@ TEST_F (BrowserTest, TheAsynchronousRefreshRefillsTheFavouritesViewOnALaterTurn)
     juce::String message;
     Favourites::toggleStarred (bank.subGlue, message);
     Favourites::toggleStarred (bank.brush, message);
-    browser->showFavourites();
-    browser->revealPath (bank.brush);
+    inside (*browser).showFavourites();
+    inside (*browser).revealPath (bank.brush);
 
     Favourites::toggleStarred (bank.subGlue, message);
-    browser->triggerAsyncRefresh();
-    EXPECT_EQ (browser->shownPresetPaths.size(), 2); // not yet
+    inside (*browser).triggerAsyncRefresh();
+    EXPECT_EQ (inside (*browser).shownPresetPaths().size(), 2); // not yet
 
     bool after = false;
     juce::MessageManager::callAsync ([&] { after = true; }); // queued behind the refresh
     ASSERT_TRUE (dispatchUntil ([&] { return after; }));
 
-    EXPECT_EQ (browser->shownPresetPaths, (juce::StringArray { bank.brush }));
-    EXPECT_EQ (browser->selectedPresetPath(), bank.brush);
-    EXPECT_EQ (browser->rowHint, "warm  " + middleDot + "  soft brushes");
+    EXPECT_EQ (inside (*browser).shownPresetPaths(), (juce::StringArray { bank.brush }));
+    EXPECT_EQ (inside (*browser).selectedPresetPath(), bank.brush);
+    EXPECT_EQ (inside (*browser).rowHint(), "warm  " + middleDot + "  soft brushes");
 }
 
 TEST_F (BrowserTest, ForgettingTheLoadedPresetTellsTheProcessorAndEveryPresetBar)
@@ -305,7 +305,7 @@ TEST_F (BrowserTest, ForgettingTheLoadedPresetTellsTheProcessorAndEveryPresetBar
     row.addChildComponent (bar);
     window.addChildComponent (*browser);
 
-    browser->setLoadedPresetAndNotifyBars (bank.kick, "Kick Punch");
+    inside (*browser).setLoadedPresetAndNotifyBars (bank.kick, "Kick Punch");
 
     EXPECT_EQ (processor.calls, (juce::StringArray { "clear", "remember " + bank.kick + " as Kick Punch" }));
     EXPECT_EQ (bar.checks, 1);
@@ -316,19 +316,19 @@ TEST_F (BrowserTest, FolderListModelRowsAndDragDescriptions)
 {
     juce::SparseSet<int> rows;
     rows.addRange ({ 4, 5 }); // the Drums row
-    EXPECT_EQ (browser->catModel.getDragSourceDescription (rows).toString(), "V19FOLDER:" + bank.folder ("Drums"));
+    EXPECT_EQ (inside (*browser).catModel().getDragSourceDescription (rows).toString(), "V19FOLDER:" + bank.folder ("Drums"));
 
     for (int notDragged : { 0, 1, 2 }) // Favorites, Search, the root
     {
         juce::SparseSet<int> one;
         one.addRange ({ notDragged, notDragged + 1 });
-        EXPECT_TRUE (browser->catModel.getDragSourceDescription (one).isVoid()) << notDragged;
+        EXPECT_TRUE (inside (*browser).catModel().getDragSourceDescription (one).isVoid()) << notDragged;
     }
 
-    browser->showFolder (2);
+    inside (*browser).showFolder (2);
     juce::SparseSet<int> first;
     first.addRange ({ 0, 1 });
-    EXPECT_EQ (browser->getDragSourceDescription (first).toString(), bank.kick);
+    EXPECT_EQ (inside (*browser).getDragSourceDescription (first).toString(), bank.kick);
 
     FolderListModel ownerless { nullptr };
     EXPECT_EQ (ownerless.getNumRows(), 0);

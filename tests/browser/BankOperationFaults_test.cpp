@@ -74,41 +74,41 @@ protected:
         {
             load (which == "SaveOverTheLoaded" ? bank.kick : labelled);
             processor->parameters.getParameter (ids::gain)->setValueNotifyingHost (0.75f);
-            browser->openSavePanel (false);
-            type (browser->savePanel.descriptionEditor, "changed");
+            inside (*browser).openSavePanel (false);
+            type (inside (*browser).savePanel().descriptionEditor, "changed");
             return [this] { pressOk(); };
         }
         if (which == "SaveAs")
         {
             load (bank.kick);
-            browser->showFolder (browser->folderIndexOf (bank.folder ("Drums")));
-            browser->openSavePanel (true);
-            type (browser->savePanel.nameEditor, "Brand New");
+            inside (*browser).showFolder (inside (*browser).folderIndexOf (bank.folder ("Drums")));
+            inside (*browser).openSavePanel (true);
+            type (inside (*browser).savePanel().nameEditor, "Brand New");
             return [this] { pressOk(); };
         }
         if (which == "StartupDefault")
-            return [this] { browser->saveAsStartupDefault(); };
+            return [this] { inside (*browser).saveAsStartupDefault(); };
         if (which == "Rename" || which == "RenameToTheSameName")
         {
             load (bank.kick);
             select (bank.kick);
-            browser->renameSelected();
-            type (browser->savePanel.nameEditor, which == "Rename" ? "Kick 2" : "Kick Punch");
-            type (browser->savePanel.descriptionEditor, "changed");
+            inside (*browser).renameSelected();
+            type (inside (*browser).savePanel().nameEditor, which == "Rename" ? "Kick 2" : "Kick Punch");
+            type (inside (*browser).savePanel().descriptionEditor, "changed");
             return [this] { pressOk(); };
         }
         if (which == "EditDescription")
         {
             load (bank.kick);
             select (bank.kick);
-            browser->editDescriptionAndTags();
-            type (browser->savePanel.descriptionEditor, "changed");
+            inside (*browser).editDescriptionAndTags();
+            type (inside (*browser).savePanel().descriptionEditor, "changed");
             return [this] { pressOk(); };
         }
         load (bank.kick);
         select (bank.kick);
-        browser->deleteSelected();
-        return [this] { browser->warningPanel.okButton.onClick(); };
+        inside (*browser).deleteSelected();
+        return [this] { inside (*browser).warningPanel().okButton.onClick(); };
     }
 };
 

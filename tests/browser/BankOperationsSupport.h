@@ -22,7 +22,7 @@ protected:
         testfiles::WithoutSettingsFolders::SetUp();
         processor = std::make_unique<PluginProcessor>();
         browser = std::make_unique<QMBankBrowser> (processor->presetSession(), [this] { return nowMs; });
-        browser->pollThread.setPoster (passes.poster());
+        inside (*browser).pollThread().setPoster (passes.poster());
         browser->onStatus = [this] (const juce::String& text) { editorStatus.add (text); };
         browser->onPresetLoaded = [this] (const juce::String& name) { presetLoadedCalls.add (name); };
         browser->onNameChanged = [this] (const juce::String& name) { nameChangedCalls.add (name); };
@@ -37,14 +37,14 @@ protected:
         testfiles::WithoutSettingsFolders::TearDown();
     }
 
-    const juce::String& status() const { return browser->statusText; }
+    const juce::String& status() const { return inside (*browser).statusText(); }
 
     // Shows the preset's folder and selects its row, as a click in the lists does.
     void select (const juce::String& path)
     {
-        browser->clearSearch();
-        ASSERT_TRUE (browser->selectFolderOf (path)) << path;
-        ASSERT_TRUE (browser->revealPath (path)) << path;
+        inside (*browser).clearSearch();
+        ASSERT_TRUE (inside (*browser).selectFolderOf (path)) << path;
+        ASSERT_TRUE (inside (*browser).revealPath (path)) << path;
     }
 
     void load (const juce::String& path)
@@ -55,8 +55,8 @@ protected:
 
     void pressOk()
     {
-        if (browser->savePanel.okButton.onClick)
-            browser->savePanel.okButton.onClick();
+        if (inside (*browser).savePanel().okButton.onClick)
+            inside (*browser).savePanel().okButton.onClick();
         else
             ADD_FAILURE() << "the save panel has no OK action";
     }
@@ -68,7 +68,7 @@ protected:
         const auto before = diskNow();
         pressOk();
         EXPECT_EQ (status(), expected);
-        EXPECT_TRUE (browser->savePanel.isVisible());
+        EXPECT_TRUE (inside (*browser).savePanel().isVisible());
         const auto after = diskNow();
         EXPECT_TRUE (after == before) << before.differencesFrom (after);
     }

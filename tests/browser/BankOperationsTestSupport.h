@@ -22,7 +22,7 @@ public:
 
     int folderIndex (const juce::String& relative) const
     {
-        return browser->folderIndexOf (relative.isEmpty() ? bank.root.getFullPathName() : bank.folder (relative));
+        return inside (*browser).folderIndexOf (relative.isEmpty() ? bank.root.getFullPathName() : bank.folder (relative));
     }
 
     BankTreeSnapshot tree() const { return BankTreeSnapshot::of (bank.root); }
@@ -44,7 +44,7 @@ public:
         auto index = std::make_shared<BankIndex>();
         ASSERT_TRUE (buildBankIndex (bank.root.getFullPathName(), nullptr, *index, nullptr));
         const auto fingerprint = index->fingerprint;
-        browser->installIndex (fingerprint, std::move (index), browser->tombstoneGeneration);
+        browser->installIndex (fingerprint, std::move (index), inside (*browser).tombstoneGeneration());
     }
 
     // The browser on a real processor, for what the loaded-preset record and the slots do. The

@@ -21,36 +21,36 @@ protected:
     void pollOnce()
     {
         for (int i = 0; i < QMBankBrowser::ticksPerPass; ++i)
-            browser->timerCallback();
+            inside (*browser).timerCallback();
         auto message = passes.next();
-        ASSERT_TRUE (browser->pollThread.waitForThreadToExit (passWaitMs));
+        ASSERT_TRUE (inside (*browser).pollThread().waitForThreadToExit (passWaitMs));
         deliverIndex (message);
     }
 
     juce::String loadedPath() const { return processor->getLoadedPresetPath(); }
-    bool listed (const juce::String& path) const { return browser->shownPresetPaths.contains (path); }
+    bool listed (const juce::String& path) const { return inside (*browser).shownPresetPaths().contains (path); }
 };
 
 TEST_F (BrowserEndToEnd, SaveRenameDescribeStarMoveDeleteAndPutBack)
 {
     // SAVE AS into Drums.
-    browser->showFolder (browser->folderIndexOf (bank.folder ("Drums")));
-    browser->saveAsButton.triggerClick();
+    inside (*browser).showFolder (inside (*browser).folderIndexOf (bank.folder ("Drums")));
+    inside (*browser).saveAsButton().triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    ASSERT_TRUE (browser->savePanel.isVisible());
-    type (browser->savePanel.nameEditor, "Snare Crack");
-    type (browser->savePanel.descriptionEditor, "bright snare");
+    ASSERT_TRUE (inside (*browser).savePanel().isVisible());
+    type (inside (*browser).savePanel().nameEditor, "Snare Crack");
+    type (inside (*browser).savePanel().descriptionEditor, "bright snare");
     pressOk();
     const auto snare = bank.path ("Drums/Snare Crack.V19Preset");
     ASSERT_TRUE (juce::File (snare).existsAsFile()) << status();
-    EXPECT_FALSE (browser->savePanel.isVisible());
+    EXPECT_FALSE (inside (*browser).savePanel().isVisible());
     EXPECT_EQ (loadedPath(), snare);
     EXPECT_TRUE (listed (snare));
 
     // RENAME it.
     select (snare);
-    browser->renameSelected();
-    type (browser->savePanel.nameEditor, "Snare Snap");
+    inside (*browser).renameSelected();
+    type (inside (*browser).savePanel().nameEditor, "Snare Snap");
     pressOk();
     const auto snap = bank.path ("Drums/Snare Snap.V19Preset");
     ASSERT_TRUE (juce::File (snap).existsAsFile()) << status();
@@ -59,9 +59,9 @@ TEST_F (BrowserEndToEnd, SaveRenameDescribeStarMoveDeleteAndPutBack)
 
     // Describe and tag it.
     select (snap);
-    browser->editDescriptionAndTags();
-    type (browser->savePanel.descriptionEditor, "snappy snare");
-    type (browser->savePanel.tagsEditor, "drums, bright");
+    inside (*browser).editDescriptionAndTags();
+    type (inside (*browser).savePanel().descriptionEditor, "snappy snare");
+    type (inside (*browser).savePanel().tagsEditor, "drums, bright");
     pressOk();
     EXPECT_EQ (readPreset (snap).note, "snappy snare");
     EXPECT_EQ (readPreset (snap).tags, juce::StringArray ({ "drums", "bright" }));
@@ -69,11 +69,11 @@ TEST_F (BrowserEndToEnd, SaveRenameDescribeStarMoveDeleteAndPutBack)
 
     // Star it with its row's star.
     select (snap);
-    browser->toggleStarAtRow (browser->shownPresetPaths.indexOf (snap));
+    inside (*browser).toggleStarAtRow (inside (*browser).shownPresetPaths().indexOf (snap));
     EXPECT_TRUE (Favourites::isStarred (snap));
 
     // Move it by a drop on Bass: the star and the loaded record follow.
-    browser->handleDrop (snap, browser->folderIndexOf (bank.folder ("Bass")) + 2);
+    inside (*browser).handleDrop (snap, inside (*browser).folderIndexOf (bank.folder ("Bass")) + 2);
     const auto moved = bank.path ("Bass/Snare Snap.V19Preset");
     ASSERT_TRUE (juce::File (moved).existsAsFile()) << status();
     EXPECT_FALSE (juce::File (snap).exists());
@@ -83,10 +83,10 @@ TEST_F (BrowserEndToEnd, SaveRenameDescribeStarMoveDeleteAndPutBack)
 
     // DELETE it to the Trash, confirmed with Enter.
     select (moved);
-    browser->deleteButton.triggerClick();
+    inside (*browser).deleteButton().triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    ASSERT_TRUE (browser->warningPanel.isVisible());
-    EXPECT_TRUE (browser->handleKey (juce::KeyPress (juce::KeyPress::returnKey), nullptr));
+    ASSERT_TRUE (inside (*browser).warningPanel().isVisible());
+    EXPECT_TRUE (inside (*browser).handleKey (juce::KeyPress (juce::KeyPress::returnKey), nullptr));
     EXPECT_FALSE (juce::File (moved).exists());
     const auto trash = platform::homeTrashFolder();
     const auto trashed = trash.getChildFile ("files/Snare Snap.V19Preset");
@@ -104,5 +104,5 @@ TEST_F (BrowserEndToEnd, SaveRenameDescribeStarMoveDeleteAndPutBack)
     info.deleteFile();
     pollOnce();
     EXPECT_TRUE (listed (moved));
-    EXPECT_EQ (browser->statusText, "The bank changed on disk; the list has been re-read.");
+    EXPECT_EQ (inside (*browser).statusText(), "The bank changed on disk; the list has been re-read.");
 }

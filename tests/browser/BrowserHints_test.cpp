@@ -48,12 +48,12 @@ public:
 
     juce::Point<int> overRow (int row)
     {
-        return window.getLocalPoint (&browser->presetList, browser->presetList.getRowPosition (row, true).getCentre());
+        return window.getLocalPoint (&inside (*browser).presetList(), inside (*browser).presetList().getRowPosition (row, true).getCentre());
     }
 
     juce::Point<int> overNothing() { return { 5, 5 }; } // the window beside the browser
 
-    void showDrums() { browser->showFolder (browser->folderIndexOf (bank.folder ("Drums"))); }
+    void showDrums() { inside (*browser).showFolder (inside (*browser).folderIndexOf (bank.folder ("Drums"))); }
 
     // The real pointer there, and the move the window gets for it.
     void moveMouseTo (juce::Point<int> inWindow)
@@ -80,11 +80,11 @@ TEST_P (BrowserHints, SayWhatIsUnderTheMouse)
     moveMouseTo (c.mouseAt (*this));
     if (HasFatalFailure())
         return;
-    browser->timerCallback(); // the 250 ms tick takes the hints
+    inside (*browser).timerCallback(); // the 250 ms tick takes the hints
 
-    const auto text = c.line == Line::hover       ? browser->hoverHint
-                      : c.line == Line::savePanel ? browser->savePanel.hint
-                                                  : browser->hintLineText();
+    const auto text = c.line == Line::hover       ? inside (*browser).hoverHint()
+                      : c.line == Line::savePanel ? inside (*browser).savePanel().hint()
+                                                  : inside (*browser).hintLineText();
     EXPECT_EQ (text, c.expected);
 }
 
@@ -101,16 +101,16 @@ void searchWhileStillReading (BrowserHints& t)
     ASSERT_EQ (index->entries.size(), 6u);
     index->unreadCount = 2;
     const auto fingerprint = index->fingerprint;
-    t.browser->installIndex (fingerprint, std::move (index), t.browser->tombstoneGeneration);
-    t.browser->searchBox.setText ("zzz", false);
-    t.browser->showSearchResults();
+    t.browser->installIndex (fingerprint, std::move (index), inside (*t.browser).tombstoneGeneration());
+    inside (*t.browser).searchBox().setText ("zzz", false);
+    inside (*t.browser).showSearchResults();
 }
 
 void searchKick (BrowserHints& t)
 {
     t.installIndex();
-    t.browser->searchBox.setText ("kick", false);
-    t.browser->showSearchResults();
+    inside (*t.browser).searchBox().setText ("kick", false);
+    inside (*t.browser).showSearchResults();
 }
 
 HintCase control (std::string name, juce::Component& (*of) (QMBankBrowser&), juce::String expected,
@@ -127,9 +127,9 @@ HintCase field (std::string name, std::function<void (BrowserHints&)> open, juce
              Line::savePanel, std::move (expected) };
 }
 
-juce::Component& nameField (QMBankBrowser& b) { return b.savePanel.nameEditor; }
-juce::Component& descriptionField (QMBankBrowser& b) { return b.savePanel.descriptionEditor; }
-juce::Component& tagsField (QMBankBrowser& b) { return b.savePanel.tagsEditor; }
+juce::Component& nameField (QMBankBrowser& b) { return inside (b).savePanel().nameEditor; }
+juce::Component& descriptionField (QMBankBrowser& b) { return inside (b).savePanel().descriptionEditor; }
+juce::Component& tagsField (QMBankBrowser& b) { return inside (b).savePanel().tagsEditor; }
 
 const HintCase hintCases[] = {
     // The preset under the mouse: its name and its tags and description, help texts on or off.
@@ -144,97 +144,97 @@ const HintCase hintCases[] = {
 
     // The lists, below their rows.
     control (
-        "FolderList", [] (QMBankBrowser& b) -> juce::Component& { return b.folderList; },
+        "FolderList", [] (QMBankBrowser& b) -> juce::Component& { return inside (b).folderList(); },
         "Click a folder to show its presets. Drag a preset onto a folder to move it. Right-click to add, rename, "
         "or delete."),
     { "PresetListInAFolder", [] (BrowserHints& t) { t.showDrums(); },
-      [] (BrowserHints& t) { return t.over (t.browser->presetList, 0.5f, 0.9f); }, Line::hover,
+      [] (BrowserHints& t) { return t.over (inside (*t.browser).presetList(), 0.5f, 0.9f); }, Line::hover,
       "Click to load; double-click to load and close. Click the star to add a favorite. Right-click for more." },
-    { "PresetListInFavorites", [] (BrowserHints& t) { t.browser->showFavourites(); },
-      [] (BrowserHints& t) { return t.over (t.browser->presetList, 0.5f, 0.9f); }, Line::hover,
+    { "PresetListInFavorites", [] (BrowserHints& t) { inside (*t.browser).showFavourites(); },
+      [] (BrowserHints& t) { return t.over (inside (*t.browser).presetList(), 0.5f, 0.9f); }, Line::hover,
       "Starred presets from across the bank. Click a preset's star to unstar it." },
-    { "PresetListInSearch", searchKick, [] (BrowserHints& t) { return t.over (t.browser->presetList, 0.5f, 0.9f); },
+    { "PresetListInSearch", searchKick, [] (BrowserHints& t) { return t.over (inside (*t.browser).presetList(), 0.5f, 0.9f); },
       Line::hover, "Presets matching every word you typed. Click to load; double-click to load and close." },
 
     // The buttons and the search row.
     control (
-        "NewFolder", [] (QMBankBrowser& b) -> juce::Component& { return b.newFolderButton; },
+        "NewFolder", [] (QMBankBrowser& b) -> juce::Component& { return inside (b).newFolderButton(); },
         "Creates a folder inside the selected folder."),
     control (
-        "Save", [] (QMBankBrowser& b) -> juce::Component& { return b.saveButton; },
+        "Save", [] (QMBankBrowser& b) -> juce::Component& { return inside (b).saveButton(); },
         "Overwrites the preset you loaded, in its own folder, keeping its name and description. Nothing loaded? "
         "Use SAVE AS."),
     control (
-        "SaveAs", [] (QMBankBrowser& b) -> juce::Component& { return b.saveAsButton; }, "Names a new preset."),
+        "SaveAs", [] (QMBankBrowser& b) -> juce::Component& { return inside (b).saveAsButton(); }, "Names a new preset."),
     control (
-        "RenameAPreset", [] (QMBankBrowser& b) -> juce::Component& { return b.renameButton; },
+        "RenameAPreset", [] (QMBankBrowser& b) -> juce::Component& { return inside (b).renameButton(); },
         "Renames the selected preset and re-edits its description. Click a folder on the left first if you mean "
         "to rename the folder."),
     control (
-        "RenameAFolder", [] (QMBankBrowser& b) -> juce::Component& { return b.renameButton; },
+        "RenameAFolder", [] (QMBankBrowser& b) -> juce::Component& { return inside (b).renameButton(); },
         "Renames the FOLDER highlighted on the left, because that is what you clicked last. The presets inside "
         "keep their own names untouched.",
-        [] (BrowserHints& t) { t.browser->foldersClickedLast = true; }),
+        [] (BrowserHints& t) { inside (*t.browser).foldersClickedLast() = true; }),
     control (
-        "DeleteAPreset", [] (QMBankBrowser& b) -> juce::Component& { return b.deleteButton; },
+        "DeleteAPreset", [] (QMBankBrowser& b) -> juce::Component& { return inside (b).deleteButton(); },
         "Moves the selected preset to the Trash."),
     control (
-        "DeleteAFolder", [] (QMBankBrowser& b) -> juce::Component& { return b.deleteButton; },
+        "DeleteAFolder", [] (QMBankBrowser& b) -> juce::Component& { return inside (b).deleteButton(); },
         "Moves the selected folder and everything in it to the Trash.",
-        [] (BrowserHints& t) { t.browser->foldersClickedLast = true; }),
+        [] (BrowserHints& t) { inside (*t.browser).foldersClickedLast() = true; }),
     control (
-        "Close", [] (QMBankBrowser& b) -> juce::Component& { return b.closeButton; },
+        "Close", [] (QMBankBrowser& b) -> juce::Component& { return inside (b).closeButton(); },
         "Closes the browser. Nothing is saved or discarded by closing."),
     control (
-        "SearchBox", [] (QMBankBrowser& b) -> juce::Component& { return b.searchBox; },
+        "SearchBox", [] (QMBankBrowser& b) -> juce::Component& { return inside (b).searchBox(); },
         "Search names, folders, descriptions, and tags. Start a word with # to search tags only."),
     control (
-        "TagsButton", [] (QMBankBrowser& b) -> juce::Component& { return b.tagsButton; },
+        "TagsButton", [] (QMBankBrowser& b) -> juce::Component& { return inside (b).tagsButton(); },
         "Add or remove tags for this preset. Choose New tag... to create one."),
     control (
-        "Star", [] (QMBankBrowser& b) -> juce::Component& { return b.starButton; },
+        "Star", [] (QMBankBrowser& b) -> juce::Component& { return inside (b).starButton(); },
         "While lit, search results are restricted to favorites. It stacks with the search box; nothing else "
         "does."),
     control (
-        "ControlWithHelpOff", [] (QMBankBrowser& b) -> juce::Component& { return b.saveButton; }, "",
+        "ControlWithHelpOff", [] (QMBankBrowser& b) -> juce::Component& { return inside (b).saveButton(); }, "",
         [] (BrowserHints& t) { t.browser->tooltipsEnabled = [] { return false; }; }),
 
     // The save panel's fields, in each mode that opens it.
     field (
-        "NameOfANewFolder", [] (BrowserHints& t) { t.browser->newFolder(); }, nameField,
+        "NameOfANewFolder", [] (BrowserHints& t) { inside (*t.browser).newFolder(); }, nameField,
         "The folder is created inside whichever folder is selected on the left."),
     field (
-        "NameOfARenamedFolder", [] (BrowserHints& t) { t.browser->openRenameFolderPanel (t.bank.folder ("Drums")); },
+        "NameOfARenamedFolder", [] (BrowserHints& t) { inside (*t.browser).openRenameFolderPanel (t.bank.folder ("Drums")); },
         nameField, "The new name of this folder. Its presets and stars move with it."),
     field (
         "NameWhileEditingTheDescription",
         [] (BrowserHints& t) {
             t.select (t.bank.kick);
-            t.browser->editDescriptionAndTags();
+            inside (*t.browser).editDescriptionAndTags();
         },
         nameField, "Edit the description and tags here. Use Rename to change the name."),
     field (
         "NameOfARenamedPreset",
         [] (BrowserHints& t) {
             t.select (t.bank.kick);
-            t.browser->renameSelected();
+            inside (*t.browser).renameSelected();
         },
         nameField, "The new name of this preset. It is also its file name."),
     field (
         "NameFixedBySave",
         [] (BrowserHints& t) {
             t.load (t.bank.kick);
-            t.browser->openSavePanel (false);
+            inside (*t.browser).openSavePanel (false);
         },
         nameField, "SAVE writes over the loaded preset. Use SAVE AS for a new name."),
     field (
-        "NameOfANewPreset", [] (BrowserHints& t) { t.browser->openSavePanel (true); }, nameField,
+        "NameOfANewPreset", [] (BrowserHints& t) { inside (*t.browser).openSavePanel (true); }, nameField,
         "The name of the new preset. It is also its file name."),
     field (
-        "Description", [] (BrowserHints& t) { t.browser->openSavePanel (true); }, descriptionField,
+        "Description", [] (BrowserHints& t) { inside (*t.browser).openSavePanel (true); }, descriptionField,
         "Up to 200 characters, read in the browser before loading."),
     field (
-        "TagsField", [] (BrowserHints& t) { t.browser->openSavePanel (true); }, tagsField,
+        "TagsField", [] (BrowserHints& t) { inside (*t.browser).openSavePanel (true); }, tagsField,
         "Up to 12 tags, 24 characters each, comma separated. Search #warm to find them."),
 
     // The resting line of the Search view while the bank is still being read.

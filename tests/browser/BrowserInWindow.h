@@ -33,7 +33,7 @@ protected:
             << "the window did not get the keyboard";
         browser->setVisible (false);
         browser->setOpen (true);
-        ASSERT_TRUE (settlesTo ([this] { return browser->presetList.hasKeyboardFocus (true); }))
+        ASSERT_TRUE (settlesTo ([this] { return inside (*browser).presetList().hasKeyboardFocus (true); }))
             << "the browser did not get the keyboard";
     }
 
@@ -61,7 +61,7 @@ protected:
         auto index = std::make_shared<BankIndex>();
         ASSERT_TRUE (buildBankIndex (bank.root.getFullPathName(), nullptr, *index, nullptr));
         const auto fingerprint = index->fingerprint;
-        browser->installIndex (fingerprint, std::move (index), browser->tombstoneGeneration);
+        browser->installIndex (fingerprint, std::move (index), inside (*browser).tombstoneGeneration());
     }
 
     juce::Component* focused() const { return juce::Component::getCurrentlyFocusedComponent(); }
@@ -69,9 +69,9 @@ protected:
 
     void typeSearch (const juce::String& text)
     {
-        browser->searchBox.grabKeyboardFocus();
-        browser->searchBox.setText (text, false);
-        browser->showSearchResults();
+        inside (*browser).searchBox().grabKeyboardFocus();
+        inside (*browser).searchBox().setText (text, false);
+        inside (*browser).showSearchResults();
     }
 
     juce::Component window;

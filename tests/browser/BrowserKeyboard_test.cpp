@@ -21,10 +21,10 @@ TEST_F (BrowserKeys, EscapeInTheSearchBoxClearsThenCloses)
 {
     installIndex();
     typeSearch ("warm");
-    ASSERT_TRUE (focusIn (browser->searchBox));
+    ASSERT_TRUE (focusIn (inside (*browser).searchBox()));
     press (escape);
-    EXPECT_TRUE (browser->searchBox.getText().isEmpty());
-    EXPECT_EQ (browser->viewMode, 0);
+    EXPECT_TRUE (inside (*browser).searchBox().getText().isEmpty());
+    EXPECT_EQ (inside (*browser).viewMode(), 0);
     EXPECT_TRUE (browser->isVisible());
     press (escape);
     EXPECT_FALSE (browser->isVisible());
@@ -35,14 +35,14 @@ TEST_F (BrowserKeys, DownGoesToTheFirstResultUpComesBackEnterLoadsAndCloses)
     installIndex();
     typeSearch ("kick");
     press (down);
-    EXPECT_TRUE (focusIn (browser->presetList));
-    EXPECT_EQ (browser->presetList.getSelectedRow(), 0);
+    EXPECT_TRUE (focusIn (inside (*browser).presetList()));
+    EXPECT_EQ (inside (*browser).presetList().getSelectedRow(), 0);
     EXPECT_TRUE (processor->getLoadedPresetPath().isEmpty()); // moved there, nothing loaded
 
     press (up);
-    EXPECT_TRUE (focusIn (browser->searchBox));
+    EXPECT_TRUE (focusIn (inside (*browser).searchBox()));
     press (enter);
-    ASSERT_TRUE (focusIn (browser->presetList));
+    ASSERT_TRUE (focusIn (inside (*browser).presetList()));
     press (enter);
     EXPECT_EQ (processor->getLoadedPresetPath(), bank.kick);
     EXPECT_FALSE (browser->isVisible());
@@ -50,18 +50,18 @@ TEST_F (BrowserKeys, DownGoesToTheFirstResultUpComesBackEnterLoadsAndCloses)
 
 TEST_F (BrowserKeys, LeftGoesToTheFoldersRightLoadsTheFirstPresetAndStaysOpen)
 {
-    browser->showFolder (browser->folderIndexOf (bank.folder ("Drums")));
-    browser->folderList.deselectAllRows();
-    browser->presetList.selectRow (0);
-    browser->presetList.grabKeyboardFocus();
+    inside (*browser).showFolder (inside (*browser).folderIndexOf (bank.folder ("Drums")));
+    inside (*browser).folderList().deselectAllRows();
+    inside (*browser).presetList().selectRow (0);
+    inside (*browser).presetList().grabKeyboardFocus();
     press (left);
-    EXPECT_TRUE (focusIn (browser->folderList));
-    EXPECT_EQ (browser->folderList.getSelectedRow(), browser->folderIndexOf (bank.folder ("Drums")) + 2);
-    EXPECT_LT (browser->presetList.getSelectedRow(), 0);
-    EXPECT_TRUE (browser->foldersClickedLast);
+    EXPECT_TRUE (focusIn (inside (*browser).folderList()));
+    EXPECT_EQ (inside (*browser).folderList().getSelectedRow(), inside (*browser).folderIndexOf (bank.folder ("Drums")) + 2);
+    EXPECT_LT (inside (*browser).presetList().getSelectedRow(), 0);
+    EXPECT_TRUE (inside (*browser).foldersClickedLast());
 
     press (right);
-    EXPECT_TRUE (focusIn (browser->presetList));
+    EXPECT_TRUE (focusIn (inside (*browser).presetList()));
     EXPECT_EQ (processor->getLoadedPresetPath(), bank.kick);
     EXPECT_TRUE (browser->isVisible());
 }
@@ -79,10 +79,10 @@ TEST_F (BrowserKeys, UpAndDownInThePresetListLoadEachPresetTheyMoveTo)
     const auto loud = withGain ("Loud", 6.0f, "six up");
     const auto quiet = withGain ("Quiet", -3.0f, "three down");
     browser->refreshAll();
-    browser->showFolder (browser->folderIndexOf (bank.folder ("Drums")));
-    ASSERT_EQ (namesOf (browser->shownPresetPaths), juce::StringArray ({ "Kick Punch", "Loud", "Quiet" }));
-    browser->presetList.selectRow (0);
-    browser->presetList.grabKeyboardFocus();
+    inside (*browser).showFolder (inside (*browser).folderIndexOf (bank.folder ("Drums")));
+    ASSERT_EQ (namesOf (inside (*browser).shownPresetPaths()), juce::StringArray ({ "Kick Punch", "Loud", "Quiet" }));
+    inside (*browser).presetList().selectRow (0);
+    inside (*browser).presetList().grabKeyboardFocus();
 
     const struct
     {
@@ -97,13 +97,13 @@ TEST_F (BrowserKeys, UpAndDownInThePresetListLoadEachPresetTheyMoveTo)
     for (const auto& m : moves)
     {
         press (m.key);
-        EXPECT_EQ (browser->selectedPresetPath(), m.path) << m.name;
+        EXPECT_EQ (inside (*browser).selectedPresetPath(), m.path) << m.name;
         EXPECT_EQ (processor->getLoadedPresetPath(), m.path) << m.name;
         EXPECT_EQ (processor->getLoadedPresetName(), m.name);
         EXPECT_FLOAT_EQ (processor->parameters.getRawParameterValue (ids::gain)->load(), m.gain) << m.name;
-        EXPECT_EQ (browser->rowHint, m.description) << "the browser's description line";
+        EXPECT_EQ (inside (*browser).rowHint(), m.description) << "the browser's description line";
         EXPECT_EQ (editorStatus.strings.getLast(), m.description) << "the editor's status line";
-        EXPECT_TRUE (focusIn (browser->presetList));
+        EXPECT_TRUE (focusIn (inside (*browser).presetList()));
         EXPECT_TRUE (browser->isVisible()); // the keys load without closing
     }
 }
@@ -112,31 +112,31 @@ TEST_F (BrowserKeys, DeleteOnAnEmptyListAsksAboutItsFolderAndTheFocusComesBack)
 {
     juce::File (bank.folder ("Empty")).createDirectory();
     browser->refreshAll();
-    browser->showFolder (browser->folderIndexOf (bank.folder ("Empty")));
-    browser->folderList.selectRow (browser->folderIndexOf (bank.folder ("Empty")) + 2);
-    browser->presetList.grabKeyboardFocus();
+    inside (*browser).showFolder (inside (*browser).folderIndexOf (bank.folder ("Empty")));
+    inside (*browser).folderList().selectRow (inside (*browser).folderIndexOf (bank.folder ("Empty")) + 2);
+    inside (*browser).presetList().grabKeyboardFocus();
     press (deleteKey);
-    ASSERT_TRUE (browser->warningPanel.isVisible());
-    EXPECT_TRUE (browser->foldersClickedLast);
+    ASSERT_TRUE (inside (*browser).warningPanel().isVisible());
+    EXPECT_TRUE (inside (*browser).foldersClickedLast());
 
     // Tab alternates between OK and CANCEL; Escape answers and the list has the keyboard again.
     press (tab);
-    EXPECT_EQ (focused(), &browser->warningPanel.okButton);
+    EXPECT_EQ (focused(), &inside (*browser).warningPanel().okButton);
     press (tab);
-    EXPECT_EQ (focused(), &browser->warningPanel.cancelButton);
+    EXPECT_EQ (focused(), &inside (*browser).warningPanel().cancelButton);
     press (escape);
-    EXPECT_FALSE (browser->warningPanel.isVisible());
+    EXPECT_FALSE (inside (*browser).warningPanel().isVisible());
     EXPECT_TRUE (juce::File (bank.folder ("Empty")).isDirectory());
-    EXPECT_TRUE (settlesTo ([this] { return focusIn (browser->presetList); }));
-    EXPECT_FALSE (browser->warningPanel.okButton.getWantsKeyboardFocus());
+    EXPECT_TRUE (settlesTo ([this] { return focusIn (inside (*browser).presetList()); }));
+    EXPECT_FALSE (inside (*browser).warningPanel().okButton.getWantsKeyboardFocus());
 }
 
 TEST_F (BrowserKeys, TabCyclesTheSavePanelAndEnterInTheDescriptionStartsALine)
 {
-    browser->showFolder (browser->folderIndexOf (bank.folder ("Drums")));
+    inside (*browser).showFolder (inside (*browser).folderIndexOf (bank.folder ("Drums")));
     press (juce::KeyPress ('s', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0));
-    ASSERT_TRUE (browser->savePanel.isVisible());
-    auto& panel = browser->savePanel;
+    ASSERT_TRUE (inside (*browser).savePanel().isVisible());
+    auto& panel = inside (*browser).savePanel();
     EXPECT_TRUE (settlesTo ([&] { return focusIn (panel.nameEditor); }));
 
     const std::vector<juce::Component*> cycle { &panel.descriptionEditor, &panel.tagsEditor, &panel.okButton,
@@ -160,5 +160,5 @@ TEST_F (BrowserKeys, TabCyclesTheSavePanelAndEnterInTheDescriptionStartsALine)
 
     press (escape);
     EXPECT_FALSE (panel.isVisible());
-    EXPECT_TRUE (settlesTo ([this] { return focusIn (browser->presetList); }));
+    EXPECT_TRUE (settlesTo ([this] { return focusIn (inside (*browser).presetList()); }));
 }

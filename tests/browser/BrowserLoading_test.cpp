@@ -45,21 +45,21 @@ protected:
 
     void showFolderOf (const juce::String& path)
     {
-        browser->clearSearch();
-        ASSERT_TRUE (browser->selectFolderOf (path));
+        inside (*browser).clearSearch();
+        ASSERT_TRUE (inside (*browser).selectFolderOf (path));
     }
 
-    int rowOf (const juce::String& path) const { return browser->shownPresetPaths.indexOf (path); }
+    int rowOf (const juce::String& path) const { return inside (*browser).shownPresetPaths().indexOf (path); }
 
     juce::String loadedPath() const { return processor->getLoadedPresetPath(); }
 
     void doubleClickRow (int row, float x)
     {
         // The list's own row component, the one JUCE sends the mouse to.
-        const auto rowArea = browser->presetList.getRowPosition (row, true);
-        auto* rowComponent = browser->presetList.getComponentAt (rowArea.getCentre());
+        const auto rowArea = inside (*browser).presetList().getRowPosition (row, true);
+        auto* rowComponent = inside (*browser).presetList().getComponentAt (rowArea.getCentre());
         ASSERT_NE (rowComponent, nullptr);
-        ASSERT_NE (rowComponent, &browser->presetList);
+        ASSERT_NE (rowComponent, &inside (*browser).presetList());
         const juce::Point<float> p (x, (float) rowComponent->getHeight() * 0.5f);
         rowComponent->mouseDown (eventOn (*rowComponent, p, 1, 5000));
         rowComponent->mouseUp (eventOn (*rowComponent, p, 1, 5000));
@@ -78,7 +78,7 @@ TEST_F (BrowserLoadingTest, ALoadKeepsTheBackPointRecordsTheIdentityAndTellsTheE
     browser->fitsStatusLine = [] (const juce::String& text) { return text.length() <= 16; };
 
     showFolderOf (loud);
-    browser->loadRow (rowOf (loud), false);
+    inside (*browser).loadRow (rowOf (loud), false);
 
     EXPECT_EQ (gainOf (*processor), 6.0f);
     const auto back = processor->presetSession().getBackPoint();
@@ -87,10 +87,10 @@ TEST_F (BrowserLoadingTest, ALoadKeepsTheBackPointRecordsTheIdentityAndTellsTheE
     EXPECT_EQ (processor->getLoadedPresetInfo().path, loud);
     EXPECT_EQ (processor->getLoadedPresetInfo().name, "Loud");
     EXPECT_EQ (processor->getLoadedPresetInfo().fileTime, loudTime);
-    EXPECT_EQ (browser->headerName, "Loud");
+    EXPECT_EQ (inside (*browser).headerName(), "Loud");
     EXPECT_EQ (presetLoadedCalls, (juce::StringArray { "Loud" }));
     EXPECT_EQ (statusTexts, (juce::StringArray { "Hot. Very hot." })); // whole sentences that fit
-    EXPECT_EQ (browser->presetList.getSelectedRow(), rowOf (loud));
+    EXPECT_EQ (inside (*browser).presetList().getSelectedRow(), rowOf (loud));
     EXPECT_TRUE (browser->isVisible()); // a single click keeps the browser open
 }
 
@@ -99,18 +99,18 @@ TEST_F (BrowserLoadingTest, AnUnreadableOrVanishedRowLoadsNothing)
     load (bank.kick);
     showFolderOf (bank.broken);
 
-    browser->loadRow (rowOf (bank.broken), false);
+    inside (*browser).loadRow (rowOf (bank.broken), false);
     EXPECT_EQ (status(), "Could not read that file.");
     EXPECT_EQ (loadedPath(), bank.kick);
     EXPECT_TRUE (presetLoadedCalls.isEmpty());
 
     const auto subGlueRow = rowOf (bank.subGlue);
     ASSERT_TRUE (juce::File (bank.subGlue).deleteFile());
-    browser->loadRow (subGlueRow, false);
+    inside (*browser).loadRow (subGlueRow, false);
     EXPECT_EQ (status(), "Moved or vanished; nothing loaded.");
     EXPECT_EQ (loadedPath(), bank.kick);
 
-    browser->loadRow (99, false); // outside the list: nothing at all
+    inside (*browser).loadRow (99, false); // outside the list: nothing at all
     EXPECT_EQ (loadedPath(), bank.kick);
 }
 
@@ -118,7 +118,7 @@ TEST_F (BrowserLoadingTest, ADoubleClickOnAnUnselectedRowLoadsOnceMoreAndCloses)
 {
     browser->setOpen (true);
     showFolderOf (bank.kick);
-    browser->presetList.deselectAllRows();
+    inside (*browser).presetList().deselectAllRows();
 
     doubleClickRow (rowOf (bank.kick), 100.0f);
 
@@ -131,39 +131,39 @@ TEST_F (BrowserLoadingTest, ADoubleClickOnTheStarLoadsNothing)
 {
     browser->setOpen (true);
     showFolderOf (bank.kick);
-    browser->presetList.deselectAllRows();
+    inside (*browser).presetList().deselectAllRows();
 
     doubleClickRow (rowOf (bank.kick), 5.0f); // inside the star box
 
     EXPECT_TRUE (loadedPath().isEmpty());
     EXPECT_TRUE (browser->isVisible());
-    EXPECT_TRUE (browser->isRowStarred (rowOf (bank.kick))); // the press toggled the star
+    EXPECT_TRUE (inside (*browser).isRowStarred (rowOf (bank.kick))); // the press toggled the star
 }
 
 TEST_F (BrowserLoadingTest, AStarClickNeverMovesTheSelection)
 {
     browser->setOpen (true);
     showFolderOf (bank.subGlue); // Broken, Sub Glue
-    auto& list = browser->presetList;
+    auto& list = inside (*browser).presetList();
     list.selectRow (0);
 
     // What the list records when a press selects Sub Glue's row on its star.
     auto* rowComponent = list.getComponentAt (list.getRowPosition (1, true).getCentre());
     const auto e = eventOn (*rowComponent, { 5.0f, 12.0f }, 1, 7000);
     list.selectRow (1);
-    browser->selectedWithMouseDown = true;
-    browser->selectionPressTime = 7000;
+    inside (*browser).selectedWithMouseDown() = true;
+    inside (*browser).selectionPressTime() = 7000;
 
-    browser->listBoxItemClicked (1, e);
-    EXPECT_TRUE (browser->isRowStarred (1));
+    inside (*browser).listBoxItemClicked (1, e);
+    EXPECT_TRUE (inside (*browser).isRowStarred (1));
     EXPECT_EQ (list.getSelectedRow(), 0); // back where it was
-    EXPECT_FALSE (browser->selectedWithMouseDown);
+    EXPECT_FALSE (inside (*browser).selectedWithMouseDown());
     EXPECT_TRUE (loadedPath().isEmpty());
 
     // The star of the selected row keeps it selected.
     list.selectRow (1);
-    browser->listBoxItemClicked (1, e);
-    EXPECT_FALSE (browser->isRowStarred (1));
+    inside (*browser).listBoxItemClicked (1, e);
+    EXPECT_FALSE (inside (*browser).isRowStarred (1));
     EXPECT_EQ (list.getSelectedRow(), 1);
     EXPECT_EQ (status(), "\"Sub Glue\" un-starred.");
 }
@@ -187,16 +187,16 @@ TEST_F (BrowserLoadingTest, StepsWalkTheWholeBankInFolderOrderWrappingAndSkippin
     EXPECT_EQ (loadedPath(), bank.brush);
 
     // The folder view followed each load.
-    EXPECT_EQ (browser->currentFolderIndex, browser->folderIndexOf (bank.folder ("Drums/Soft")));
+    EXPECT_EQ (inside (*browser).currentFolderIndex(), inside (*browser).folderIndexOf (bank.folder ("Drums/Soft")));
 }
 
 TEST_F (BrowserLoadingTest, AStepAfterTheLoadedPresetWasDeletedGoesOnFromItsNeighbours)
 {
     showFolderOf (bank.kick);
-    browser->loadRow (rowOf (bank.kick), false);
-    EXPECT_EQ (browser->previousPresetPath, bank.subGlue);
-    EXPECT_EQ (browser->nextPresetPath, bank.brush);
-    EXPECT_EQ (browser->walkKey, "walk");
+    inside (*browser).loadRow (rowOf (bank.kick), false);
+    EXPECT_EQ (inside (*browser).previousPresetPath(), bank.subGlue);
+    EXPECT_EQ (inside (*browser).nextPresetPath(), bank.brush);
+    EXPECT_EQ (inside (*browser).walkKey(), "walk");
 
     ASSERT_TRUE (juce::File (bank.kick).deleteFile());
     browser->step (+1);
@@ -207,7 +207,7 @@ TEST_F (BrowserLoadingTest, AStepWithTheBrowserClosedFindsAPresetJustAddedToTheS
 {
     load (bank.kick);
     showFolderOf (bank.kick);
-    browser->allPresetsInOrder(); // the bank order is cached for this folder list
+    inside (*browser).allPresetsInOrder(); // the bank order is cached for this folder list
     browser->setOpen (false);
 
     const auto added = bank.preset ("Drums/Kick Quick", "added while closed");
@@ -225,18 +225,18 @@ TEST_F (BrowserLoadingTest, FavoritesAndSearchStepThroughTheListedPresets)
     for (const auto& p : { bank.kick, bank.brush, bank.subGlue })
         Favourites::toggleStarred (p, message);
     browser->refreshAll();
-    browser->showFavourites();
-    ASSERT_EQ (namesOf (browser->shownPresetPaths), (juce::StringArray { "Sub Glue", "Kick Punch", "Brush" }));
+    inside (*browser).showFavourites();
+    ASSERT_EQ (namesOf (inside (*browser).shownPresetPaths()), (juce::StringArray { "Sub Glue", "Kick Punch", "Brush" }));
 
     load (bank.brush);
     browser->step (+1);
     EXPECT_EQ (loadedPath(), bank.subGlue); // wraps within the list
-    EXPECT_EQ (browser->walkKey, "*");
+    EXPECT_EQ (inside (*browser).walkKey(), "*");
     browser->step (-1);
     EXPECT_EQ (loadedPath(), bank.brush);
 
-    browser->searchBox.setText ("nothing like this", false);
-    browser->showSearchResults();
+    inside (*browser).searchBox().setText ("nothing like this", false);
+    inside (*browser).showSearchResults();
     browser->step (+1);
     EXPECT_EQ (status(), "Search is empty. Pick a folder.");
 }
@@ -281,12 +281,12 @@ TEST_F (BrowserLoadingTest, AChangeInTheTickOfTheLastListingIsSeenAtTheNextStep)
 
 TEST_F (BrowserLoadingTest, AnEmptyFavoritesViewAsksForAFolder)
 {
-    browser->showFavourites();
+    inside (*browser).showFavourites();
     browser->step (-1);
     EXPECT_EQ (status(), "Favorites is empty. Pick a folder.");
-    EXPECT_EQ (browser->noSelectionText(), "No preset here to load.");
-    browser->showFolder (0);
-    EXPECT_EQ (browser->noSelectionText(), "Select a preset first.");
+    EXPECT_EQ (inside (*browser).noSelectionText(), "No preset here to load.");
+    inside (*browser).showFolder (0);
+    EXPECT_EQ (inside (*browser).noSelectionText(), "Select a preset first.");
 }
 
 // fitTextToSentence, with a status line that holds `room` characters.
@@ -332,13 +332,13 @@ TEST_F (BrowserLoadingTest, NamesDescriptionsAndTagsFromFilesAreShownCleanedAndK
     const auto row = rowOf (odd);
     ASSERT_GE (row, 0);
 
-    browser->describeRow (row);
-    EXPECT_EQ (browser->rowHint, "warm  " + juce::String (juce::CharPointer_UTF8 ("\xc2\xb7")) + "  Loud[2J now");
+    inside (*browser).describeRow (row);
+    EXPECT_EQ (inside (*browser).rowHint(), "warm  " + juce::String (juce::CharPointer_UTF8 ("\xc2\xb7")) + "  Loud[2J now");
 
     juce::StringArray statusTexts;
     browser->onStatus = [&] (const juce::String& text) { statusTexts.add (text); };
-    browser->loadRow (row, false);
-    EXPECT_EQ (browser->headerName, rawName); // identity stays the file's own name
+    inside (*browser).loadRow (row, false);
+    EXPECT_EQ (inside (*browser).headerName(), rawName); // identity stays the file's own name
     EXPECT_EQ (processor->getLoadedPresetName(), rawName);
     EXPECT_EQ (statusTexts, (juce::StringArray { "Loud[2J now" }));
 
@@ -375,10 +375,10 @@ TEST_F (BrowserLoadingTest, NamesFromFilesInTheStarAndSkipLinesAreCleaned)
         ASSERT_GE (rowOf (odd), 0) << c.name;
 
         if (c.readable)
-            browser->toggleStarAtRow (rowOf (odd));
+            inside (*browser).toggleStarAtRow (rowOf (odd));
         else
         {
-            browser->loadRow (rowOf (bank.kick), false); // Kick Punch, the odd one, then Soft/Brush
+            inside (*browser).loadRow (rowOf (bank.kick), false); // Kick Punch, the odd one, then Soft/Brush
             browser->step (+1);
             EXPECT_EQ (loadedPath(), bank.brush) << c.name;
         }
@@ -393,15 +393,15 @@ TEST_F (BrowserLoadingTest, NamesThatDifferOnlyInCaseAreTwoPresetsWhenStepping)
     const auto upper = bank.preset ("Case/KICK", "upper case");
     browser->refreshAll();
     showFolderOf (lower);
-    ASSERT_EQ (browser->shownPresetPaths.size(), 2);
+    ASSERT_EQ (inside (*browser).shownPresetPaths().size(), 2);
 
-    const auto second = browser->shownPresetPaths[1];
-    browser->loadRow (1, false);
+    const auto second = inside (*browser).shownPresetPaths()[1];
+    inside (*browser).loadRow (1, false);
     browser->step (+1);
     EXPECT_NE (loadedPath(), second); // moved on from the second one, not back to its twin
     browser->step (-1);
     EXPECT_EQ (loadedPath(), second);
     browser->step (-1);
-    EXPECT_EQ (loadedPath(), browser->shownPresetPaths[0]);
+    EXPECT_EQ (loadedPath(), inside (*browser).shownPresetPaths()[0]);
     EXPECT_TRUE (loadedPath() == lower || loadedPath() == upper);
 }

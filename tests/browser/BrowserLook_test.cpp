@@ -114,15 +114,15 @@ TEST_F (BrowserLookTest, ThemeColoursFollowTheCurrentPaletteWithoutReopening)
         browser->applyThemeAndRepaint();
         const auto& p = getCurrentPalette();
         EXPECT_EQ (browser->findColour (juce::ListBox::backgroundColourId), p[5]);
-        EXPECT_EQ (browser->saveButton.findColour (juce::TextButton::buttonColourId), p[7]);
-        EXPECT_EQ (browser->starButton.findColour (juce::TextButton::textColourOnId), p[48]);
-        EXPECT_EQ (browser->searchBox.findColour (juce::TextEditor::focusedOutlineColourId), p[48]);
-        EXPECT_EQ (browser->browserLaf.findColour (juce::ScrollBar::thumbColourId), p[69].brighter (0.15f));
-        EXPECT_EQ (browser->savePanel.cancelButton.findColour (juce::TextButton::buttonColourId), p[24]);
+        EXPECT_EQ (inside (*browser).saveButton().findColour (juce::TextButton::buttonColourId), p[7]);
+        EXPECT_EQ (inside (*browser).starButton().findColour (juce::TextButton::textColourOnId), p[48]);
+        EXPECT_EQ (inside (*browser).searchBox().findColour (juce::TextEditor::focusedOutlineColourId), p[48]);
+        EXPECT_EQ (inside (*browser).browserLaf().findColour (juce::ScrollBar::thumbColourId), p[69].brighter (0.15f));
+        EXPECT_EQ (inside (*browser).savePanel().cancelButton.findColour (juce::TextButton::buttonColourId), p[24]);
 
         // Painting fills the frame in entry 4 and the hint line in entry 8.
         const auto image = snapshotOf (*browser);
-        const auto hint = browser->hintLineBox();
+        const auto hint = inside (*browser).hintLineBox();
         EXPECT_EQ (image.getPixelAt (hint.getX() + 2, hint.getBottom() - 3), p[8]);
         EXPECT_EQ (image.getPixelAt (browser->getWidth() / 2, 4), p[4]);
     }
@@ -132,28 +132,28 @@ TEST_F (BrowserLookTest, RowsPaintTheSelectionStarsAndDropHighlight)
 {
     useTheme (PhosphorThemeType::amber);
     const auto& p = getCurrentPalette();
-    browser->showFolder (browser->folderIndexOf (bank.folder ("Drums")));
+    inside (*browser).showFolder (inside (*browser).folderIndexOf (bank.folder ("Drums")));
 
     juce::Image row (juce::Image::ARGB, 300, 24, true);
     {
         juce::Graphics g (row);
         g.fillAll (p[5]);
-        browser->paintListBoxItem (0, g, 300, 24, true);
+        inside (*browser).paintListBoxItem (0, g, 300, 24, true);
     }
     expectNear (row.getPixelAt (290, 1), p[5].overlaidWith (p[53]));
 
-    browser->dropHighlightRow = 3;
+    inside (*browser).dropHighlightRow() = 3;
     juce::Image folderRow (juce::Image::ARGB, 190, 24, true);
     {
         juce::Graphics g (folderRow);
         g.fillAll (p[5]);
-        browser->catModel.paintListBoxItem (3, g, 190, 24, false);
+        inside (*browser).catModel().paintListBoxItem (3, g, 190, 24, false);
     }
     expectNear (folderRow.getPixelAt (180, 12), p[5].overlaidWith (p[54]));
     EXPECT_EQ (folderRow.getPixelAt (0, 12), p[48]); // the outline
 
-    EXPECT_EQ (QMBankBrowser::starBox (18), juce::Rectangle<int> (2, 2, 14, 14));
-    EXPECT_EQ (QMBankBrowser::starBox (10), juce::Rectangle<int> (1, 1, 8, 8));
+    EXPECT_EQ (QMBankBrowserTestAccess::starBox (18), juce::Rectangle<int> (2, 2, 14, 14));
+    EXPECT_EQ (QMBankBrowserTestAccess::starBox (10), juce::Rectangle<int> (1, 1, 8, 8));
 }
 
 // A PNG of each view, at both widths in both phosphors, for a look by eye; each asserts what a
@@ -172,7 +172,7 @@ TEST_F (BrowserLookTest, SnapshotsOfTheOpenBrowser)
     bank.preset ("Long List/LOUD CAPITALS", "upper-case name");
 
     const auto inBrowser = [this] (juce::Component& c, juce::Rectangle<int> area) { return browser->getLocalArea (&c, area); };
-    const auto rowArea = [&] (int row) { return inBrowser (browser->presetList, browser->presetList.getRowPosition (row, true)); };
+    const auto rowArea = [&] (int row) { return inBrowser (inside (*browser).presetList(), inside (*browser).presetList().getRowPosition (row, true)); };
 
     for (const auto type : { PhosphorThemeType::amber, PhosphorThemeType::green })
     {
@@ -186,33 +186,33 @@ TEST_F (BrowserLookTest, SnapshotsOfTheOpenBrowser)
             browser->applyThemeAndRepaint();
             browser->refreshAll();
 
-            browser->selectFolderOf (bank.kick);
-            browser->revealPath (bank.kick);
-            browser->describeRow (0);
+            inside (*browser).selectFolderOf (bank.kick);
+            inside (*browser).revealPath (bank.kick);
+            inside (*browser).describeRow (0);
             const auto folder = snapshotOf (*browser);
             writePng (folder, "browser-folder-" + theme + "-" + juce::String (width));
             const auto selected = rowArea (0);
             expectNear (folder.getPixelAt (selected.getRight() - 4, selected.getCentreY()), p[5].overlaidWith (p[53]));
-            EXPECT_EQ (browser->hintLineText(), "drums, punchy" + juce::String (juce::CharPointer_UTF8 ("  \xc2\xb7  ")) + "tight kick");
+            EXPECT_EQ (inside (*browser).hintLineText(), "drums, punchy" + juce::String (juce::CharPointer_UTF8 ("  \xc2\xb7  ")) + "tight kick");
 
-            browser->showFavourites();
-            browser->folderList.selectRow (0);
-            browser->presetList.selectRow (1);
-            browser->describeRow (1);
+            inside (*browser).showFavourites();
+            inside (*browser).folderList().selectRow (0);
+            inside (*browser).presetList().selectRow (1);
+            inside (*browser).describeRow (1);
             const auto favourites = snapshotOf (*browser);
             writePng (favourites, "browser-favorites-" + theme + "-" + juce::String (width));
-            ASSERT_EQ (browser->shownPresetPaths.size(), 3);
+            ASSERT_EQ (inside (*browser).shownPresetPaths().size(), 3);
             for (int row = 0; row < 3; ++row)
             {
-                const auto star = QMBankBrowser::starBox (browser->presetList.getRowHeight()) + rowArea (row).getPosition();
+                const auto star = QMBankBrowserTestAccess::starBox (inside (*browser).presetList().getRowHeight()) + rowArea (row).getPosition();
                 EXPECT_GE (pixelsNear (favourites, star, p[48]), 3) << "the star of row " << row << " is lit";
             }
 
-            browser->showFolder (browser->folderIndexOf (bank.folder ("Long List")));
-            browser->folderList.selectRow (browser->currentFolderIndex + 2);
+            inside (*browser).showFolder (inside (*browser).folderIndexOf (bank.folder ("Long List")));
+            inside (*browser).folderList().selectRow (inside (*browser).currentFolderIndex() + 2);
             const auto longList = snapshotOf (*browser);
             writePng (longList, "browser-long-list-" + theme + "-" + juce::String (width));
-            auto& bar = browser->presetList.getVerticalScrollBar();
+            auto& bar = inside (*browser).presetList().getVerticalScrollBar();
             ASSERT_TRUE (bar.isVisible());
             const auto track = inBrowser (bar, bar.getLocalBounds());
             const auto thumb = browser->findColour (juce::ScrollBar::thumbColourId);

@@ -32,7 +32,7 @@ protected:
         BrowserTest::TearDown();
     }
 
-    QMBankBrowser::OutsideCatcher& catcher() { return browser->outsideCatcher; }
+    QMBankBrowser::OutsideCatcher& catcher() { return inside (*browser).outsideCatcher(); }
     bool catcherTakes (int x, int y) { return catcher().hitTest (x, y); }
 
     juce::Component editor;
@@ -44,14 +44,14 @@ TEST_F (BrowserOpeningTest, OpeningRevealsTheLoadedPresetAndStartsTheTickAndTheP
     browser->setOpen (true);
 
     EXPECT_TRUE (browser->isVisible());
-    EXPECT_EQ (browser->currentFolderIndex, browser->folderIndexOf (bank.folder ("Drums/Soft")));
-    EXPECT_EQ (browser->selectedPresetPath(), bank.brush);
-    EXPECT_EQ (browser->previousPresetPath, bank.kick); // neighbours in the whole bank's order
-    EXPECT_EQ (browser->nextPresetPath, bank.defaultPreset);
-    EXPECT_EQ (browser->rowHint, "warm  " + juce::String (juce::CharPointer_UTF8 ("\xc2\xb7")) + "  soft brushes");
+    EXPECT_EQ (inside (*browser).currentFolderIndex(), inside (*browser).folderIndexOf (bank.folder ("Drums/Soft")));
+    EXPECT_EQ (inside (*browser).selectedPresetPath(), bank.brush);
+    EXPECT_EQ (inside (*browser).previousPresetPath(), bank.kick); // neighbours in the whole bank's order
+    EXPECT_EQ (inside (*browser).nextPresetPath(), bank.defaultPreset);
+    EXPECT_EQ (inside (*browser).rowHint(), "warm  " + juce::String (juce::CharPointer_UTF8 ("\xc2\xb7")) + "  soft brushes");
     EXPECT_TRUE (browser->isTimerRunning());
     EXPECT_EQ (browser->getTimerInterval(), 250);
-    EXPECT_FALSE (browser->foldersClickedLast);
+    EXPECT_FALSE (inside (*browser).foldersClickedLast());
     finishedPass();
 }
 
@@ -62,10 +62,10 @@ TEST_F (BrowserOpeningTest, ALoadedPathThatIsAFolderOrGoneSelectsNothing)
     {
         processor.loadedPath = path;
         browser->setOpen (true);
-        EXPECT_EQ (browser->presetList.getSelectedRow(), -1) << path;
-        EXPECT_EQ (browser->hintLineText(), browser->statusHintText()) << path;
+        EXPECT_EQ (inside (*browser).presetList().getSelectedRow(), -1) << path;
+        EXPECT_EQ (inside (*browser).hintLineText(), inside (*browser).statusHintText()) << path;
         browser->setOpen (false);
-        EXPECT_TRUE (browser->pollThread.waitForThreadToExit (passWaitMs));
+        EXPECT_TRUE (inside (*browser).pollThread().waitForThreadToExit (passWaitMs));
     }
 }
 
@@ -78,8 +78,8 @@ TEST_F (BrowserOpeningTest, OpeningInFavoritesStaysInFavorites)
     processor.loadedPath = bank.brush;
 
     browser->setOpen (true);
-    EXPECT_EQ (browser->viewMode, 1);
-    EXPECT_EQ (browser->folderList.getSelectedRow(), 0);
+    EXPECT_EQ (inside (*browser).viewMode(), 1);
+    EXPECT_EQ (inside (*browser).folderList().getSelectedRow(), 0);
     finishedPass();
 }
 
@@ -88,18 +88,18 @@ TEST_F (BrowserOpeningTest, ClosingEmptiesTheSearchAndStatusAndStopsTheTick)
     browser->setOpen (true);
     finishedPass();
     search ("warm");
-    browser->showStatus ("something happened");
-    browser->askToConfirm ("Really?", [] {});
+    inside (*browser).showStatus ("something happened");
+    inside (*browser).askToConfirm ("Really?", [] {});
 
     browser->setOpen (false);
     EXPECT_FALSE (browser->isVisible());
-    EXPECT_TRUE (browser->searchBox.getText().isEmpty());
-    EXPECT_EQ (browser->viewMode, 0);
-    EXPECT_TRUE (browser->statusText.isEmpty());
-    EXPECT_EQ (browser->statusUntilMs, 0u);
+    EXPECT_TRUE (inside (*browser).searchBox().getText().isEmpty());
+    EXPECT_EQ (inside (*browser).viewMode(), 0);
+    EXPECT_TRUE (inside (*browser).statusText().isEmpty());
+    EXPECT_EQ (inside (*browser).statusUntilMs(), 0u);
     EXPECT_FALSE (browser->isTimerRunning());
     EXPECT_FALSE (browser->isPanelOpen());
-    EXPECT_TRUE (browser->pollThread.threadShouldExit());
+    EXPECT_TRUE (inside (*browser).pollThread().threadShouldExit());
 }
 
 TEST_F (BrowserOpeningTest, TheCatcherLiesBehindTheOpenBrowserAndTakesOnlyClicksOutsideIt)
@@ -165,7 +165,7 @@ TEST_F (BrowserOpeningTest, ReopeningWhileGuardingCancelsTheGuard)
     EXPECT_EQ (catcher().guardUntilMs, 0u);
     EXPECT_FALSE (catcher().isTimerRunning());
     EXPECT_TRUE (catcher().isVisible());
-    EXPECT_TRUE (browser->pollThread.waitForThreadToExit (passWaitMs));
+    EXPECT_TRUE (inside (*browser).pollThread().waitForThreadToExit (passWaitMs));
 }
 
 TEST_F (BrowserOpeningTest, WhileAMenuShowsOrAPanelIsOpenTheBrowserStaysOpen)
@@ -180,7 +180,7 @@ TEST_F (BrowserOpeningTest, WhileAMenuShowsOrAPanelIsOpenTheBrowserStaysOpen)
     EXPECT_TRUE (catcherTakes (5, 5));
     editor.removeChildComponent (&menu);
 
-    browser->askToConfirm ("Really?", [] {});
+    inside (*browser).askToConfirm ("Really?", [] {});
     catcher().mouseDown (pressOn (catcher(), { 5.0f, 5.0f }));
     EXPECT_TRUE (browser->isVisible()); // taken by the catcher, and nothing happens
     EXPECT_EQ (catcher().guardUntilMs, 0u);
@@ -191,38 +191,38 @@ TEST_F (BrowserOpeningTest, TheHintLineOpensRenameOnlyForTheSelectedRowsDescript
     processor.loadedPath = bank.brush;
     browser->setOpen (true);
     finishedPass();
-    const auto line = browser->hintLineBox().getCentre();
+    const auto line = inside (*browser).hintLineBox().getCentre();
 
-    EXPECT_TRUE (browser->hitTestPresetName (line));
-    EXPECT_FALSE (browser->hitTestPresetName ({ 2, 2 }));
+    EXPECT_TRUE (inside (*browser).hitTestPresetName (line));
+    EXPECT_FALSE (inside (*browser).hitTestPresetName ({ 2, 2 }));
 
-    browser->hoverHint = "over a control";
-    EXPECT_FALSE (browser->hitTestPresetName (line));
-    browser->hoverHint.clear();
+    inside (*browser).hoverHint() = "over a control";
+    EXPECT_FALSE (inside (*browser).hitTestPresetName (line));
+    inside (*browser).hoverHint().clear();
 
-    browser->showStatus ("a status");
-    EXPECT_FALSE (browser->hitTestPresetName (line));
+    inside (*browser).showStatus ("a status");
+    EXPECT_FALSE (inside (*browser).hitTestPresetName (line));
     nowMs += 5000;
-    browser->timerCallback();
+    inside (*browser).timerCallback();
 
-    browser->presetList.deselectAllRows();
-    EXPECT_FALSE (browser->hitTestPresetName (line));
+    inside (*browser).presetList().deselectAllRows();
+    EXPECT_FALSE (inside (*browser).hitTestPresetName (line));
 }
 
 TEST_F (BrowserOpeningTest, TheSearchTextTypedBeforeAResizeTakesTheNewSize)
 {
     // The width the text takes, as the box lays it out.
-    const auto textWidth = [this] (int from, int to) { return browser->searchBox.getTextBounds ({ from, to }).getBounds().getWidth(); };
+    const auto textWidth = [this] (int from, int to) { return inside (*browser).searchBox().getTextBounds ({ from, to }).getBounds().getWidth(); };
 
     browser->setSize (720, 368); // font height 15
-    browser->searchBox.setText ("warm", false);
+    inside (*browser).searchBox().setText ("warm", false);
     const auto narrow = textWidth (0, 4);
     ASSERT_GT (narrow, 10);
 
     browser->setSize (1440, 736); // font height 30, for the text already there too
     EXPECT_NEAR (textWidth (0, 4), 2 * narrow, 3);
-    browser->searchBox.moveCaretToEnd();
-    browser->searchBox.insertTextAtCaret ("warm");
+    inside (*browser).searchBox().moveCaretToEnd();
+    inside (*browser).searchBox().insertTextAtCaret ("warm");
     EXPECT_NEAR (textWidth (4, 8), 2 * narrow, 3);
 }
 
@@ -230,9 +230,9 @@ TEST_F (BrowserOpeningTest, AZeroSizedOrLowBrowserGivesUpTheListsFirst)
 {
     // Width 0: every length is 0, and the rows keep a height of 1.
     browser->setSize (0, 0);
-    EXPECT_TRUE (browser->presetList.getBounds().isEmpty());
-    EXPECT_EQ (browser->presetList.getRowHeight(), 1);
-    EXPECT_EQ (browser->folderList.getRowHeight(), 1);
+    EXPECT_TRUE (inside (*browser).presetList().getBounds().isEmpty());
+    EXPECT_EQ (inside (*browser).presetList().getRowHeight(), 1);
+    EXPECT_EQ (inside (*browser).folderList().getRowHeight(), 1);
 
     // At u = 1 the rows above and below the lists need 22 + 6 and 24 + 6 + 38 + 6: in 120 px
     // the search row and the buttons keep their height and the lists get none; in 30 px the
@@ -244,22 +244,22 @@ TEST_F (BrowserOpeningTest, AZeroSizedOrLowBrowserGivesUpTheListsFirst)
     for (const auto& low : lowBrowsers)
     {
         browser->setSize (720, low.height);
-        EXPECT_EQ (browser->searchBox.getHeight(), low.searchHeight) << low.height;
-        EXPECT_EQ (browser->saveButton.getHeight(), low.buttonHeight) << low.height;
-        EXPECT_EQ (browser->presetList.getHeight(), low.listHeight) << low.height;
-        EXPECT_EQ (browser->folderList.getHeight(), low.listHeight) << low.height;
-        EXPECT_EQ (browser->presetList.getRowHeight(), 24) << low.height;
+        EXPECT_EQ (inside (*browser).searchBox().getHeight(), low.searchHeight) << low.height;
+        EXPECT_EQ (inside (*browser).saveButton().getHeight(), low.buttonHeight) << low.height;
+        EXPECT_EQ (inside (*browser).presetList().getHeight(), low.listHeight) << low.height;
+        EXPECT_EQ (inside (*browser).folderList().getHeight(), low.listHeight) << low.height;
+        EXPECT_EQ (inside (*browser).presetList().getRowHeight(), 24) << low.height;
     }
 
     browser->setSize (1500, 120); // wide and low: the save panel keeps 480 x 276, centred
-    const auto panel = browser->savePanel.getBounds();
+    const auto panel = inside (*browser).savePanel().getBounds();
     EXPECT_EQ (panel.getHeight(), 120 - 2 * 4);
     EXPECT_NEAR ((double) panel.getWidth() / panel.getHeight(), 480.0 / 276.0, 0.02);
     EXPECT_EQ (panel.getCentreX(), 750);
 
     browser->setSize (720, 368); // tall enough: margins of a sixth and an eighth
-    EXPECT_EQ (browser->savePanel.getBounds(), juce::Rectangle<int> (120, 46, 480, 276));
+    EXPECT_EQ (inside (*browser).savePanel().getBounds(), juce::Rectangle<int> (120, 46, 480, 276));
 
     browser->setSize (720, 5); // lower than its margins: the panel shrinks to nothing at the centre
-    EXPECT_EQ (browser->savePanel.getBounds(), juce::Rectangle<int> (360, 2, 0, 0));
+    EXPECT_EQ (inside (*browser).savePanel().getBounds(), juce::Rectangle<int> (360, 2, 0, 0));
 }

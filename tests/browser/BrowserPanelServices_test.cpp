@@ -7,13 +7,13 @@ using PanelServices = BrowserTest;
 
 TEST_F (PanelServices, ResetFormClearsEveryModeAndKeepsNameAndDescription)
 {
-    auto& panel = browser->savePanel;
+    auto& panel = inside (*browser).savePanel();
     browser->setOpen (true);
     panel.setVisible (true);
-    browser->warningPanel.setVisible (true);
-    browser->renamePresetMode = browser->editDescriptionMode = browser->folderPanelMode = true;
-    browser->folderBeingRenamed = "x";
-    browser->newFolderParent = "y";
+    inside (*browser).warningPanel().setVisible (true);
+    inside (*browser).renamePresetMode() = inside (*browser).editDescriptionMode() = inside (*browser).folderPanelMode() = true;
+    inside (*browser).folderBeingRenamed() = "x";
+    inside (*browser).newFolderParent() = "y";
     panel.nameEditor.setText ("Kept name");
     panel.nameEditor.setReadOnly (true);
     panel.nameLabel.setText ("NAME (fixed)", juce::dontSendNotification);
@@ -25,12 +25,12 @@ TEST_F (PanelServices, ResetFormClearsEveryModeAndKeepsNameAndDescription)
     panel.setNameLabel ("Rename");
     panel.okButton.onClick = [] {};
 
-    browser->setSavePanelNameLabel();
+    inside (*browser).setSavePanelNameLabel();
 
     EXPECT_FALSE (panel.isVisible());
-    EXPECT_FALSE (browser->warningPanel.isVisible());
-    EXPECT_FALSE (browser->renamePresetMode || browser->editDescriptionMode || browser->folderPanelMode);
-    EXPECT_TRUE (browser->folderBeingRenamed.isEmpty() && browser->newFolderParent.isEmpty());
+    EXPECT_FALSE (inside (*browser).warningPanel().isVisible());
+    EXPECT_FALSE (inside (*browser).renamePresetMode() || inside (*browser).editDescriptionMode() || inside (*browser).folderPanelMode());
+    EXPECT_TRUE (inside (*browser).folderBeingRenamed().isEmpty() && inside (*browser).newFolderParent().isEmpty());
     EXPECT_FALSE (panel.nameEditor.isReadOnly());
     EXPECT_EQ (panel.nameLabel.getText(), "NAME");
     EXPECT_EQ (panel.nameEditor.getText(), "Kept name");
@@ -40,7 +40,7 @@ TEST_F (PanelServices, ResetFormClearsEveryModeAndKeepsNameAndDescription)
     EXPECT_EQ (panel.tagCounter.getText(), "0 / 12");
     EXPECT_FALSE (panel.modeToggle.isVisible());
     EXPECT_FALSE ((bool) panel.modeToggle.onClick);
-    EXPECT_TRUE (panel.heading.isEmpty());
+    EXPECT_TRUE (panel.heading().isEmpty());
     EXPECT_FALSE ((bool) panel.okButton.onClick);
 }
 
@@ -49,19 +49,19 @@ TEST_F (PanelServices, WarningPanelRunsTheActionOnlyOnConfirm)
     browser->setOpen (true);
     int confirmed = 0;
 
-    browser->savePanel.setVisible (true);
-    browser->askToConfirm ("Delete \"Warm\"?", [&] { ++confirmed; });
-    EXPECT_FALSE (browser->savePanel.isVisible());
-    EXPECT_TRUE (browser->warningPanel.isVisible());
-    EXPECT_EQ (browser->warningPanel.text, "Delete \"Warm\"?");
+    inside (*browser).savePanel().setVisible (true);
+    inside (*browser).askToConfirm ("Delete \"Warm\"?", [&] { ++confirmed; });
+    EXPECT_FALSE (inside (*browser).savePanel().isVisible());
+    EXPECT_TRUE (inside (*browser).warningPanel().isVisible());
+    EXPECT_EQ (inside (*browser).warningPanel().text(), "Delete \"Warm\"?");
 
-    browser->warningPanel.cancelButton.onClick();
-    EXPECT_FALSE (browser->warningPanel.isVisible());
+    inside (*browser).warningPanel().cancelButton.onClick();
+    EXPECT_FALSE (inside (*browser).warningPanel().isVisible());
     EXPECT_EQ (confirmed, 0);
 
-    browser->askToConfirm ("Again?", [&] { ++confirmed; });
-    browser->warningPanel.okButton.onClick();
-    EXPECT_FALSE (browser->warningPanel.isVisible());
+    inside (*browser).askToConfirm ("Again?", [&] { ++confirmed; });
+    inside (*browser).warningPanel().okButton.onClick();
+    EXPECT_FALSE (inside (*browser).warningPanel().isVisible());
     EXPECT_EQ (confirmed, 1);
 }
 
@@ -69,12 +69,12 @@ TEST_F (PanelServices, ConfirmActionMayAskAnotherQuestion)
 {
     browser->setOpen (true);
     bool second = false;
-    browser->askToConfirm ("First?", [&] { browser->askToConfirm ("Second?", [&] { second = true; }); });
+    inside (*browser).askToConfirm ("First?", [&] { inside (*browser).askToConfirm ("Second?", [&] { second = true; }); });
 
-    browser->warningPanel.okButton.onClick();
-    EXPECT_TRUE (browser->warningPanel.isVisible());
-    EXPECT_EQ (browser->warningPanel.text, "Second?");
-    browser->warningPanel.okButton.onClick();
+    inside (*browser).warningPanel().okButton.onClick();
+    EXPECT_TRUE (inside (*browser).warningPanel().isVisible());
+    EXPECT_EQ (inside (*browser).warningPanel().text(), "Second?");
+    inside (*browser).warningPanel().okButton.onClick();
     EXPECT_TRUE (second);
 }
 
@@ -93,7 +93,7 @@ TEST_F (PanelServices, Counters)
         { thirteen, juce::String::repeatedString ("x", 201), "13 / 12", "-1", true, true },
     };
 
-    auto& panel = browser->savePanel;
+    auto& panel = inside (*browser).savePanel();
     for (const auto& c : cases)
     {
         panel.tagsEditor.setText (c.tags);
@@ -103,20 +103,20 @@ TEST_F (PanelServices, Counters)
         EXPECT_EQ (panel.tagCounter.getText(), c.tagText) << c.tags;
         EXPECT_EQ (panel.descriptionCounter.getText(), c.descriptionText);
         EXPECT_EQ (panel.tagCounter.findColour (juce::Label::textColourId),
-                   c.tagsWarn ? panel.warningCounterColour : panel.normalCounterColour);
+                   c.tagsWarn ? panel.warningCounterColour() : panel.normalCounterColour());
         EXPECT_EQ (panel.descriptionCounter.findColour (juce::Label::textColourId),
-                   c.descriptionWarns ? panel.warningCounterColour : panel.normalCounterColour);
+                   c.descriptionWarns ? panel.warningCounterColour() : panel.normalCounterColour());
     }
 }
 
 TEST_F (PanelServices, ChecksReportTheirRefusalCapitalised)
 {
-    EXPECT_TRUE (browser->checkTagsOrReport ("warm, wide"));
-    EXPECT_TRUE (browser->checkDescriptionOrReport ("fine"));
+    EXPECT_TRUE (inside (*browser).checkTagsOrReport ("warm, wide"));
+    EXPECT_TRUE (inside (*browser).checkDescriptionOrReport ("fine"));
     EXPECT_TRUE (editorStatus.isEmpty());
 
-    EXPECT_FALSE (browser->checkTagsOrReport ("a,b,c,d,e,f,g,h,i,j,k,l,m"));
-    EXPECT_FALSE (browser->checkDescriptionOrReport (juce::String::repeatedString ("x", 201)));
+    EXPECT_FALSE (inside (*browser).checkTagsOrReport ("a,b,c,d,e,f,g,h,i,j,k,l,m"));
+    EXPECT_FALSE (inside (*browser).checkDescriptionOrReport (juce::String::repeatedString ("x", 201)));
     ASSERT_EQ (editorStatus.size(), 2);
     for (const auto& text : editorStatus)
         EXPECT_TRUE (juce::CharacterFunctions::isUpperCase (text[0])) << text;

@@ -6,6 +6,7 @@
 
 #include "browser/IndexDelivery.h"
 #include "browser/QMBankBrowser.h"
+#include "tests/browser/QMBankBrowserTestAccess.h"
 #include "tests/browser/FakePresetHost.h"
 #include "tests/presets/SmallBank.h"
 #include "tests/support/SettingsFiles.h"
@@ -125,7 +126,7 @@ protected:
     std::unique_ptr<QMBankBrowser> makeBrowser()
     {
         auto b = std::make_unique<QMBankBrowser> (processor, [this] { return nowMs; });
-        b->pollThread.setPoster (passes.poster());
+        inside (*b).pollThread().setPoster (passes.poster());
         b->onStatus = [this] (const juce::String& text) { editorStatus.add (text); };
         return b;
     }
@@ -134,7 +135,7 @@ protected:
     BankIndexMessage finishedPass()
     {
         auto message = passes.next();
-        EXPECT_TRUE (browser->pollThread.waitForThreadToExit (passWaitMs));
+        EXPECT_TRUE (inside (*browser).pollThread().waitForThreadToExit (passWaitMs));
         return message;
     }
 
@@ -147,15 +148,15 @@ protected:
     // What typing into the search box does (the box itself tells its listeners later).
     void search (const juce::String& text)
     {
-        browser->searchBox.setText (text, false);
-        browser->showSearchResults();
+        inside (*browser).searchBox().setText (text, false);
+        inside (*browser).showSearchResults();
     }
 
     // Ticks until the next pass starts (the sixth tick, counting from the last pass).
     void tickToNextPass()
     {
         for (int i = 0; i < QMBankBrowser::ticksPerPass; ++i)
-            browser->timerCallback();
+            inside (*browser).timerCallback();
     }
 
     SmallBank bank;

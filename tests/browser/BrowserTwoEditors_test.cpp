@@ -9,7 +9,7 @@ protected:
     {
         BrowserTest::SetUp();
         other = std::make_unique<QMBankBrowser> (otherProcessor, [this] { return nowMs; });
-        other->pollThread.setPoster (otherPasses.poster());
+        inside (*other).pollThread().setPoster (otherPasses.poster());
     }
 
     void TearDown() override
@@ -21,9 +21,9 @@ protected:
     void deliverOthersNextPass()
     {
         for (int i = 0; i < QMBankBrowser::ticksPerPass; ++i)
-            other->timerCallback();
+            inside (*other).timerCallback();
         auto pass = otherPasses.next();
-        EXPECT_TRUE (other->pollThread.waitForThreadToExit (passWaitMs));
+        EXPECT_TRUE (inside (*other).pollThread().waitForThreadToExit (passWaitMs));
         deliverIndex (pass);
     }
 
@@ -37,17 +37,17 @@ TEST_F (TwoBrowsersTest, ADeletionInOneBrowserReachesTheOtherThroughItsPollThrea
     openAndInstallFirstPass();
     other->setOpen (true);
     deliverIndex (otherPasses.next());
-    ASSERT_TRUE (other->pollThread.waitForThreadToExit (passWaitMs));
-    other->showFolder (other->folderIndexOf (bank.folder ("Drums")));
-    ASSERT_EQ (other->shownPresetPaths, (juce::StringArray { bank.kick }));
+    ASSERT_TRUE (inside (*other).pollThread().waitForThreadToExit (passWaitMs));
+    inside (*other).showFolder (inside (*other).folderIndexOf (bank.folder ("Drums")));
+    ASSERT_EQ (inside (*other).shownPresetPaths(), (juce::StringArray { bank.kick }));
 
-    browser->deletePresetConfirmed (bank.kick);
+    inside (*browser).deletePresetConfirmed (bank.kick);
     ASSERT_FALSE (juce::File (bank.kick).exists());
     const auto added = bank.preset ("Drums/Snare", "written by the first editor's SAVE AS");
 
     deliverOthersNextPass();
-    EXPECT_EQ (other->statusText, "The bank changed on disk; the list has been re-read.");
-    EXPECT_EQ (other->shownPresetPaths, (juce::StringArray { added })); // still in Drums, re-read
-    EXPECT_EQ (other->bankIndex->find (bank.kick), nullptr);
-    EXPECT_NE (other->bankIndex->find (added), nullptr);
+    EXPECT_EQ (inside (*other).statusText(), "The bank changed on disk; the list has been re-read.");
+    EXPECT_EQ (inside (*other).shownPresetPaths(), (juce::StringArray { added })); // still in Drums, re-read
+    EXPECT_EQ (inside (*other).bankIndex()->find (bank.kick), nullptr);
+    EXPECT_NE (inside (*other).bankIndex()->find (added), nullptr);
 }

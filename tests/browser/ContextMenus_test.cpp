@@ -42,7 +42,7 @@ public:
     using BankOperationsTest::browser;
     using BankOperationsTest::select;
 
-    int folderIndex (const juce::String& relative) const { return browser->folderIndexOf (bank.folder (relative)); }
+    int folderIndex (const juce::String& relative) const { return inside (*browser).folderIndexOf (bank.folder (relative)); }
 
 protected:
     void SetUp() override
@@ -64,19 +64,19 @@ protected:
     {
         if (onFolderList)
         {
-            auto e = eventOn (browser->folderList, { 30.0f, 40.0f }, rightButton);
+            auto e = eventOn (inside (*browser).folderList(), { 30.0f, 40.0f }, rightButton);
             if (row >= 0)
-                browser->catModel.listBoxItemClicked (row, e);
+                inside (*browser).catModel().listBoxItemClicked (row, e);
             else
-                browser->catModel.backgroundClicked (e);
+                inside (*browser).catModel().backgroundClicked (e);
         }
         else
         {
-            auto e = eventOn (browser->presetList, { 30.0f, 40.0f }, rightButton);
+            auto e = eventOn (inside (*browser).presetList(), { 30.0f, 40.0f }, rightButton);
             if (row >= 0)
-                browser->listBoxItemClicked (row, e);
+                inside (*browser).listBoxItemClicked (row, e);
             else
-                browser->backgroundClicked (e);
+                inside (*browser).backgroundClicked (e);
         }
     }
 
@@ -85,7 +85,7 @@ protected:
 
 namespace
 {
-int rowOf (ContextMenus& f, const juce::String& path) { return f.browser->shownPresetPaths.indexOf (path); }
+int rowOf (ContextMenus& f, const juce::String& path) { return inside (*f.browser).shownPresetPaths().indexOf (path); }
 } // namespace
 
 class MenuItems : public ContextMenus,
@@ -105,7 +105,7 @@ TEST_P (MenuItems, PerRowKind)
         expected.add (line);
     EXPECT_EQ (describe (host.items), expected);
     // At the click, in the window's coordinates.
-    auto& list = c.folderList ? static_cast<juce::Component&> (browser->folderList) : browser->presetList;
+    auto& list = c.folderList ? static_cast<juce::Component&> (inside (*browser).folderList()) : inside (*browser).presetList();
     EXPECT_EQ (host.position, host.getLocalPoint (&list, juce::Point<int> (30, 40)));
 }
 
@@ -113,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P (
     BrowserMenus, MenuItems,
     ::testing::Values (
         MenuCase { "preset_row", [] (ContextMenus& f) { f.select (f.bank.kick); }, false, [] (ContextMenus& f) { return rowOf (f, f.bank.kick); }, { "header Kick Punch", "1 Load preset", "---", "2 Save here...", "3 Rename...", "7 Edit description and tags...", "8 Tags", "4 Delete", "---", "6 Save these settings as the startup default", "---", "5 Show in Explorer" } },
-        MenuCase { "empty_area_in_a_folder", [] (ContextMenus& f) { f.browser->showFolder (f.folderIndex ("Drums")); }, false, [] (ContextMenus&) { return -1; }, { "header Drums", "1 Load preset (disabled)", "---", "2 Save here...", "3 Rename... (disabled)", "7 Edit description and tags... (disabled)", "8 Tags (disabled)", "4 Delete (disabled)", "---", "6 Save these settings as the startup default", "---", "5 Show in Explorer" } },
-        MenuCase { "empty_area_in_favorites", [] (ContextMenus& f) { f.browser->showFavourites(); }, false, [] (ContextMenus&) { return -1; }, { "header Favorites", "1 Load preset (disabled)", "---", "2 Save here... (disabled)", "3 Rename... (disabled)", "7 Edit description and tags... (disabled)", "8 Tags (disabled)", "4 Delete (disabled)", "---", "6 Save these settings as the startup default", "---", "5 Show in Explorer" } },
+        MenuCase { "empty_area_in_a_folder", [] (ContextMenus& f) { inside (*f.browser).showFolder (f.folderIndex ("Drums")); }, false, [] (ContextMenus&) { return -1; }, { "header Drums", "1 Load preset (disabled)", "---", "2 Save here...", "3 Rename... (disabled)", "7 Edit description and tags... (disabled)", "8 Tags (disabled)", "4 Delete (disabled)", "---", "6 Save these settings as the startup default", "---", "5 Show in Explorer" } },
+        MenuCase { "empty_area_in_favorites", [] (ContextMenus& f) { inside (*f.browser).showFavourites(); }, false, [] (ContextMenus&) { return -1; }, { "header Favorites", "1 Load preset (disabled)", "---", "2 Save here... (disabled)", "3 Rename... (disabled)", "7 Edit description and tags... (disabled)", "8 Tags (disabled)", "4 Delete (disabled)", "---", "6 Save these settings as the startup default", "---", "5 Show in Explorer" } },
         MenuCase { "favorites_row", [] (ContextMenus&) {}, true, [] (ContextMenus&) { return 0; }, { "header Favorites", "4 Show preset bank in Explorer" } },
         MenuCase { "search_row", [] (ContextMenus&) {}, true, [] (ContextMenus&) { return 1; }, { "header Search", "4 Show preset bank in Explorer" } },
         MenuCase { "bank_root_row", [] (ContextMenus&) {}, true, [] (ContextMenus&) { return 2; }, { "header Preset bank", "1 New folder...", "---", "4 Show in Explorer" } },
@@ -140,7 +140,7 @@ TEST_F (ContextMenus, ShowInExplorerOpensTheFolderThroughXdgOpen)
     select (bank.kick);
     rightClick (false, rowOf (*this, bank.kick));
     host.result (5); // a preset: its folder
-    browser->showFavourites();
+    inside (*browser).showFavourites();
     rightClick (false, -1);
     host.result (5); // outside the folder view: the bank root
     rightClick (true, folderIndex ("Drums/Soft") + 2);
@@ -163,7 +163,7 @@ TEST_F (ContextMenus, LoadChecksTheListAgainAndTheOtherItemsReachTheirOperations
     select (bank.kick);
     rightClick (false, rowOf (*this, bank.kick));
     auto loadKick = host.result;
-    browser->showFolder (folderIndex ("Bass")); // the list changed while the menu was open
+    inside (*browser).showFolder (folderIndex ("Bass")); // the list changed while the menu was open
     loadKick (1);
     EXPECT_EQ (status(), "Could not read that file.");
     EXPECT_TRUE (processor->getLoadedPresetPath().isEmpty());
@@ -171,19 +171,19 @@ TEST_F (ContextMenus, LoadChecksTheListAgainAndTheOtherItemsReachTheirOperations
     select (bank.kick);
     rightClick (false, rowOf (*this, bank.kick));
     host.result (7);
-    EXPECT_TRUE (browser->savePanel.isVisible());
-    EXPECT_TRUE (browser->editDescriptionMode);
+    EXPECT_TRUE (inside (*browser).savePanel().isVisible());
+    EXPECT_TRUE (inside (*browser).editDescriptionMode());
     browser->closeSavePanel();
 
     rightClick (false, rowOf (*this, bank.kick));
     host.result (4);
-    EXPECT_TRUE (browser->warningPanel.isVisible());
-    browser->warningPanel.setVisible (false);
+    EXPECT_TRUE (inside (*browser).warningPanel().isVisible());
+    inside (*browser).warningPanel().setVisible (false);
 
     rightClick (true, folderIndex ("Drums/Soft") + 2);
     host.result (2);
-    EXPECT_TRUE (browser->folderPanelMode);
-    EXPECT_EQ (browser->folderBeingRenamed, bank.folder ("Drums/Soft"));
+    EXPECT_TRUE (inside (*browser).folderPanelMode());
+    EXPECT_EQ (inside (*browser).folderBeingRenamed(), bank.folder ("Drums/Soft"));
     browser->closeSavePanel();
 
     // The menu's callback outlives the browser and then does nothing.
@@ -226,52 +226,52 @@ protected:
     void press (juce::Component& on, juce::Point<float> p, juce::ModifierKeys mods = leftButton)
     {
         nowMs = 20000;
-        browser->presetListHold.mouseDown (eventOn (on, p, mods, 5000));
+        inside (*browser).presetListHold().mouseDown (eventOn (on, p, mods, 5000));
     }
 
     void holdFor (int ms)
     {
         nowMs = 20000 + (juce::uint32) ms;
-        browser->presetListHold.timerCallback();
+        inside (*browser).presetListHold().timerCallback();
     }
 
     juce::Point<float> onKickRow()
     {
         const auto row = rowOf (*this, bank.kick);
-        return browser->presetList.getRowPosition (row, true).getCentre().toFloat().translated (40.0f, 0.0f);
+        return inside (*browser).presetList().getRowPosition (row, true).getCentre().toFloat().translated (40.0f, 0.0f);
     }
 };
 
 TEST_F (HoldTest, OneSecondOnARowOpensItsMenuAndTheReleaseLoadsNothing)
 {
-    browser->showFolder (folderIndex ("Drums"));
-    press (browser->presetList, onKickRow());
+    inside (*browser).showFolder (folderIndex ("Drums"));
+    press (inside (*browser).presetList(), onKickRow());
     holdFor (999);
     EXPECT_EQ (host.shown, 0);
-    EXPECT_TRUE (browser->presetListHold.armed);
+    EXPECT_TRUE (inside (*browser).presetListHold().armed);
     holdFor (1000);
     ASSERT_EQ (host.shown, 1);
     EXPECT_EQ (describe (host.items)[0], "header Kick Punch");
-    EXPECT_EQ (browser->selectedPresetPath(), bank.kick);
-    EXPECT_TRUE (browser->presetListHold.fired);
+    EXPECT_EQ (inside (*browser).selectedPresetPath(), bank.kick);
+    EXPECT_TRUE (inside (*browser).presetListHold().fired);
 
     // The release of that same press reaches the list as a click: ignored.
-    browser->listBoxItemClicked (rowOf (*this, bank.kick), eventOn (browser->presetList, onKickRow(), leftButton, 5000));
+    inside (*browser).listBoxItemClicked (rowOf (*this, bank.kick), eventOn (inside (*browser).presetList(), onKickRow(), leftButton, 5000));
     EXPECT_TRUE (processor->getLoadedPresetPath().isEmpty());
 }
 
 TEST_F (HoldTest, SixPixelsKeepTheHoldSevenCancelIt)
 {
-    browser->showFolder (folderIndex ("Drums"));
+    inside (*browser).showFolder (folderIndex ("Drums"));
     const auto at = onKickRow();
     for (const auto& [distance, opens] : { std::pair { 6.0f, true }, std::pair { 7.0f, false } })
     {
         host.shown = 0;
-        press (browser->presetList, at);
+        press (inside (*browser).presetList(), at);
         const juce::MouseEvent moved (juce::Desktop::getInstance().getMainMouseSource(), at.translated (distance, 0.0f),
-                                      leftButton, 1.0f, 0, 0, 0, 0, &browser->presetList, &browser->presetList,
+                                      leftButton, 1.0f, 0, 0, 0, 0, &inside (*browser).presetList(), &inside (*browser).presetList(),
                                       juce::Time (5100), at, juce::Time (5000), 1, true);
-        browser->presetListHold.mouseDrag (moved);
+        inside (*browser).presetListHold().mouseDrag (moved);
         holdFor (1000);
         EXPECT_EQ (host.shown, opens ? 1 : 0) << distance;
     }
@@ -279,15 +279,15 @@ TEST_F (HoldTest, SixPixelsKeepTheHoldSevenCancelIt)
 
 TEST_F (HoldTest, ReleaseRightButtonOrScrollBarNeverOpensAMenu)
 {
-    browser->showFolder (folderIndex ("Drums"));
-    press (browser->presetList, onKickRow());
-    browser->presetListHold.mouseUp (eventOn (browser->presetList, onKickRow(), leftButton, 5000));
+    inside (*browser).showFolder (folderIndex ("Drums"));
+    press (inside (*browser).presetList(), onKickRow());
+    inside (*browser).presetListHold().mouseUp (eventOn (inside (*browser).presetList(), onKickRow(), leftButton, 5000));
     holdFor (1000);
 
-    press (browser->presetList, onKickRow(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::rightButtonModifier));
+    press (inside (*browser).presetList(), onKickRow(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::rightButtonModifier));
     holdFor (1000);
 
-    auto& bar = browser->presetList.getVerticalScrollBar();
+    auto& bar = inside (*browser).presetList().getVerticalScrollBar();
     press (bar, { 2.0f, 2.0f });
     holdFor (1000);
     EXPECT_EQ (host.shown, 0);
@@ -295,24 +295,24 @@ TEST_F (HoldTest, ReleaseRightButtonOrScrollBarNeverOpensAMenu)
 
 TEST_F (HoldTest, RowsRebuiltDuringTheHoldStillGetTheMenuAtThePressedPlace)
 {
-    browser->showFolder (folderIndex ("Drums"));
+    inside (*browser).showFolder (folderIndex ("Drums"));
     const auto at = onKickRow();
-    browser->presetList.updateContent();
+    inside (*browser).presetList().updateContent();
     // Pressed on the row's own component, which the list deletes when its rows change.
-    auto* rowComponent = browser->presetList.getComponentAt (at.roundToInt());
-    ASSERT_TRUE (rowComponent != nullptr && rowComponent != &browser->presetList);
-    press (*rowComponent, rowComponent->getLocalPoint (&browser->presetList, at));
+    auto* rowComponent = inside (*browser).presetList().getComponentAt (at.roundToInt());
+    ASSERT_TRUE (rowComponent != nullptr && rowComponent != &inside (*browser).presetList());
+    press (*rowComponent, rowComponent->getLocalPoint (&inside (*browser).presetList(), at));
 
-    browser->presetList.setRowHeight (browser->presetList.getRowHeight() + 1);
-    browser->presetList.updateContent();
+    inside (*browser).presetList().setRowHeight (inside (*browser).presetList().getRowHeight() + 1);
+    inside (*browser).presetList().updateContent();
     holdFor (1000);
     ASSERT_EQ (host.shown, 1);
-    EXPECT_EQ (host.position, host.getLocalPoint (&browser->presetList, at.roundToInt()));
+    EXPECT_EQ (host.position, host.getLocalPoint (&inside (*browser).presetList(), at.roundToInt()));
 
     // A list gone before the second is up: nothing fires.
     host.shown = 0;
-    press (browser->presetList, at);
-    browser->presetListHold.detach();
+    press (inside (*browser).presetList(), at);
+    inside (*browser).presetListHold().detach();
     holdFor (1000);
     EXPECT_EQ (host.shown, 0);
 }
@@ -322,15 +322,15 @@ TEST_F (HoldTest, RowsRebuiltDuringTheHoldStillGetTheMenuAtThePressedPlace)
 
 TEST_F (ContextMenus, DropsMoveOntoFoldersStarOnFavoritesAndRefuseSearch)
 {
-    auto& folders = browser->folderList;
+    auto& folders = inside (*browser).folderList();
     const auto dropAt = [&] (const juce::String& description, int row) {
         const auto y = row >= 0 ? folders.getRowPosition (row, true).getCentreY() : folders.getHeight() - 2;
-        const juce::DragAndDropTarget::SourceDetails details (description, &browser->presetList, { 30, y });
+        const juce::DragAndDropTarget::SourceDetails details (description, &inside (*browser).presetList(), { 30, y });
         EXPECT_TRUE (folders.isInterestedInDragSource (details));
         folders.itemDragEnter (details);
-        EXPECT_EQ (browser->dropHighlightRow, folders.getRowContainingPosition (30, y));
+        EXPECT_EQ (inside (*browser).dropHighlightRow(), folders.getRowContainingPosition (30, y));
         folders.itemDropped (details);
-        EXPECT_EQ (browser->dropHighlightRow, -1);
+        EXPECT_EQ (inside (*browser).dropHighlightRow(), -1);
     };
 
     dropAt (bank.kick, 1);

@@ -11,29 +11,29 @@ namespace
 {
 void commitName (BankOperationTest& t, const juce::String& name)
 {
-    t.browser->savePanel.nameEditor.setText (name);
-    ASSERT_TRUE ((bool) t.browser->savePanel.okButton.onClick);
-    t.browser->savePanel.okButton.onClick();
+    inside (*t.browser).savePanel().nameEditor.setText (name);
+    ASSERT_TRUE ((bool) inside (*t.browser).savePanel().okButton.onClick);
+    inside (*t.browser).savePanel().okButton.onClick();
 }
 
 void newFolderIn (BankOperationTest& t, const juce::String& relative, const juce::String& name)
 {
-    t.browser->showFolder (t.folderIndex (relative));
-    t.browser->newFolder();
+    inside (*t.browser).showFolder (t.folderIndex (relative));
+    inside (*t.browser).newFolder();
     commitName (t, name);
 }
 
 void renameFolder (BankOperationTest& t, const juce::String& relative, const juce::String& name)
 {
-    t.browser->openRenameFolderPanel (t.bank.folder (relative));
+    inside (*t.browser).openRenameFolderPanel (t.bank.folder (relative));
     commitName (t, name);
 }
 
 // The question the warning panel asks for a folder.
 juce::String deleteQuestion (BankOperationTest& t, const juce::String& relative)
 {
-    t.browser->confirmDeleteFolder (t.bank.folder (relative));
-    return t.browser->warningPanel.isVisible() ? t.browser->warningPanel.text : juce::String ("(no question)");
+    inside (*t.browser).confirmDeleteFolder (t.bank.folder (relative));
+    return inside (*t.browser).warningPanel().isVisible() ? inside (*t.browser).warningPanel().text() : juce::String ("(no question)");
 }
 } // namespace
 
@@ -59,31 +59,31 @@ static juce::String status (BankOperationTest& t) { return t.lastStatus(); }
 const FolderMessageCase folderMessagesCases[] = {
     FolderMessageCase { "NewFolderInFavorites",
                         [] (BankOperationTest& t) {
-                            t.browser->showFavourites();
-                            t.browser->newFolder();
-                            EXPECT_FALSE (t.browser->savePanel.isVisible());
+                            inside (*t.browser).showFavourites();
+                            inside (*t.browser).newFolder();
+                            EXPECT_FALSE (inside (*t.browser).savePanel().isVisible());
                             return status (t);
                         },
                         "Pick a folder on the left first; Favorites is a view, not a place a folder can go inside." },
     FolderMessageCase { "NewFolderInSearch",
                         [] (BankOperationTest& t) {
-                            t.browser->viewMode = 2;
-                            t.browser->newFolder();
+                            inside (*t.browser).viewMode() = 2;
+                            inside (*t.browser).newFolder();
                             return status (t);
                         },
                         "Pick a folder on the left first; Search is a view, not a place a folder can go inside." },
     FolderMessageCase { "NewFolderHeadingAtTheRoot",
                         [] (BankOperationTest& t) {
-                            t.browser->newFolder();
-                            return t.browser->savePanel.heading;
+                            inside (*t.browser).newFolder();
+                            return inside (*t.browser).savePanel().heading();
                         },
                         "The new folder goes inside the top of the bank. Right-click a folder to create one inside "
                         "that folder instead." },
     FolderMessageCase { "NewFolderHeadingInASubFolder",
                         [] (BankOperationTest& t) {
-                            t.browser->showFolder (t.folderIndex ("Drums/Soft"));
-                            t.browser->newFolder();
-                            return t.browser->savePanel.heading;
+                            inside (*t.browser).showFolder (t.folderIndex ("Drums/Soft"));
+                            inside (*t.browser).newFolder();
+                            return inside (*t.browser).savePanel().heading();
                         },
                         juce::String (juce::CharPointer_UTF8 ("The new folder goes inside \"Drums \xc2\xb7 Soft\". "
                                                               "Right-click a folder to create one inside that folder "
@@ -101,8 +101,8 @@ const FolderMessageCase folderMessagesCases[] = {
                         "A file named \"Kick Punch.V19Preset\" is in the way. Pick another name." },
     FolderMessageCase { "NewFolderParentVanished",
                         [] (BankOperationTest& t) {
-                            t.browser->showFolder (t.folderIndex ("Bass"));
-                            t.browser->newFolder();
+                            inside (*t.browser).showFolder (t.folderIndex ("Bass"));
+                            inside (*t.browser).newFolder();
                             juce::File (t.bank.folder ("Bass")).deleteRecursively();
                             commitName (t, "Later");
                             return status (t);
@@ -113,8 +113,8 @@ const FolderMessageCase folderMessagesCases[] = {
     FolderMessageCase { "RenameUnchangedIsSilent",
                         [] (BankOperationTest& t) {
                             renameFolder (t, "Bass", "Bass");
-                            EXPECT_FALSE (t.browser->savePanel.isVisible());
-                            EXPECT_FALSE (t.browser->folderPanelMode);
+                            EXPECT_FALSE (inside (*t.browser).savePanel().isVisible());
+                            EXPECT_FALSE (inside (*t.browser).folderPanelMode());
                             return juce::String (t.editorStatus.size());
                         },
                         "0" },
@@ -126,7 +126,7 @@ const FolderMessageCase folderMessagesCases[] = {
                         "\"Init Warm.V19Preset\" already exists." },
     FolderMessageCase { "RenameOfAVanishedFolder",
                         [] (BankOperationTest& t) {
-                            t.browser->openRenameFolderPanel (t.bank.folder ("Bass"));
+                            inside (*t.browser).openRenameFolderPanel (t.bank.folder ("Bass"));
                             juce::File (t.bank.folder ("Bass")).deleteRecursively();
                             commitName (t, "Low");
                             return status (t);
@@ -171,24 +171,24 @@ const FolderMessageCase folderMessagesCases[] = {
                         "go with it. You can put them back from the Trash." },
     FolderMessageCase { "DeleteQuestionForAVanishedFolder",
                         [] (BankOperationTest& t) {
-                            t.browser->confirmDeleteFolder (t.bank.folder ("Gone"));
-                            EXPECT_FALSE (t.browser->warningPanel.isVisible());
+                            inside (*t.browser).confirmDeleteFolder (t.bank.folder ("Gone"));
+                            EXPECT_FALSE (inside (*t.browser).warningPanel().isVisible());
                             return status (t);
                         },
                         "The folder \"Gone\" is gone (renamed, moved or deleted outside V19). Nothing was deleted." },
     FolderMessageCase { "DeleteAnswerForAVanishedFolder",
                         [] (BankOperationTest& t) {
-                            t.browser->confirmDeleteFolder (t.bank.folder ("Bass"));
+                            inside (*t.browser).confirmDeleteFolder (t.bank.folder ("Bass"));
                             juce::File (t.bank.folder ("Bass")).deleteRecursively();
-                            t.browser->warningPanel.okButton.onClick();
-                            EXPECT_EQ (t.browser->folderIndexOf (t.bank.folder ("Bass")), -1);
+                            inside (*t.browser).warningPanel().okButton.onClick();
+                            EXPECT_EQ (inside (*t.browser).folderIndexOf (t.bank.folder ("Bass")), -1);
                             return status (t);
                         },
                         "The folder \"Bass\" is gone (renamed, moved or deleted outside V19). It was NOT moved to "
                         "the Trash, and no stars were changed." },
     FolderMessageCase { "DeleteMovesToTheTrash",
                         [] (BankOperationTest& t) {
-                            t.browser->deleteFolderConfirmed (t.bank.folder ("Bass"));
+                            inside (*t.browser).deleteFolderConfirmed (t.bank.folder ("Bass"));
                             return status (t);
                         },
                         "Folder \"Bass\" moved to the Trash." },
@@ -196,7 +196,7 @@ const FolderMessageCase folderMessagesCases[] = {
                         [] (BankOperationTest& t) {
                             t.star (t.bank.subGlue);
                             const Favourites::ScopedSaveFailure failing;
-                            t.browser->deleteFolderConfirmed (t.bank.folder ("Bass"));
+                            inside (*t.browser).deleteFolderConfirmed (t.bank.folder ("Bass"));
                             return status (t);
                         },
                         "Folder \"Bass\" moved to the Trash. Its stars are still listed: the favorites list could not "
@@ -211,13 +211,13 @@ using FolderOperations = BankOperationTest;
 
 TEST_F (FolderOperations, NewFolderShowsOnlyTheNameField)
 {
-    browser->savePanel.tagsEditor.setText ("a, b");
-    browser->newFolder();
+    inside (*browser).savePanel().tagsEditor.setText ("a, b");
+    inside (*browser).newFolder();
 
-    auto& panel = browser->savePanel;
+    auto& panel = inside (*browser).savePanel();
     EXPECT_TRUE (panel.isVisible());
-    EXPECT_TRUE (browser->folderPanelMode);
-    EXPECT_EQ (browser->newFolderParent, bank.root.getFullPathName());
+    EXPECT_TRUE (inside (*browser).folderPanelMode());
+    EXPECT_EQ (inside (*browser).newFolderParent(), bank.root.getFullPathName());
     EXPECT_EQ (panel.nameLabel.getText(), "FOLDER NAME");
     EXPECT_TRUE (panel.nameEditor.isEmpty());
     for (auto* hidden : std::initializer_list<juce::Component*> { &panel.modeToggle, &panel.descriptionLabel,
@@ -229,9 +229,9 @@ TEST_F (FolderOperations, NewFolderShowsOnlyTheNameField)
 TEST_F (FolderOperations, ARefusedNameKeepsThePanelOpenWithTheTypedName)
 {
     newFolderIn (*this, "", "Bass");
-    EXPECT_TRUE (browser->savePanel.isVisible());
-    EXPECT_TRUE (browser->folderPanelMode);
-    EXPECT_EQ (browser->savePanel.nameEditor.getText(), "Bass");
+    EXPECT_TRUE (inside (*browser).savePanel().isVisible());
+    EXPECT_TRUE (inside (*browser).folderPanelMode());
+    EXPECT_EQ (inside (*browser).savePanel().nameEditor.getText(), "Bass");
 }
 
 TEST_F (FolderOperations, TheNewFolderIsCreatedSelectedAndShownEmpty)
@@ -240,46 +240,46 @@ TEST_F (FolderOperations, TheNewFolderIsCreatedSelectedAndShownEmpty)
 
     const auto created = bank.folder ("Drums/Soft/Live");
     EXPECT_TRUE (juce::File (created).isDirectory());
-    EXPECT_FALSE (browser->savePanel.isVisible());
-    EXPECT_FALSE (browser->folderPanelMode);
-    ASSERT_EQ (browser->folderPaths[browser->currentFolderIndex], created);
-    EXPECT_EQ (browser->viewMode, 0);
-    EXPECT_EQ (browser->folderList.getSelectedRow(), browser->currentFolderIndex + 2);
-    EXPECT_TRUE (browser->shownPresetPaths.isEmpty());
+    EXPECT_FALSE (inside (*browser).savePanel().isVisible());
+    EXPECT_FALSE (inside (*browser).folderPanelMode());
+    ASSERT_EQ (inside (*browser).folderPaths()[inside (*browser).currentFolderIndex()], created);
+    EXPECT_EQ (inside (*browser).viewMode(), 0);
+    EXPECT_EQ (inside (*browser).folderList().getSelectedRow(), inside (*browser).currentFolderIndex() + 2);
+    EXPECT_TRUE (inside (*browser).shownPresetPaths().isEmpty());
 }
 
 TEST_F (FolderOperations, RenamePanelHoldsTheFolderName)
 {
-    browser->openRenameFolderPanel (bank.folder ("Drums/Soft"));
+    inside (*browser).openRenameFolderPanel (bank.folder ("Drums/Soft"));
 
-    EXPECT_EQ (browser->folderBeingRenamed, bank.folder ("Drums/Soft"));
-    EXPECT_EQ (browser->savePanel.nameEditor.getText(), "Soft");
-    EXPECT_EQ (browser->savePanel.nameLabel.getText(), "RENAME FOLDER");
-    EXPECT_EQ (browser->savePanel.heading, "Rename the folder. The presets inside keep their own names untouched.");
+    EXPECT_EQ (inside (*browser).folderBeingRenamed(), bank.folder ("Drums/Soft"));
+    EXPECT_EQ (inside (*browser).savePanel().nameEditor.getText(), "Soft");
+    EXPECT_EQ (inside (*browser).savePanel().nameLabel.getText(), "RENAME FOLDER");
+    EXPECT_EQ (inside (*browser).savePanel().heading(), "Rename the folder. The presets inside keep their own names untouched.");
 }
 
 // With the folder list clicked last, RENAME and DELETE act on the folder shown; DELETE even
 // while a preset row is still selected, RENAME only when none is.
 TEST_F (FolderOperations, RenameAndDeleteHandOverToTheFolderShown)
 {
-    browser->showFolder (folderIndex ("Drums/Soft"));
-    browser->foldersClickedLast = true;
+    inside (*browser).showFolder (folderIndex ("Drums/Soft"));
+    inside (*browser).foldersClickedLast() = true;
 
-    browser->renameSelected();
-    EXPECT_EQ (browser->folderBeingRenamed, bank.folder ("Drums/Soft"));
-    EXPECT_TRUE (browser->folderPanelMode);
+    inside (*browser).renameSelected();
+    EXPECT_EQ (inside (*browser).folderBeingRenamed(), bank.folder ("Drums/Soft"));
+    EXPECT_TRUE (inside (*browser).folderPanelMode());
 
     browser->closeSavePanel();
-    ASSERT_TRUE (browser->revealPath (bank.path ("Drums/Soft/Brush.V19Preset")));
-    browser->foldersClickedLast = true;
-    browser->deleteSelected();
-    EXPECT_TRUE (browser->warningPanel.isVisible());
-    EXPECT_TRUE (browser->warningPanel.text.contains ("\"Soft\"")) << browser->warningPanel.text;
+    ASSERT_TRUE (inside (*browser).revealPath (bank.path ("Drums/Soft/Brush.V19Preset")));
+    inside (*browser).foldersClickedLast() = true;
+    inside (*browser).deleteSelected();
+    EXPECT_TRUE (inside (*browser).warningPanel().isVisible());
+    EXPECT_TRUE (inside (*browser).warningPanel().text().contains ("\"Soft\"")) << inside (*browser).warningPanel().text();
 
-    browser->warningPanel.cancelButton.onClick();
-    browser->renameSelected(); // a preset row is selected: RENAME takes the preset
-    EXPECT_TRUE (browser->renamePresetMode);
-    EXPECT_FALSE (browser->folderPanelMode);
+    inside (*browser).warningPanel().cancelButton.onClick();
+    inside (*browser).renameSelected(); // a preset row is selected: RENAME takes the preset
+    EXPECT_TRUE (inside (*browser).renamePresetMode());
+    EXPECT_FALSE (inside (*browser).folderPanelMode());
 }
 
 TEST_F (FolderOperations, ACaseOnlyRenameRenamesInPlace)
@@ -287,7 +287,7 @@ TEST_F (FolderOperations, ACaseOnlyRenameRenamesInPlace)
     renameFolder (*this, "Bass", "bass");
 
     EXPECT_EQ (namesIn (bank.root), juce::StringArray ({ "Default.V19Preset", "Drums", "Init Warm.V19Preset", "bass" }));
-    EXPECT_GE (browser->folderIndexOf (bank.folder ("bass")), 0);
+    EXPECT_GE (inside (*browser).folderIndexOf (bank.folder ("bass")), 0);
 }
 
 TEST_F (FolderOperations, ACaseOnlyRenameNeverReplacesAFolderOfThatName)
@@ -313,8 +313,8 @@ TEST_F (FolderOperations, RenameCarriesTheLoadedPresetStarsSlotsAndSelection)
     const auto loadedTime = plugin.getLoadedPresetTime();
     star (deep);
     browser->refreshAll();
-    browser->showFolder (browser->folderIndexOf (bank.folder ("Drums/Soft/Deeper")));
-    ASSERT_TRUE (browser->revealPath (deep));
+    inside (*browser).showFolder (inside (*browser).folderIndexOf (bank.folder ("Drums/Soft/Deeper")));
+    ASSERT_TRUE (inside (*browser).revealPath (deep));
 
     renameFolder (*this, "Drums", "Percussion");
 
@@ -325,19 +325,19 @@ TEST_F (FolderOperations, RenameCarriesTheLoadedPresetStarsSlotsAndSelection)
     EXPECT_EQ (plugin.getLoadedPresetTime(), loadedTime);
     EXPECT_EQ (plugin.abSlots().ref[0].path, moved);
     EXPECT_TRUE (Favourites::isStarred (moved));
-    EXPECT_EQ (browser->folderPaths[browser->currentFolderIndex], bank.folder ("Percussion"));
-    EXPECT_EQ (browser->removedFolderPrefixes.back(), bank.folder ("Drums") + "/");
-    EXPECT_EQ (browser->selectedPresetPath(), juce::String()) << "the renamed folder itself is shown, not Deeper";
+    EXPECT_EQ (inside (*browser).folderPaths()[inside (*browser).currentFolderIndex()], bank.folder ("Percussion"));
+    EXPECT_EQ (inside (*browser).removedFolderPrefixes().back(), bank.folder ("Drums") + "/");
+    EXPECT_EQ (inside (*browser).selectedPresetPath(), juce::String()) << "the renamed folder itself is shown, not Deeper";
 }
 
 TEST_F (FolderOperations, RenameReselectsAPresetShownInTheRenamedFolder)
 {
-    browser->showFolder (folderIndex ("Drums"));
-    ASSERT_TRUE (browser->revealPath (bank.kick));
+    inside (*browser).showFolder (folderIndex ("Drums"));
+    ASSERT_TRUE (inside (*browser).revealPath (bank.kick));
 
     renameFolder (*this, "Drums", "Percussion");
 
-    EXPECT_EQ (browser->selectedPresetPath(), bank.path ("Percussion/Kick Punch.V19Preset"));
+    EXPECT_EQ (inside (*browser).selectedPresetPath(), bank.path ("Percussion/Kick Punch.V19Preset"));
 }
 
 TEST_F (FolderOperations, DeleteGoesToTheTrashWithItsPresetsAndPrunesTheirStars)
@@ -349,12 +349,12 @@ TEST_F (FolderOperations, DeleteGoesToTheTrashWithItsPresetsAndPrunesTheirStars)
     star (bank.brush);
     star (bank.subGlue);
     browser->refreshAll();
-    browser->showFolder (folderIndex ("Drums/Soft"));
-    browser->foldersClickedLast = true;
+    inside (*browser).showFolder (folderIndex ("Drums/Soft"));
+    inside (*browser).foldersClickedLast() = true;
 
-    browser->confirmDeleteFolder (bank.folder ("Drums"));
-    ASSERT_TRUE (browser->warningPanel.isVisible());
-    browser->warningPanel.okButton.onClick();
+    inside (*browser).confirmDeleteFolder (bank.folder ("Drums"));
+    ASSERT_TRUE (inside (*browser).warningPanel().isVisible());
+    inside (*browser).warningPanel().okButton.onClick();
 
     EXPECT_EQ (lastStatus(), "Folder \"Drums\" moved to the Trash.");
     EXPECT_FALSE (juce::File (bank.folder ("Drums")).exists());
@@ -366,15 +366,15 @@ TEST_F (FolderOperations, DeleteGoesToTheTrashWithItsPresetsAndPrunesTheirStars)
     EXPECT_EQ (Favourites::load(), juce::StringArray ({ "Bass/Sub Glue.V19Preset" }));
     EXPECT_TRUE (plugin.getLoadedPresetPath().isEmpty());
     EXPECT_EQ (plugin.getLoadedPresetName(), "Brush") << "the bar keeps the name, marked as deleted";
-    EXPECT_EQ (browser->currentFolderIndex, 0);
-    EXPECT_FALSE (browser->foldersClickedLast);
-    EXPECT_EQ (browser->folderIndexOf (bank.folder ("Drums")), -1);
+    EXPECT_EQ (inside (*browser).currentFolderIndex(), 0);
+    EXPECT_FALSE (inside (*browser).foldersClickedLast());
+    EXPECT_EQ (inside (*browser).folderIndexOf (bank.folder ("Drums")), -1);
 }
 
 TEST_F (FolderOperations, DeletingASubFolderShowsItsParent)
 {
-    browser->deleteFolderConfirmed (bank.folder ("Drums/Soft"));
-    EXPECT_EQ (browser->folderPaths[browser->currentFolderIndex], bank.folder ("Drums"));
+    inside (*browser).deleteFolderConfirmed (bank.folder ("Drums/Soft"));
+    EXPECT_EQ (inside (*browser).folderPaths()[inside (*browser).currentFolderIndex()], bank.folder ("Drums"));
 }
 
 TEST_F (FolderOperations, CountsLeaveHiddenEntriesAndFolderLinksOut)
@@ -414,7 +414,7 @@ TEST_P (FolderWriteFaults, ReportsAndLeavesTheBankAsItWas)
 {
     star (bank.subGlue);
     expectFailureLeavesEverything (GetParam().op, platform::ScopedFileFault::anyPath(), GetParam().act, GetParam().expected);
-    EXPECT_GE (browser->folderIndexOf (bank.folder ("Bass")), 0);
+    EXPECT_GE (inside (*browser).folderIndexOf (bank.folder ("Bass")), 0);
 }
 
 // Outside the macro: its own locals would shadow the lambdas' parameters.
@@ -427,16 +427,16 @@ const FolderFaultCase folderWriteFaultsCases[] = {
                       "Could not rename that folder to \"Low\". Something took that name just now, or the bank "
                       "refused the write." },
     FolderFaultCase { "DeleteTrashInfoOpen", platform::FileOp::open,
-                      [] (BankOperationTest& t) { t.browser->deleteFolderConfirmed (t.bank.folder ("Bass")); },
+                      [] (BankOperationTest& t) { inside (*t.browser).deleteFolderConfirmed (t.bank.folder ("Bass")); },
                       "Could not move that folder to the Trash." },
     FolderFaultCase { "DeleteTrashInfoWrite", platform::FileOp::write,
-                      [] (BankOperationTest& t) { t.browser->deleteFolderConfirmed (t.bank.folder ("Bass")); },
+                      [] (BankOperationTest& t) { inside (*t.browser).deleteFolderConfirmed (t.bank.folder ("Bass")); },
                       "Could not move that folder to the Trash." },
     FolderFaultCase { "DeleteTrashInfoFsync", platform::FileOp::fsync,
-                      [] (BankOperationTest& t) { t.browser->deleteFolderConfirmed (t.bank.folder ("Bass")); },
+                      [] (BankOperationTest& t) { inside (*t.browser).deleteFolderConfirmed (t.bank.folder ("Bass")); },
                       "Could not move that folder to the Trash." },
     FolderFaultCase { "DeleteMoveIntoTheTrash", platform::FileOp::rename,
-                      [] (BankOperationTest& t) { t.browser->deleteFolderConfirmed (t.bank.folder ("Bass")); },
+                      [] (BankOperationTest& t) { inside (*t.browser).deleteFolderConfirmed (t.bank.folder ("Bass")); },
                       "Could not move that folder to the Trash." }
 };
 

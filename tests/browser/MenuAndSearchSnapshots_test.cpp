@@ -35,13 +35,13 @@ protected:
         window.setBounds (0, 0, 795, 460);
         window.addAndMakeVisible (*browser);
         browser->setBounds (20, 20, 755, 420);
-        browser->applyThemeColours();
+        inside (*browser).applyThemeColours();
         browser->refreshAll();
 
         auto index = std::make_shared<BankIndex>();
         ASSERT_TRUE (buildBankIndex (bank.root.getFullPathName(), nullptr, *index, nullptr));
         const auto fingerprint = index->fingerprint;
-        browser->installIndex (fingerprint, std::move (index), browser->tombstoneGeneration);
+        browser->installIndex (fingerprint, std::move (index), inside (*browser).tombstoneGeneration());
     }
 
     void TearDown() override
@@ -60,25 +60,25 @@ protected:
 
 TEST_P (BrowserSnapshots, SearchResults)
 {
-    browser->searchBox.setText ("warm", false);
-    browser->showSearchResults();
-    browser->presetList.selectRow (1);
+    inside (*browser).searchBox().setText ("warm", false);
+    inside (*browser).showSearchResults();
+    inside (*browser).presetList().selectRow (1);
     writePng (picture(), juce::String ("browser_search_results_") + GetParam().first);
 
-    EXPECT_EQ (browser->countLabel.getText(), "3 / 3");
-    EXPECT_EQ (browser->hintLineText(), "3 matches for \"warm\" - the folder each one lives in is on the right.");
+    EXPECT_EQ (inside (*browser).countLabel().getText(), "3 / 3");
+    EXPECT_EQ (inside (*browser).hintLineText(), "3 matches for \"warm\" - the folder each one lives in is on the right.");
 }
 
 TEST_P (BrowserSnapshots, TagsMenu)
 {
     select (bank.subGlue);
-    browser->onTagsButton();
+    inside (*browser).onTagsButton();
     ASSERT_TRUE (window.menu.isOpen());
     const auto image = picture();
     writePng (image, juce::String ("browser_tags_menu_") + GetParam().first);
 
     // Under the TAGS button's left edge.
-    const auto below = window.getLocalPoint (&browser->tagsButton, juce::Point<int> (0, browser->tagsButton.getHeight()));
+    const auto below = window.getLocalPoint (&inside (*browser).tagsButton(), juce::Point<int> (0, inside (*browser).tagsButton().getHeight()));
     EXPECT_LE (std::abs (window.menu.getX() - below.x), 8);
     EXPECT_GE (window.menu.getY(), below.y - 8);
 }

@@ -12,12 +12,12 @@ const juce::String middleDot { juce::CharPointer_UTF8 ("\xc2\xb7") };
 
 void moveFolderTo (BankOperationTest& t, const juce::String& folder, const juce::String& destination)
 {
-    t.browser->moveFolder (t.bank.folder (folder), t.folderIndex (destination));
+    inside (*t.browser).moveFolder (t.bank.folder (folder), t.folderIndex (destination));
 }
 
 void movePresetTo (BankOperationTest& t, const juce::String& preset, const juce::String& destination)
 {
-    t.browser->movePreset (preset, t.folderIndex (destination));
+    inside (*t.browser).movePreset (preset, t.folderIndex (destination));
 }
 
 // Live/Set holding an entry named Drums, listed.
@@ -63,25 +63,25 @@ TEST_P (MoveMessages, ShowsItsTextAndMovesOnlyWhenItSaysSo)
 // Outside the macro: its own locals would shadow the lambdas' parameters.
 const MoveCase moveMessagesCases[] = {
     // handleDrop
-    MoveCase { "DropOutsideTheRows", [] (BankOperationTest& t) { t.browser->handleDrop (t.bank.kick, -1); },
+    MoveCase { "DropOutsideTheRows", [] (BankOperationTest& t) { inside (*t.browser).handleDrop (t.bank.kick, -1); },
                "Drop it on a folder. Nothing was moved.", false },
-    MoveCase { "DropOnSearch", [] (BankOperationTest& t) { t.browser->handleDrop (t.bank.kick, 1); },
+    MoveCase { "DropOnSearch", [] (BankOperationTest& t) { inside (*t.browser).handleDrop (t.bank.kick, 1); },
                "Search is a view, not a place. Drop it on a folder, or on Favorites to star it.", false },
     MoveCase { "DropFolderOnFavorites",
-               [] (BankOperationTest& t) { t.browser->handleDrop (QMBankBrowser::folderDragPrefix + t.bank.folder ("Bass"), 0); },
+               [] (BankOperationTest& t) { inside (*t.browser).handleDrop (QMBankBrowser::folderDragPrefix + t.bank.folder ("Bass"), 0); },
                "Folders cannot be favorites. Star the presets inside it instead.", false },
-    MoveCase { "DropPresetOnFavorites", [] (BankOperationTest& t) { t.browser->handleDrop (t.bank.brush, 0); },
+    MoveCase { "DropPresetOnFavorites", [] (BankOperationTest& t) { inside (*t.browser).handleDrop (t.bank.brush, 0); },
                "\"Brush\" is now a favorite; the file did not move.", true },
-    MoveCase { "DropFavouriteOnFavorites", [] (BankOperationTest& t) { t.browser->handleDrop (t.bank.kick, 0); },
+    MoveCase { "DropFavouriteOnFavorites", [] (BankOperationTest& t) { inside (*t.browser).handleDrop (t.bank.kick, 0); },
                "\"Kick Punch\" is already a favorite. Click its star to remove it.", false },
     MoveCase { "DropVanishedPresetOnFavorites",
-               [] (BankOperationTest& t) { t.browser->handleDrop (t.bank.path ("Drums/Gone.V19Preset"), 0); },
+               [] (BankOperationTest& t) { inside (*t.browser).handleDrop (t.bank.path ("Drums/Gone.V19Preset"), 0); },
                "\"Gone\" is gone (deleted or moved outside V19). It was not starred.", false },
     MoveCase { "DropFolderOnAFolderRow",
-               [] (BankOperationTest& t) { t.browser->handleDrop (QMBankBrowser::folderDragPrefix + t.bank.folder ("Bass"), t.folderIndex ("Drums") + 2); },
+               [] (BankOperationTest& t) { inside (*t.browser).handleDrop (QMBankBrowser::folderDragPrefix + t.bank.folder ("Bass"), t.folderIndex ("Drums") + 2); },
                "Moved folder \"Bass\" to \"Drums\", with everything in it.", true },
     MoveCase { "DropPresetOnAFolderRow",
-               [] (BankOperationTest& t) { t.browser->handleDrop (t.bank.initWarm, t.folderIndex ("Bass") + 2); },
+               [] (BankOperationTest& t) { inside (*t.browser).handleDrop (t.bank.initWarm, t.folderIndex ("Bass") + 2); },
                "Moved \"Init Warm\" to \"Bass\".", true },
     // moveFolder
     MoveCase { "FolderOntoItself", [] (BankOperationTest& t) { moveFolderTo (t, "Drums", "Drums"); },
@@ -119,13 +119,13 @@ const MoveCase moveMessagesCases[] = {
     MoveCase { "FolderGoneOutsideV19",
                [] (BankOperationTest& t) {
                    juce::File (t.bank.folder ("Bass")).deleteRecursively();
-                   t.browser->moveFolder (t.bank.folder ("Bass"), t.folderIndex ("Drums"));
+                   inside (*t.browser).moveFolder (t.bank.folder ("Bass"), t.folderIndex ("Drums"));
                },
                "The folder \"Bass\" is gone (renamed, moved or deleted outside V19). Nothing was moved.", true },
     MoveCase { "FolderToAFolderNoLongerListed",
-               [] (BankOperationTest& t) { t.browser->moveFolder (t.bank.folder ("Bass"), t.browser->folderPaths.size()); },
+               [] (BankOperationTest& t) { inside (*t.browser).moveFolder (t.bank.folder ("Bass"), inside (*t.browser).folderPaths().size()); },
                "That folder is no longer in the bank. Nothing was moved.", false },
-    MoveCase { "FolderToANegativeIndex", [] (BankOperationTest& t) { t.browser->moveFolder (t.bank.folder ("Bass"), -1); },
+    MoveCase { "FolderToANegativeIndex", [] (BankOperationTest& t) { inside (*t.browser).moveFolder (t.bank.folder ("Bass"), -1); },
                "That folder is no longer in the bank. Nothing was moved.", false },
     MoveCase { "FolderToTheTop", [] (BankOperationTest& t) { moveFolderTo (t, "Drums/Soft", ""); },
                "Moved folder \"Soft\" to the top of the bank, with everything in it.", true },
@@ -172,7 +172,7 @@ const MoveCase moveMessagesCases[] = {
                    movePresetTo (t, other, "Drums");
                },
                "Moved \"Default\" to \"Drums\".", true },
-    MoveCase { "PresetToAFolderNoLongerListed", [] (BankOperationTest& t) { t.browser->movePreset (t.bank.kick, 42); },
+    MoveCase { "PresetToAFolderNoLongerListed", [] (BankOperationTest& t) { inside (*t.browser).movePreset (t.bank.kick, 42); },
                "That folder is no longer in the bank. Nothing was moved.", false },
     MoveCase { "PresetAlreadyThere", [] (BankOperationTest& t) { movePresetTo (t, t.bank.kick, "Drums"); },
                "\"Kick Punch\" is already in \"Drums\".", false },
@@ -226,11 +226,11 @@ TEST_F (Moves, APresetDroppedOnFavoritesIsStarredAndStaysWhereItIs)
 {
     const auto before = tree();
 
-    browser->handleDrop (bank.brush, 0);
+    inside (*browser).handleDrop (bank.brush, 0);
     EXPECT_TRUE (Favourites::isStarred (bank.brush));
-    EXPECT_TRUE (browser->favouriteKeys.contains ("Drums/Soft/Brush.V19Preset"));
+    EXPECT_TRUE (inside (*browser).favouriteKeys().contains ("Drums/Soft/Brush.V19Preset"));
 
-    browser->handleDrop (bank.brush, 0); // a second drop does not unstar it
+    inside (*browser).handleDrop (bank.brush, 0); // a second drop does not unstar it
     EXPECT_TRUE (Favourites::isStarred (bank.brush));
     EXPECT_TREE_UNCHANGED (before);
 }
@@ -255,30 +255,30 @@ TEST_P (DropOnFavorites, ListsTheNewFavouriteAndKeepsTheSelection)
     star (bank.kick);
     star (bank.subGlue);
     installIndexNow();
-    browser->reloadFavourites();
+    inside (*browser).reloadFavourites();
     GetParam().show (*this);
-    ASSERT_TRUE (browser->revealPath (bank.kick));
-    browser->describeRow (browser->presetList.getSelectedRow());
-    const auto description = browser->rowHint;
+    ASSERT_TRUE (inside (*browser).revealPath (bank.kick));
+    inside (*browser).describeRow (inside (*browser).presetList().getSelectedRow());
+    const auto description = inside (*browser).rowHint();
     ASSERT_TRUE (description.contains ("tight kick"));
-    ASSERT_FALSE (browser->shownPresetPaths.contains (bank.brush));
+    ASSERT_FALSE (inside (*browser).shownPresetPaths().contains (bank.brush));
 
-    browser->handleDrop (bank.brush, 0);
-    EXPECT_TRUE (dispatchUntil ([this] { return browser->shownPresetPaths.contains (bank.brush); }, 2000));
+    inside (*browser).handleDrop (bank.brush, 0);
+    EXPECT_TRUE (dispatchUntil ([this] { return inside (*browser).shownPresetPaths().contains (bank.brush); }, 2000));
 
-    EXPECT_EQ (namesOf (browser->shownPresetPaths), juce::StringArray ({ "Sub Glue", "Kick Punch", "Brush" }));
-    EXPECT_EQ (browser->selectedPresetPath(), bank.kick);
-    EXPECT_EQ (browser->rowHint, description);
+    EXPECT_EQ (namesOf (inside (*browser).shownPresetPaths()), juce::StringArray ({ "Sub Glue", "Kick Punch", "Brush" }));
+    EXPECT_EQ (inside (*browser).selectedPresetPath(), bank.kick);
+    EXPECT_EQ (inside (*browser).rowHint(), description);
 }
 
 const FavouritesDropView dropOnFavoritesViews[] = {
-    { "FavoritesView", [] (BankOperationTest& t) { t.browser->showFavourites(); } },
+    { "FavoritesView", [] (BankOperationTest& t) { inside (*t.browser).showFavourites(); } },
     { "StarredSearch",
       [] (BankOperationTest& t) {
-          t.browser->starButton.setToggleState (true, juce::dontSendNotification);
-          t.browser->starButton.onClick();
-          t.browser->searchBox.setText ("#", false); // every tagged preset, favourites only
-          t.browser->showSearchResults();
+          inside (*t.browser).starButton().setToggleState (true, juce::dontSendNotification);
+          inside (*t.browser).starButton().onClick();
+          inside (*t.browser).searchBox().setText ("#", false); // every tagged preset, favourites only
+          inside (*t.browser).showSearchResults();
       } }
 };
 
@@ -291,22 +291,22 @@ TEST_F (Moves, AMovedPresetIsShownSelectedInItsNewFolderAndTombstoned)
     const auto moved = bank.path ("Bass/Kick Punch.V19Preset");
     EXPECT_TRUE (juce::File (moved).existsAsFile());
     EXPECT_FALSE (juce::File (bank.kick).exists());
-    EXPECT_EQ (browser->folderPaths[browser->currentFolderIndex], bank.folder ("Bass"));
-    EXPECT_EQ (browser->selectedPresetPath(), moved);
-    EXPECT_EQ (browser->removedFiles.count (bank.kick), 1u);
+    EXPECT_EQ (inside (*browser).folderPaths()[inside (*browser).currentFolderIndex()], bank.folder ("Bass"));
+    EXPECT_EQ (inside (*browser).selectedPresetPath(), moved);
+    EXPECT_EQ (inside (*browser).removedFiles().count (bank.kick), 1u);
     EXPECT_TRUE (Favourites::isStarred (moved) == false) << "it was not starred";
 }
 
 TEST_F (Moves, APresetGoneOutsideV19VanishesFromTheList)
 {
-    browser->showFolder (folderIndex (""));
-    ASSERT_TRUE (browser->shownPresetPaths.contains (bank.initWarm));
+    inside (*browser).showFolder (folderIndex (""));
+    ASSERT_TRUE (inside (*browser).shownPresetPaths().contains (bank.initWarm));
     juce::File (bank.initWarm).deleteFile();
 
     movePresetTo (*this, bank.initWarm, "Bass");
 
-    EXPECT_FALSE (browser->shownPresetPaths.contains (bank.initWarm));
-    EXPECT_EQ (browser->removedFiles.count (bank.initWarm), 1u);
+    EXPECT_FALSE (inside (*browser).shownPresetPaths().contains (bank.initWarm));
+    EXPECT_EQ (inside (*browser).removedFiles().count (bank.initWarm), 1u);
 }
 
 TEST_F (Moves, AFolderMoveCarriesTheLoadedPresetSlotsBackPointAndStars)
@@ -331,8 +331,8 @@ TEST_F (Moves, AFolderMoveCarriesTheLoadedPresetSlotsBackPointAndStars)
     EXPECT_EQ (plugin.abSlots().ref[1].path, movedBrush);
     EXPECT_EQ (plugin.presetSession().getBackPoint().path, movedBrush);
     EXPECT_TRUE (Favourites::isStarred (movedPad));
-    EXPECT_EQ (browser->folderPaths[browser->currentFolderIndex], bank.folder ("Bass"));
-    EXPECT_EQ (browser->removedFolderPrefixes.back(), bank.folder ("Drums") + "/");
+    EXPECT_EQ (inside (*browser).folderPaths()[inside (*browser).currentFolderIndex()], bank.folder ("Bass"));
+    EXPECT_EQ (inside (*browser).removedFolderPrefixes().back(), bank.folder ("Drums") + "/");
 }
 
 TEST_F (Moves, APresetMoveKeepsTheLoadedRecordOnTheFile)

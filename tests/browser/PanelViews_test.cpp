@@ -54,30 +54,30 @@ TEST_P (PanelOpening, ShowsOnePanelOverTheBackdropAndClosesOnEscape)
     const auto& c = GetParam();
     c.open (*this);
 
-    auto& panel = c.savePanel ? static_cast<juce::Component&> (browser->savePanel)
-                              : static_cast<juce::Component&> (browser->warningPanel);
+    auto& panel = c.savePanel ? static_cast<juce::Component&> (inside (*browser).savePanel())
+                              : static_cast<juce::Component&> (inside (*browser).warningPanel());
     ASSERT_TRUE (panel.isVisible());
-    EXPECT_NE (browser->savePanel.isVisible(), browser->warningPanel.isVisible()); // never both
-    ASSERT_TRUE (browser->saveScrim.isVisible());
-    EXPECT_EQ (browser->saveScrim.panelArea, panel.getBounds());
-    EXPECT_EQ (browser->saveScrim.snapshot.getWidth(), 720 / 4);
+    EXPECT_NE (inside (*browser).savePanel().isVisible(), inside (*browser).warningPanel().isVisible()); // never both
+    ASSERT_TRUE (inside (*browser).saveScrim().isVisible());
+    EXPECT_EQ (inside (*browser).saveScrim().panelArea(), panel.getBounds());
+    EXPECT_EQ (inside (*browser).saveScrim().snapshot().getWidth(), 720 / 4);
     // Directly behind the panel, in front of everything else.
-    EXPECT_EQ (browser->getIndexOfChildComponent (&browser->saveScrim) + 1, browser->getIndexOfChildComponent (&panel));
+    EXPECT_EQ (browser->getIndexOfChildComponent (&inside (*browser).saveScrim()) + 1, browser->getIndexOfChildComponent (&panel));
     EXPECT_TRUE (browser->keyStateChanged (true));
 
     if (c.savePanel)
     {
-        EXPECT_EQ (browser->savePanel.nameIsFixed(), c.nameFixed);
-        EXPECT_EQ (browser->savePanel.descriptionEditor.isVisible(), c.fieldsShown);
-        EXPECT_EQ (browser->savePanel.tagsEditor.isVisible(), c.fieldsShown);
+        EXPECT_EQ (inside (*browser).savePanel().nameIsFixed(), c.nameFixed);
+        EXPECT_EQ (inside (*browser).savePanel().descriptionEditor.isVisible(), c.fieldsShown);
+        EXPECT_EQ (inside (*browser).savePanel().tagsEditor.isVisible(), c.fieldsShown);
     }
 
     // Escape answers the open panel and writes nothing.
     const auto before = diskNow();
-    EXPECT_TRUE (browser->handleKey (key (juce::KeyPress::escapeKey), nullptr));
+    EXPECT_TRUE (inside (*browser).handleKey (key (juce::KeyPress::escapeKey), nullptr));
     EXPECT_FALSE (browser->isPanelOpen());
-    EXPECT_FALSE (browser->saveScrim.isVisible());
-    EXPECT_FALSE (browser->saveScrim.snapshot.isValid());
+    EXPECT_FALSE (inside (*browser).saveScrim().isVisible());
+    EXPECT_FALSE (inside (*browser).saveScrim().snapshot().isValid());
     EXPECT_FALSE (browser->keyStateChanged (true));
     const auto after = diskNow();
     EXPECT_TRUE (after == before) << before.differencesFrom (after);
@@ -86,17 +86,17 @@ TEST_P (PanelOpening, ShowsOnePanelOverTheBackdropAndClosesOnEscape)
 INSTANTIATE_TEST_SUITE_P (
     BrowserPanels, PanelOpening,
     ::testing::Values (
-        Opening { "save", [] (PanelOpeningFixture& f) { f.browser->openSavePanel (false); }, true, true, true },
-        Opening { "save_as", [] (PanelOpeningFixture& f) { f.browser->openSavePanel (true); }, true, false, true },
-        Opening { "rename", [] (PanelOpeningFixture& f) { f.browser->renameSelected(); }, true, false, true },
-        Opening { "describe", [] (PanelOpeningFixture& f) { f.browser->editDescriptionAndTags(); }, true, true, true },
-        Opening { "new_folder", [] (PanelOpeningFixture& f) { f.browser->newFolder(); }, true, false, false },
+        Opening { "save", [] (PanelOpeningFixture& f) { inside (*f.browser).openSavePanel (false); }, true, true, true },
+        Opening { "save_as", [] (PanelOpeningFixture& f) { inside (*f.browser).openSavePanel (true); }, true, false, true },
+        Opening { "rename", [] (PanelOpeningFixture& f) { inside (*f.browser).renameSelected(); }, true, false, true },
+        Opening { "describe", [] (PanelOpeningFixture& f) { inside (*f.browser).editDescriptionAndTags(); }, true, true, true },
+        Opening { "new_folder", [] (PanelOpeningFixture& f) { inside (*f.browser).newFolder(); }, true, false, false },
         Opening { "rename_folder",
-                  [] (PanelOpeningFixture& f) { f.browser->openRenameFolderPanel (f.bank.folder ("Drums")); }, true,
+                  [] (PanelOpeningFixture& f) { inside (*f.browser).openRenameFolderPanel (f.bank.folder ("Drums")); }, true,
                   false, false },
-        Opening { "delete_preset", [] (PanelOpeningFixture& f) { f.browser->deleteSelected(); }, false, false, false },
+        Opening { "delete_preset", [] (PanelOpeningFixture& f) { inside (*f.browser).deleteSelected(); }, false, false, false },
         Opening { "delete_folder",
-                  [] (PanelOpeningFixture& f) { f.browser->confirmDeleteFolder (f.bank.folder ("Drums/Soft")); }, false,
+                  [] (PanelOpeningFixture& f) { inside (*f.browser).confirmDeleteFolder (f.bank.folder ("Drums/Soft")); }, false,
                   false, false }),
     [] (const auto& p) { return std::string (p.param.name); });
 
@@ -106,30 +106,30 @@ TEST_F (PanelKeys, EnterAndCtrlEnterClickOkShiftAndAltEnterDoNothing)
 {
     browser->setBounds (0, 0, 720, 420);
     select (bank.kick);
-    browser->editDescriptionAndTags();
-    type (browser->savePanel.descriptionEditor, "rewritten");
+    inside (*browser).editDescriptionAndTags();
+    type (inside (*browser).savePanel().descriptionEditor, "rewritten");
 
     for (auto mods : { juce::ModifierKeys::shiftModifier, juce::ModifierKeys::altModifier })
     {
-        EXPECT_TRUE (browser->handleKey (key (juce::KeyPress::returnKey, mods), nullptr));
-        EXPECT_TRUE (browser->savePanel.isVisible());
+        EXPECT_TRUE (inside (*browser).handleKey (key (juce::KeyPress::returnKey, mods), nullptr));
+        EXPECT_TRUE (inside (*browser).savePanel().isVisible());
     }
     EXPECT_EQ (readPreset (bank.kick).note, "tight kick");
 
     // A refusal keeps the panel open with the typed text and the message, and writes nothing.
-    type (browser->savePanel.tagsEditor, "a,b,c,d,e,f,g,h,i,j,k,l,m");
-    browser->savePanel.updateTagCounter();
-    EXPECT_EQ (browser->savePanel.tagCounter.getText(), "13 / 12");
-    EXPECT_TRUE (browser->handleKey (key (juce::KeyPress::returnKey, juce::ModifierKeys::ctrlModifier), nullptr));
-    EXPECT_TRUE (browser->savePanel.isVisible());
-    EXPECT_EQ (browser->savePanel.tagsEditor.getText(), "a,b,c,d,e,f,g,h,i,j,k,l,m");
-    EXPECT_EQ (browser->savePanel.hint, status());
+    type (inside (*browser).savePanel().tagsEditor, "a,b,c,d,e,f,g,h,i,j,k,l,m");
+    inside (*browser).savePanel().updateTagCounter();
+    EXPECT_EQ (inside (*browser).savePanel().tagCounter.getText(), "13 / 12");
+    EXPECT_TRUE (inside (*browser).handleKey (key (juce::KeyPress::returnKey, juce::ModifierKeys::ctrlModifier), nullptr));
+    EXPECT_TRUE (inside (*browser).savePanel().isVisible());
+    EXPECT_EQ (inside (*browser).savePanel().tagsEditor.getText(), "a,b,c,d,e,f,g,h,i,j,k,l,m");
+    EXPECT_EQ (inside (*browser).savePanel().hint(), status());
     EXPECT_FALSE (status().isEmpty());
     EXPECT_EQ (readPreset (bank.kick).note, "tight kick");
 
-    type (browser->savePanel.tagsEditor, "punchy");
-    EXPECT_TRUE (browser->handleKey (key (juce::KeyPress::returnKey, juce::ModifierKeys::ctrlModifier), nullptr));
-    EXPECT_FALSE (browser->savePanel.isVisible());
+    type (inside (*browser).savePanel().tagsEditor, "punchy");
+    EXPECT_TRUE (inside (*browser).handleKey (key (juce::KeyPress::returnKey, juce::ModifierKeys::ctrlModifier), nullptr));
+    EXPECT_FALSE (inside (*browser).savePanel().isVisible());
     EXPECT_EQ (readPreset (bank.kick).note, "rewritten");
 }
 
@@ -137,28 +137,28 @@ TEST_F (PanelKeys, TheWarningPanelConfirmsOnEnterAndEveryOtherKeyStopsThere)
 {
     browser->setBounds (0, 0, 720, 420);
     int confirmed = 0;
-    browser->askToConfirm ("Move it to the Trash?", [&] { ++confirmed; });
-    EXPECT_TRUE (browser->handleKey (key ('s', juce::ModifierKeys::ctrlModifier), nullptr));
-    EXPECT_TRUE (browser->handleKey (key (juce::KeyPress::deleteKey), &browser->presetList));
-    EXPECT_TRUE (browser->warningPanel.isVisible());
-    EXPECT_FALSE (browser->savePanel.isVisible());
+    inside (*browser).askToConfirm ("Move it to the Trash?", [&] { ++confirmed; });
+    EXPECT_TRUE (inside (*browser).handleKey (key ('s', juce::ModifierKeys::ctrlModifier), nullptr));
+    EXPECT_TRUE (inside (*browser).handleKey (key (juce::KeyPress::deleteKey), &inside (*browser).presetList()));
+    EXPECT_TRUE (inside (*browser).warningPanel().isVisible());
+    EXPECT_FALSE (inside (*browser).savePanel().isVisible());
     EXPECT_EQ (confirmed, 0);
 
-    EXPECT_TRUE (browser->handleKey (key (juce::KeyPress::returnKey), nullptr));
+    EXPECT_TRUE (inside (*browser).handleKey (key (juce::KeyPress::returnKey), nullptr));
     EXPECT_EQ (confirmed, 1);
-    EXPECT_FALSE (browser->warningPanel.isVisible());
+    EXPECT_FALSE (inside (*browser).warningPanel().isVisible());
 }
 
 TEST_F (PanelKeys, AskingWhileTheSavePanelIsOpenLeavesOnlyTheQuestion)
 {
     browser->setBounds (0, 0, 720, 420);
-    browser->openSavePanel (true);
-    ASSERT_TRUE (browser->savePanel.isVisible());
-    browser->askToConfirm ("Sure?", [] {});
-    EXPECT_FALSE (browser->savePanel.isVisible());
-    EXPECT_TRUE (browser->warningPanel.isVisible());
-    EXPECT_TRUE (browser->saveScrim.isVisible());
-    EXPECT_EQ (browser->saveScrim.panelArea, browser->warningPanel.getBounds());
+    inside (*browser).openSavePanel (true);
+    ASSERT_TRUE (inside (*browser).savePanel().isVisible());
+    inside (*browser).askToConfirm ("Sure?", [] {});
+    EXPECT_FALSE (inside (*browser).savePanel().isVisible());
+    EXPECT_TRUE (inside (*browser).warningPanel().isVisible());
+    EXPECT_TRUE (inside (*browser).saveScrim().isVisible());
+    EXPECT_EQ (inside (*browser).saveScrim().panelArea(), inside (*browser).warningPanel().getBounds());
 }
 
 TEST (PanelButtons, SpaceClicksAnEnabledButtonAndIsConsumedEitherWay)
@@ -194,7 +194,7 @@ TEST (SavePanelLayout, ALongNoteTakesTwoLinesAndTheDescriptionKeepsItsMinimum)
     EXPECT_GE (panel.descriptionEditor.getHeight(), 52);
     EXPECT_EQ (panel.okButton.getBounds(), juce::Rectangle<int> (280, 242, 90, 24));
     EXPECT_EQ (panel.cancelButton.getBounds(), juce::Rectangle<int> (378, 242, 90, 24));
-    EXPECT_EQ (panel.lockArea.getWidth(), 26);
+    EXPECT_EQ (panel.lockArea().getWidth(), 26);
 
     // Squeezed into 40 px inside its margins: NAME keeps its row, the rows below get what is
     // left (nothing), none reaches outside the panel, and there is no room for a hint.
@@ -216,7 +216,7 @@ TEST (WarningPanelLayout, CancelAtTheRightOkBesideItOrOkAlone)
     EXPECT_EQ (panel.cancelButton.getBounds(), juce::Rectangle<int> (470, 132, 90, 24));
     EXPECT_EQ (panel.okButton.getBounds(), juce::Rectangle<int> (372, 132, 90, 24));
 
-    panel.okOnly = true;
+    panel.setOkOnly (true);
     panel.resized();
     EXPECT_FALSE (panel.cancelButton.isVisible());
     EXPECT_EQ (panel.okButton.getBounds(), juce::Rectangle<int> (470, 132, 90, 24));
@@ -225,10 +225,10 @@ TEST (WarningPanelLayout, CancelAtTheRightOkBesideItOrOkAlone)
 TEST_F (PanelKeys, AnEmptyBrowserStillGetsABackdropBehindItsPanel)
 {
     browser->setBounds (0, 0, 0, 0);
-    browser->openSavePanel (true);
-    ASSERT_TRUE (browser->saveScrim.isVisible());
-    EXPECT_EQ (browser->saveScrim.snapshot.getWidth(), 1);
-    EXPECT_EQ (browser->saveScrim.snapshot.getHeight(), 1);
+    inside (*browser).openSavePanel (true);
+    ASSERT_TRUE (inside (*browser).saveScrim().isVisible());
+    EXPECT_EQ (inside (*browser).saveScrim().snapshot().getWidth(), 1);
+    EXPECT_EQ (inside (*browser).saveScrim().snapshot().getHeight(), 1);
 }
 
 class PanelSnapshots : public BankOperationsTest,
@@ -248,29 +248,29 @@ TEST_P (PanelSnapshots, SavePanelAndConfirmPanelOverTheBackdrop)
 {
     useTheme (GetParam().second);
     const juce::String theme (GetParam().first);
-    browser->applyThemeColours();
+    inside (*browser).applyThemeColours();
     browser->setBounds (0, 0, 755, 420);
     load (bank.kick);
     select (bank.kick);
 
-    browser->openSavePanel (false);
-    browser->showStatus ("Up to 200 characters, read in the browser before loading.");
+    inside (*browser).openSavePanel (false);
+    inside (*browser).showStatus ("Up to 200 characters, read in the browser before loading.");
     const auto save = browser->createComponentSnapshot (browser->getLocalBounds(), true, 1.0f);
     writePng (save, "browser_save_panel_" + theme);
     // Inside the panel, beside its fields: the panel's fill; the padlock of the fixed name shows.
-    const auto& panel = browser->savePanel;
+    const auto& panel = inside (*browser).savePanel();
     EXPECT_EQ (save.getPixelAt (panel.getX() + 6, panel.getY() + panel.getHeight() / 2).toDisplayString (false),
                browserColour (3).toDisplayString (false));
     EXPECT_TRUE (panel.nameIsFixed());
-    const auto lock = panel.lockArea.getCentre() + panel.getPosition() + juce::Point<int> (0, 4);
+    const auto lock = panel.lockArea().getCentre() + panel.getPosition() + juce::Point<int> (0, 4);
     EXPECT_NE (save.getPixelAt (lock.x, lock.y).toDisplayString (false), browserColour (3).toDisplayString (false));
 
     browser->closeSavePanel();
-    browser->deleteSelected();
-    ASSERT_TRUE (browser->warningPanel.isVisible());
+    inside (*browser).deleteSelected();
+    ASSERT_TRUE (inside (*browser).warningPanel().isVisible());
     const auto confirm = browser->createComponentSnapshot (browser->getLocalBounds(), true, 1.0f);
     writePng (confirm, "browser_confirm_panel_" + theme);
-    const auto& warning = browser->warningPanel;
+    const auto& warning = inside (*browser).warningPanel();
     EXPECT_EQ (confirm.getPixelAt (warning.getX() + 8, warning.getBottom() - 8).toDisplayString (false),
                browserColour (3).toDisplayString (false));
 }

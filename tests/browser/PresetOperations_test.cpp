@@ -25,23 +25,23 @@ TEST_F (PresetOperations, OpenersWithNothingToActOnShowTheirTextAndOpenNothing)
           "Select a preset to rename, or pick a folder on the left.", "Select a preset first, then EDIT DESCRIPTION AND TAGS.",
           "Select a preset to delete, or pick a folder on the left." },
         { "the startup Default",
-          [] (SmallBank& b, QMBankBrowser& br) { br.revealPath (b.defaultPreset); },
+          [] (SmallBank& b, QMBankBrowser& br) { inside (br).revealPath (b.defaultPreset); },
           "\"Default\" is the startup preset and cannot be renamed. Every new instance looks for it by that name.",
           {},
           "\"Default\" is the startup preset and cannot be deleted here. Save over it to change what a new instance "
           "starts with." },
         { "an unreadable file",
           [] (SmallBank& b, QMBankBrowser& br) {
-              br.selectFolderOf (b.broken);
-              br.revealPath (b.broken);
+              inside (br).selectFolderOf (b.broken);
+              inside (br).revealPath (b.broken);
           },
           "Could not read that file.",
           "Could not read that file.",
           {} },
         { "a file gone since it was listed",
           [] (SmallBank& b, QMBankBrowser& br) {
-              br.selectFolderOf (b.kick);
-              br.revealPath (b.kick);
+              inside (br).selectFolderOf (b.kick);
+              inside (br).revealPath (b.kick);
               juce::File (b.kick).deleteFile();
           },
           "Moved or vanished; nothing renamed.",
@@ -49,24 +49,24 @@ TEST_F (PresetOperations, OpenersWithNothingToActOnShowTheirTextAndOpenNothing)
           {} },
         { "folders clicked last in Favorites",
           [] (SmallBank&, QMBankBrowser& b) {
-              b.showFavourites();
-              b.foldersClickedLast = true;
+              inside (b).showFavourites();
+              inside (b).foldersClickedLast() = true;
           },
           "Favorites is a view, not a folder. Click a preset to rename it, or pick a folder on the left.",
           {},
           "Favorites is a view, not a folder. Click a preset to delete it, or pick a folder on the left." },
         { "folders clicked last on the bank root",
-          [] (SmallBank&, QMBankBrowser& b) { b.foldersClickedLast = true; },
+          [] (SmallBank&, QMBankBrowser& b) { inside (b).foldersClickedLast() = true; },
           "That is the preset bank itself, not a folder. Select a folder to rename it.",
           {},
           "That is the preset bank itself, not a folder. Select a folder to delete it." },
     };
 
-    using Opener = void (QMBankBrowser::*)();
+    using Opener = void (QMBankBrowserTestAccess::*)();
     const std::vector<std::pair<Opener, juce::String OpeningRefusal::*>> openers {
-        { &QMBankBrowser::renameSelected, &OpeningRefusal::rename },
-        { &QMBankBrowser::editDescriptionAndTags, &OpeningRefusal::edit },
-        { &QMBankBrowser::deleteSelected, &OpeningRefusal::remove },
+        { &QMBankBrowserTestAccess::renameSelected, &OpeningRefusal::rename },
+        { &QMBankBrowserTestAccess::editDescriptionAndTags, &OpeningRefusal::edit },
+        { &QMBankBrowserTestAccess::deleteSelected, &OpeningRefusal::remove },
     };
 
     for (const auto& c : cases)
@@ -77,15 +77,16 @@ TEST_F (PresetOperations, OpenersWithNothingToActOnShowTheirTextAndOpenNothing)
             SCOPED_TRACE (juce::String (c.name) + ", " + c.*expected);
             SmallBank freshBank;
             browser->refreshAll();
-            browser->showFolder (0);
-            browser->foldersClickedLast = false;
+            inside (*browser).showFolder (0);
+            inside (*browser).foldersClickedLast() = false;
             c.arrange (freshBank, *browser);
 
             const auto before = diskNow();
-            (browser.get()->*open)();
+            auto seam = inside (*browser);
+            (seam.*open)();
             EXPECT_EQ (status(), c.*expected);
-            EXPECT_FALSE (browser->savePanel.isVisible());
-            EXPECT_FALSE (browser->warningPanel.isVisible());
+            EXPECT_FALSE (inside (*browser).savePanel().isVisible());
+            EXPECT_FALSE (inside (*browser).warningPanel().isVisible());
             EXPECT_TRUE (diskNow() == before);
         }
 }
@@ -93,11 +94,11 @@ TEST_F (PresetOperations, OpenersWithNothingToActOnShowTheirTextAndOpenNothing)
 TEST_F (PresetOperations, RenameOpensWithTheStoredTexts)
 {
     select (bank.kick);
-    browser->renameSelected();
+    inside (*browser).renameSelected();
 
-    const auto& panel = browser->savePanel;
+    const auto& panel = inside (*browser).savePanel();
     EXPECT_TRUE (panel.isVisible());
-    EXPECT_TRUE (browser->renamePresetMode);
+    EXPECT_TRUE (inside (*browser).renamePresetMode());
     EXPECT_FALSE (panel.nameEditor.isReadOnly());
     EXPECT_EQ (panel.nameLabel.getText(), "NAME");
     EXPECT_EQ (panel.nameEditor.getText(), "Kick Punch");
@@ -155,14 +156,14 @@ TEST_F (PresetOperations, RefusedRenamesKeepThePanelOpenAndTheDiskUnchanged)
         SmallBank freshBank;
         browser->refreshAll();
         select (freshBank.kick);
-        browser->renameSelected();
-        ASSERT_TRUE (browser->savePanel.isVisible());
-        type (browser->savePanel.nameEditor, c.newName);
+        inside (*browser).renameSelected();
+        ASSERT_TRUE (inside (*browser).savePanel().isVisible());
+        type (inside (*browser).savePanel().nameEditor, c.newName);
         if (c.arrange)
             c.arrange (freshBank);
 
         pressOkExpectingRefusal (c.expected);
-        EXPECT_EQ (browser->savePanel.nameEditor.getText(), c.newName);
+        EXPECT_EQ (inside (*browser).savePanel().nameEditor.getText(), c.newName);
     }
 }
 
@@ -176,12 +177,12 @@ protected:
                    const juce::String& tags)
     {
         select (path);
-        browser->renameSelected();
-        if (! browser->savePanel.isVisible())
+        inside (*browser).renameSelected();
+        if (! inside (*browser).savePanel().isVisible())
             return false;
-        type (browser->savePanel.nameEditor, newName);
-        type (browser->savePanel.descriptionEditor, description);
-        type (browser->savePanel.tagsEditor, tags);
+        type (inside (*browser).savePanel().nameEditor, newName);
+        type (inside (*browser).savePanel().descriptionEditor, description);
+        type (inside (*browser).savePanel().tagsEditor, tags);
         pressOk();
         return true;
     }
@@ -219,12 +220,12 @@ TEST_F (RenamePresets, RenameOfTheLoadedPresetBringsEveryRecordAlong)
     }
     EXPECT_TRUE (Favourites::isStarred (renamed));
     EXPECT_FALSE (Favourites::isStarred (bank.kick));
-    EXPECT_EQ (browser->removedFiles.count (bank.kick), 1u);
-    EXPECT_EQ (browser->headerName, "Kick Hard");
+    EXPECT_EQ (inside (*browser).removedFiles().count (bank.kick), 1u);
+    EXPECT_EQ (inside (*browser).headerName(), "Kick Hard");
     EXPECT_EQ (nameChangedCalls, juce::StringArray ({ "Kick Hard" }));
-    EXPECT_FALSE (browser->savePanel.isVisible());
-    EXPECT_FALSE (browser->renamePresetMode);
-    EXPECT_EQ (browser->selectedPresetPath(), renamed);
+    EXPECT_FALSE (inside (*browser).savePanel().isVisible());
+    EXPECT_FALSE (inside (*browser).renamePresetMode());
+    EXPECT_EQ (inside (*browser).selectedPresetPath(), renamed);
 }
 
 TEST_F (RenamePresets, TheSameNameWithANewDescriptionRewritesOnly)
@@ -233,8 +234,8 @@ TEST_F (RenamePresets, TheSameNameWithANewDescriptionRewritesOnly)
 
     EXPECT_EQ (status(), "Renamed to Kick Punch");
     EXPECT_EQ (readPreset (bank.kick).note, "a new note");
-    EXPECT_EQ (browser->removedFiles.count (bank.kick), 0u);
-    EXPECT_EQ (browser->tombstoneGeneration, 0);
+    EXPECT_EQ (inside (*browser).removedFiles().count (bank.kick), 0u);
+    EXPECT_EQ (inside (*browser).tombstoneGeneration(), 0);
 }
 
 TEST_F (RenamePresets, ACaseChangeRenamesInPlaceAndTombstonesTheOldSpelling)
@@ -245,7 +246,7 @@ TEST_F (RenamePresets, ACaseChangeRenamesInPlaceAndTombstonesTheOldSpelling)
     const auto renamed = bank.path ("Drums/KICK punch.V19Preset");
     EXPECT_EQ (status(), "Renamed to KICK punch");
     EXPECT_TRUE (juce::File (renamed).existsAsFile());
-    EXPECT_EQ (browser->removedFiles.count (bank.kick), 1u);
+    EXPECT_EQ (inside (*browser).removedFiles().count (bank.kick), 1u);
     auto after = BankTreeSnapshot::of (bank.root).fileNames();
     after.removeString ("Drums/KICK punch.V19Preset");
     auto expected = before;
@@ -262,7 +263,7 @@ TEST_F (RenamePresets, ALoadedPresetChangedBehindTheSystemsBackKeepsItsOlderTime
     ASSERT_TRUE (renameTo (bank.kick, "Kick Hard", "tight kick", "drums, punchy"));
     EXPECT_EQ (processor->getLoadedPresetTime(), loadedTime);
 
-    browser->openSavePanel (false);
+    inside (*browser).openSavePanel (false);
     pressOk();
     EXPECT_EQ (status(), "Changed on disk since you loaded it (another instance, or Explorer). Reload it, or use SAVE AS.");
 }
@@ -272,12 +273,12 @@ TEST_F (RenamePresets, TheHeaderFollowsARenameOnlyWhenItShowsThatPreset)
     // Nothing loaded, the header shows the old name: it follows.
     browser->setHeaderName ("Brush");
     ASSERT_TRUE (renameTo (bank.brush, "Brush Soft", "soft brushes", "warm"));
-    EXPECT_EQ (browser->headerName, "Brush Soft");
+    EXPECT_EQ (inside (*browser).headerName(), "Brush Soft");
 
     // Another preset loaded: the header stays.
     load (bank.initWarm);
     ASSERT_TRUE (renameTo (bank.subGlue, "Sub Glue 2", "glue", "bass"));
-    EXPECT_EQ (browser->headerName, "Init Warm");
+    EXPECT_EQ (inside (*browser).headerName(), "Init Warm");
     EXPECT_EQ (processor->getLoadedPresetPath(), bank.initWarm);
     EXPECT_EQ (nameChangedCalls, juce::StringArray ({ "Brush Soft" }));
 }
@@ -294,9 +295,9 @@ TEST_F (PresetOperations, ARenameWhoseRewriteFailsStandsWithTheOldContents)
 {
     const auto oldBytes = fileBytes (bank.kick);
     select (bank.kick);
-    browser->renameSelected();
-    type (browser->savePanel.nameEditor, "Kick 2");
-    type (browser->savePanel.descriptionEditor, "new");
+    inside (*browser).renameSelected();
+    type (inside (*browser).savePanel().nameEditor, "Kick 2");
+    type (inside (*browser).savePanel().descriptionEditor, "new");
 
     platform::ScopedFileFault noWrite (platform::FileOp::write, platform::ScopedFileFault::anyPath());
     pressOk();
@@ -330,12 +331,12 @@ TEST_F (PresetOperations, NamesAndTextsFromFilesAreShownCleanAndWrittenBackAsSto
     browser->refreshAll();
 
     select (path);
-    browser->editDescriptionAndTags();
-    EXPECT_EQ (browser->savePanel.nameEditor.getText(), sanitiseDisplayText ("Odd\tName"));
-    EXPECT_EQ (browser->savePanel.descriptionEditor.getText(), sanitiseDisplayText (note));
-    EXPECT_FALSE (holdsControlCharacter (browser->savePanel.descriptionEditor.getText()));
+    inside (*browser).editDescriptionAndTags();
+    EXPECT_EQ (inside (*browser).savePanel().nameEditor.getText(), sanitiseDisplayText ("Odd\tName"));
+    EXPECT_EQ (inside (*browser).savePanel().descriptionEditor.getText(), sanitiseDisplayText (note));
+    EXPECT_FALSE (holdsControlCharacter (inside (*browser).savePanel().descriptionEditor.getText()));
 
-    type (browser->savePanel.tagsEditor, "warm, odd"); // the description is left as shown
+    type (inside (*browser).savePanel().tagsEditor, "warm, odd"); // the description is left as shown
     pressOk();
 
     EXPECT_EQ (status(), "Description and tags updated for \"" + sanitiseDisplayText ("Odd\tName") + "\".");
@@ -344,8 +345,8 @@ TEST_F (PresetOperations, NamesAndTextsFromFilesAreShownCleanAndWrittenBackAsSto
 
     // DELETE quotes the cleaned name too.
     select (path);
-    browser->deleteSelected();
-    EXPECT_FALSE (holdsControlCharacter (browser->warningPanel.text));
+    inside (*browser).deleteSelected();
+    EXPECT_FALSE (holdsControlCharacter (inside (*browser).warningPanel().text()));
 }
 
 //==============================================================================================
@@ -355,18 +356,18 @@ TEST_F (PresetOperations, EditingChangesOnlyTheDescriptionAndTags)
 {
     const auto gainBefore = readPreset (bank.kick).params;
     select (bank.kick);
-    browser->editDescriptionAndTags();
+    inside (*browser).editDescriptionAndTags();
 
-    const auto& panel = browser->savePanel;
-    EXPECT_TRUE (browser->editDescriptionMode);
+    const auto& panel = inside (*browser).savePanel();
+    EXPECT_TRUE (inside (*browser).editDescriptionMode());
     EXPECT_TRUE (panel.nameEditor.isReadOnly());
     EXPECT_EQ (panel.nameLabel.getText(), "NAME (fixed - this edits the description and tags only)");
     EXPECT_EQ (panel.nameEditor.getText(), "Kick Punch");
     EXPECT_EQ (panel.descriptionEditor.getText(), "tight kick");
     EXPECT_EQ (panel.tagsEditor.getText(), "drums, punchy");
 
-    type (browser->savePanel.descriptionEditor, "a looser kick");
-    type (browser->savePanel.tagsEditor, " drums,, loose ");
+    type (inside (*browser).savePanel().descriptionEditor, "a looser kick");
+    type (inside (*browser).savePanel().tagsEditor, " drums,, loose ");
     pressOk();
 
     EXPECT_EQ (status(), "Description and tags updated for \"Kick Punch\".");
@@ -374,9 +375,9 @@ TEST_F (PresetOperations, EditingChangesOnlyTheDescriptionAndTags)
     EXPECT_EQ (preset.note, "a looser kick");
     EXPECT_EQ (preset.tags, juce::StringArray ({ "drums", "loose" }));
     EXPECT_EQ (preset.params, gainBefore);
-    EXPECT_FALSE (browser->savePanel.isVisible());
-    EXPECT_FALSE (browser->editDescriptionMode);
-    EXPECT_TRUE (browser->rowHint.contains ("a looser kick"));
+    EXPECT_FALSE (inside (*browser).savePanel().isVisible());
+    EXPECT_FALSE (inside (*browser).editDescriptionMode());
+    EXPECT_TRUE (inside (*browser).rowHint().contains ("a looser kick"));
 }
 
 TEST_F (PresetOperations, EditingTheLoadedPresetDoesNotCountAsAChangeOnDisk)
@@ -388,13 +389,13 @@ TEST_F (PresetOperations, EditingTheLoadedPresetDoesNotCountAsAChangeOnDisk)
     processor->abSlots().ref[0].fileTime = processor->getLoadedPresetTime();
 
     select (bank.kick);
-    browser->editDescriptionAndTags();
-    type (browser->savePanel.descriptionEditor, "edited");
+    inside (*browser).editDescriptionAndTags();
+    type (inside (*browser).savePanel().descriptionEditor, "edited");
     pressOk();
 
     EXPECT_EQ (processor->getLoadedPresetTime(), fileModificationTimeMs (bank.kick));
     EXPECT_EQ (processor->abSlots().ref[0].fileTime, fileModificationTimeMs (bank.kick));
-    browser->openSavePanel (false);
+    inside (*browser).openSavePanel (false);
     pressOk();
     EXPECT_EQ (status(), "Saved Kick Punch");
 }
@@ -402,21 +403,21 @@ TEST_F (PresetOperations, EditingTheLoadedPresetDoesNotCountAsAChangeOnDisk)
 TEST_F (PresetOperations, TheDefaultCanBeEditedAndEditingWorksInTheViews)
 {
     select (bank.defaultPreset);
-    browser->editDescriptionAndTags();
-    type (browser->savePanel.descriptionEditor, "start here");
+    inside (*browser).editDescriptionAndTags();
+    type (inside (*browser).savePanel().descriptionEditor, "start here");
     pressOk();
     EXPECT_EQ (readPreset (bank.defaultPreset).note, "start here");
 
     juce::String message;
     ASSERT_TRUE (Favourites::toggleStarred (bank.brush, message));
-    browser->showFavourites();
-    ASSERT_TRUE (browser->revealPath (bank.brush));
-    browser->editDescriptionAndTags();
-    type (browser->savePanel.tagsEditor, "warm, soft");
+    inside (*browser).showFavourites();
+    ASSERT_TRUE (inside (*browser).revealPath (bank.brush));
+    inside (*browser).editDescriptionAndTags();
+    type (inside (*browser).savePanel().tagsEditor, "warm, soft");
     pressOk();
     EXPECT_EQ (status(), "Description and tags updated for \"Brush\".");
     EXPECT_EQ (readPreset (bank.brush).tags, juce::StringArray ({ "warm", "soft" }));
-    EXPECT_EQ (browser->viewMode, 1);
+    EXPECT_EQ (inside (*browser).viewMode(), 1);
 }
 
 TEST_F (PresetOperations, RefusedEditsKeepThePanelOpen)
@@ -444,9 +445,9 @@ TEST_F (PresetOperations, RefusedEditsKeepThePanelOpen)
         SmallBank freshBank;
         browser->refreshAll();
         select (freshBank.kick);
-        browser->editDescriptionAndTags();
-        type (browser->savePanel.descriptionEditor, c.description);
-        type (browser->savePanel.tagsEditor, c.tags);
+        inside (*browser).editDescriptionAndTags();
+        type (inside (*browser).savePanel().descriptionEditor, c.description);
+        type (inside (*browser).savePanel().tagsEditor, c.tags);
         if (c.arrange)
             c.arrange (freshBank);
 
@@ -460,13 +461,13 @@ TEST_F (PresetOperations, RefusedEditsKeepThePanelOpen)
 TEST_F (PresetOperations, DeleteAsksFirstAndCancelChangesNothing)
 {
     select (bank.kick);
-    browser->deleteSelected();
-    EXPECT_TRUE (browser->warningPanel.isVisible());
-    EXPECT_EQ (browser->warningPanel.text, "Delete \"Kick Punch\"?");
+    inside (*browser).deleteSelected();
+    EXPECT_TRUE (inside (*browser).warningPanel().isVisible());
+    EXPECT_EQ (inside (*browser).warningPanel().text(), "Delete \"Kick Punch\"?");
 
     const auto before = diskNow();
-    browser->warningPanel.cancelButton.onClick();
-    EXPECT_FALSE (browser->warningPanel.isVisible());
+    inside (*browser).warningPanel().cancelButton.onClick();
+    EXPECT_FALSE (inside (*browser).warningPanel().isVisible());
     EXPECT_TRUE (diskNow() == before);
 }
 
@@ -476,14 +477,14 @@ TEST_F (PresetOperations, DeleteMovesThePresetToTheTrashWhereItCanBeRestored)
     ASSERT_TRUE (Favourites::toggleStarred (bank.kick, message));
     const auto bytes = fileBytes (bank.kick);
     select (bank.kick);
-    browser->deleteSelected();
-    browser->warningPanel.okButton.onClick();
+    inside (*browser).deleteSelected();
+    inside (*browser).warningPanel().okButton.onClick();
 
     EXPECT_EQ (status(), "Deleted (moved to the Trash).");
     EXPECT_FALSE (juce::File (bank.kick).exists());
     EXPECT_FALSE (Favourites::isStarred (bank.kick));
-    EXPECT_EQ (browser->removedFiles.count (bank.kick), 1u);
-    EXPECT_FALSE (browser->shownPresetPaths.contains (bank.kick));
+    EXPECT_EQ (inside (*browser).removedFiles().count (bank.kick), 1u);
+    EXPECT_FALSE (inside (*browser).shownPresetPaths().contains (bank.kick));
 
     const auto trash = platform::homeTrashFolder();
     const auto trashed = trash.getChildFile ("files/Kick Punch.V19Preset");
@@ -506,8 +507,8 @@ TEST_F (PresetOperations, DeletingTheLoadedPresetKeepsItsNameMarkedAsDeleted)
     load (bank.kick);
     ASSERT_TRUE (processor->presetSession().getBackPoint().held);
     select (bank.kick);
-    browser->deleteSelected();
-    browser->warningPanel.okButton.onClick();
+    inside (*browser).deleteSelected();
+    inside (*browser).warningPanel().okButton.onClick();
 
     EXPECT_TRUE (processor->getLoadedPresetPath().isEmpty());
     EXPECT_EQ (processor->getLoadedPresetName(), "Kick Punch");
@@ -518,13 +519,13 @@ TEST_F (PresetOperations, DeletingTheLoadedPresetKeepsItsNameMarkedAsDeleted)
 TEST_F (PresetOperations, DeletingAPresetAlreadyGoneSaysSoAndDropsIt)
 {
     select (bank.kick);
-    browser->deleteSelected();
+    inside (*browser).deleteSelected();
     juce::File (bank.kick).deleteFile();
-    browser->warningPanel.okButton.onClick();
+    inside (*browser).warningPanel().okButton.onClick();
 
     EXPECT_EQ (status(), "\"Kick Punch\" is already gone (deleted or moved outside V19). It was NOT moved to the Trash.");
-    EXPECT_EQ (browser->removedFiles.count (bank.kick), 1u);
-    EXPECT_FALSE (browser->shownPresetPaths.contains (bank.kick));
+    EXPECT_EQ (inside (*browser).removedFiles().count (bank.kick), 1u);
+    EXPECT_FALSE (inside (*browser).shownPresetPaths().contains (bank.kick));
     EXPECT_FALSE (platform::homeTrashFolder().getChildFile ("files/Kick Punch.V19Preset").exists());
 }
 
@@ -534,8 +535,8 @@ TEST_F (PresetOperations, AStarThatCannotBeRemovedIsReported)
     ASSERT_TRUE (Favourites::toggleStarred (bank.kick, message));
     const Favourites::ScopedSaveFailure noSave;
     select (bank.kick);
-    browser->deleteSelected();
-    browser->warningPanel.okButton.onClick();
+    inside (*browser).deleteSelected();
+    inside (*browser).warningPanel().okButton.onClick();
 
     EXPECT_EQ (status(), "Deleted (moved to the Trash). Its star is still listed: the favorites list could not be saved.");
     EXPECT_FALSE (juce::File (bank.kick).exists());
@@ -544,12 +545,12 @@ TEST_F (PresetOperations, AStarThatCannotBeRemovedIsReported)
 TEST_F (PresetOperations, WithTheFolderListClickedLastDeleteIsAboutTheFolderAndRenameAboutThePreset)
 {
     select (bank.kick);
-    browser->foldersClickedLast = true;
+    inside (*browser).foldersClickedLast() = true;
 
-    browser->deleteSelected();
-    EXPECT_FALSE (browser->warningPanel.isVisible() && browser->warningPanel.text == "Delete \"Kick Punch\"?");
+    inside (*browser).deleteSelected();
+    EXPECT_FALSE (inside (*browser).warningPanel().isVisible() && inside (*browser).warningPanel().text() == "Delete \"Kick Punch\"?");
 
-    browser->renameSelected();
-    EXPECT_TRUE (browser->savePanel.isVisible());
-    EXPECT_EQ (browser->savePanel.nameEditor.getText(), "Kick Punch");
+    inside (*browser).renameSelected();
+    EXPECT_TRUE (inside (*browser).savePanel().isVisible());
+    EXPECT_EQ (inside (*browser).savePanel().nameEditor.getText(), "Kick Punch");
 }

@@ -64,15 +64,15 @@ protected:
 
 TEST_F (BankBarTest, BoxesAtTheDesignHeight)
 {
-    EXPECT_EQ (bar->prevBox, juce::Rectangle<int> (0, 0, 20, 21));
-    EXPECT_EQ (bar->nextBox, juce::Rectangle<int> (178, 0, 20, 21));
-    EXPECT_EQ (bar->nameBox, juce::Rectangle<int> (22, 0, 154, 21));
+    EXPECT_EQ (bar->prevBox(), juce::Rectangle<int> (0, 0, 20, 21));
+    EXPECT_EQ (bar->nextBox(), juce::Rectangle<int> (178, 0, 20, 21));
+    EXPECT_EQ (bar->nameBox(), juce::Rectangle<int> (22, 0, 154, 21));
     EXPECT_EQ (bar->nameTextArea(), juce::Rectangle<int> (38, 0, 122, 21));
 
     bar->setSize (12, 21); // narrower than one arrow: every click steps back
-    EXPECT_EQ (bar->prevBox.getWidth(), 12);
-    EXPECT_TRUE (bar->nextBox.isEmpty());
-    EXPECT_TRUE (bar->nameBox.isEmpty());
+    EXPECT_EQ (bar->prevBox().getWidth(), 12);
+    EXPECT_TRUE (bar->nextBox().isEmpty());
+    EXPECT_TRUE (bar->nameBox().isEmpty());
     press (11);
     EXPECT_EQ (steps, (std::vector<int> { -1 }));
 }
@@ -145,7 +145,7 @@ TEST_F (BankBarTest, TheModifiedDotIsPaintedOnlyWhileSet)
 {
     PhosphorTheme theme;
     getCurrentPalette() = PhosphorPalette::fromTheme (theme);
-    const auto centre = juce::Point<int> (bar->nameBox.getX() + 10, 10);
+    const auto centre = juce::Point<int> (bar->nameBox().getX() + 10, 10);
 
     const auto pixel = [&] { return bar->createComponentSnapshot (bar->getLocalBounds()).getPixelAt (centre.x, centre.y); };
     const auto plain = pixel();

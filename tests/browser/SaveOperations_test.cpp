@@ -23,13 +23,13 @@ struct OpenRefusal
 TEST_F (SavePresets, OpeningRefusalsShowTheirTextAndOpenNothing)
 {
     const std::vector<OpenRefusal> cases {
-        { "save as from Favorites", true, [] (SmallBank&, PluginProcessor&, QMBankBrowser& b) { b.showFavourites(); },
+        { "save as from Favorites", true, [] (SmallBank&, PluginProcessor&, QMBankBrowser& b) { inside (b).showFavourites(); },
           "Pick a folder on the left to save into; Favorites is a view, not a folder. SAVE (overwrite the loaded "
           "preset) still works from here." },
         { "save as from Search", true,
           [] (SmallBank&, PluginProcessor&, QMBankBrowser& b) {
-              b.searchBox.setText ("kick", false);
-              b.showSearchResults();
+              inside (b).searchBox().setText ("kick", false);
+              inside (b).showSearchResults();
           },
           "Pick a folder on the left to save into; Search is a view, not a folder. SAVE (overwrite the loaded "
           "preset) still works from here." },
@@ -62,31 +62,31 @@ TEST_F (SavePresets, OpeningRefusalsShowTheirTextAndOpenNothing)
         SCOPED_TRACE (c.name);
         SmallBank freshBank;
         processor->clearLoadedPreset();
-        browser->clearSearch();
+        inside (*browser).clearSearch();
         browser->refreshAll();
-        browser->showFolder (0);
+        inside (*browser).showFolder (0);
         c.arrange (freshBank, *processor, *browser);
 
-        browser->openSavePanel (c.isSaveAs);
+        inside (*browser).openSavePanel (c.isSaveAs);
         EXPECT_EQ (status(), c.expected);
-        EXPECT_FALSE (browser->savePanel.isVisible());
+        EXPECT_FALSE (inside (*browser).savePanel().isVisible());
     }
 }
 
 TEST_F (SavePresets, SaveFromAViewOpensThePanel)
 {
     load (bank.kick);
-    browser->showFavourites();
-    browser->openSavePanel (false);
-    EXPECT_TRUE (browser->savePanel.isVisible());
+    inside (*browser).showFavourites();
+    inside (*browser).openSavePanel (false);
+    EXPECT_TRUE (inside (*browser).savePanel().isVisible());
 }
 
 TEST_F (SavePresets, SaveFillsDescriptionAndTagsFromTheFileAndFixesTheName)
 {
     load (bank.kick);
-    browser->openSavePanel (false);
+    inside (*browser).openSavePanel (false);
 
-    const auto& panel = browser->savePanel;
+    const auto& panel = inside (*browser).savePanel();
     EXPECT_TRUE (panel.isVisible());
     EXPECT_TRUE (panel.nameEditor.isReadOnly());
     EXPECT_EQ (panel.nameLabel.getText(), "NAME (fixed - a different name is SAVE AS or RENAME)");
@@ -95,20 +95,20 @@ TEST_F (SavePresets, SaveFillsDescriptionAndTagsFromTheFileAndFixesTheName)
     EXPECT_EQ (panel.tagsEditor.getText(), "drums, punchy");
     EXPECT_EQ (panel.tagCounter.getText(), "2 / 12");
     EXPECT_EQ (panel.descriptionCounter.getText(), "190");
-    EXPECT_TRUE (panel.heading.isEmpty());
+    EXPECT_TRUE (panel.heading().isEmpty());
     EXPECT_FALSE (panel.modeToggle.isVisible());
     EXPECT_TRUE ((bool) panel.okButton.onClick);
-    EXPECT_FALSE (browser->renamePresetMode || browser->editDescriptionMode || browser->folderPanelMode);
+    EXPECT_FALSE (inside (*browser).renamePresetMode() || inside (*browser).editDescriptionMode() || inside (*browser).folderPanelMode());
 }
 
 TEST_F (SavePresets, SaveAsStartsEmptyAndEditable)
 {
     load (bank.kick);
-    browser->savePanel.nameEditor.setText ("left over", false);
-    browser->savePanel.descriptionEditor.setText ("left over", false);
-    browser->openSavePanel (true);
+    inside (*browser).savePanel().nameEditor.setText ("left over", false);
+    inside (*browser).savePanel().descriptionEditor.setText ("left over", false);
+    inside (*browser).openSavePanel (true);
 
-    const auto& panel = browser->savePanel;
+    const auto& panel = inside (*browser).savePanel();
     EXPECT_TRUE (panel.isVisible());
     EXPECT_FALSE (panel.nameEditor.isReadOnly());
     EXPECT_EQ (panel.nameLabel.getText(), "NAME");
@@ -119,12 +119,12 @@ TEST_F (SavePresets, SaveAsWritesIntoTheShownFolderAndMakesItTheLoadedPreset)
 {
     load (bank.kick);
     ASSERT_TRUE (processor->presetSession().getBackPoint().held);
-    browser->showFolder (browser->folderIndexOf (bank.folder ("Drums")));
+    inside (*browser).showFolder (inside (*browser).folderIndexOf (bank.folder ("Drums")));
 
-    browser->openSavePanel (true);
-    type (browser->savePanel.nameEditor, "  Snare Crack ");
-    type (browser->savePanel.descriptionEditor, "a crisp snare");
-    type (browser->savePanel.tagsEditor, "  drums , , crisp ,snare ");
+    inside (*browser).openSavePanel (true);
+    type (inside (*browser).savePanel().nameEditor, "  Snare Crack ");
+    type (inside (*browser).savePanel().descriptionEditor, "a crisp snare");
+    type (inside (*browser).savePanel().tagsEditor, "  drums , , crisp ,snare ");
     pressOk();
 
     const auto saved = bank.path ("Drums/Snare Crack.V19Preset");
@@ -138,10 +138,10 @@ TEST_F (SavePresets, SaveAsWritesIntoTheShownFolderAndMakesItTheLoadedPreset)
     EXPECT_EQ (processor->getLoadedPresetName(), "Snare Crack");
     EXPECT_EQ (processor->getLoadedPresetTime(), fileModificationTimeMs (saved));
     EXPECT_FALSE (processor->presetSession().getBackPoint().held);
-    EXPECT_EQ (browser->headerName, "Snare Crack");
+    EXPECT_EQ (inside (*browser).headerName(), "Snare Crack");
     EXPECT_EQ (presetLoadedCalls, juce::StringArray ({ "Snare Crack" }));
-    EXPECT_FALSE (browser->savePanel.isVisible());
-    EXPECT_EQ (browser->selectedPresetPath(), saved);
+    EXPECT_FALSE (inside (*browser).savePanel().isVisible());
+    EXPECT_EQ (inside (*browser).selectedPresetPath(), saved);
     EXPECT_TRUE (juce::File (bank.kick).existsAsFile());
 }
 
@@ -180,19 +180,19 @@ TEST_F (SavePresets, RefusedCommitsKeepThePanelOpenAndTheDiskUnchanged)
     {
         SCOPED_TRACE (c.name);
         load (bank.kick);
-        browser->showFolder (browser->folderIndexOf (bank.folder ("Drums")));
-        browser->openSavePanel (c.isSaveAs);
-        ASSERT_TRUE (browser->savePanel.isVisible());
+        inside (*browser).showFolder (inside (*browser).folderIndexOf (bank.folder ("Drums")));
+        inside (*browser).openSavePanel (c.isSaveAs);
+        ASSERT_TRUE (inside (*browser).savePanel().isVisible());
         if (c.isSaveAs)
-            type (browser->savePanel.nameEditor, c.typedName);
-        type (browser->savePanel.descriptionEditor, c.description);
-        type (browser->savePanel.tagsEditor, c.tags);
+            type (inside (*browser).savePanel().nameEditor, c.typedName);
+        type (inside (*browser).savePanel().descriptionEditor, c.description);
+        type (inside (*browser).savePanel().tagsEditor, c.tags);
         if (c.arrange)
             c.arrange (bank);
 
         pressOkExpectingRefusal (c.expected);
-        EXPECT_EQ (browser->savePanel.nameEditor.getText(), c.isSaveAs ? c.typedName : "Kick Punch");
-        EXPECT_EQ (browser->savePanel.tagsEditor.getText(), c.tags);
+        EXPECT_EQ (inside (*browser).savePanel().nameEditor.getText(), c.isSaveAs ? c.typedName : "Kick Punch");
+        EXPECT_EQ (inside (*browser).savePanel().tagsEditor.getText(), c.tags);
         EXPECT_EQ (processor->getLoadedPresetPath(), bank.kick);
         juce::File (bank.kick).setReadOnly (false);
     }
@@ -201,13 +201,13 @@ TEST_F (SavePresets, RefusedCommitsKeepThePanelOpenAndTheDiskUnchanged)
 TEST_F (SavePresets, SaveAfterTheHostClearedTheLoadedPresetClosesThePanel)
 {
     load (bank.kick);
-    browser->openSavePanel (false);
+    inside (*browser).openSavePanel (false);
     processor->clearLoadedPreset(); // a state restore while the panel is open
 
     const auto before = diskNow();
     pressOk();
     EXPECT_EQ (status(), "There is nothing loaded to overwrite any more (the host restored this session's state). Use SAVE AS.");
-    EXPECT_FALSE (browser->savePanel.isVisible());
+    EXPECT_FALSE (inside (*browser).savePanel().isVisible());
     EXPECT_TRUE (diskNow() == before);
 }
 
@@ -215,8 +215,8 @@ TEST_F (SavePresets, SaveWritesOverTheLoadedFileWithTheEditedTexts)
 {
     load (bank.kick);
     processor->parameters.getParameter (ids::gain)->setValueNotifyingHost (0.75f);
-    browser->openSavePanel (false);
-    type (browser->savePanel.descriptionEditor, "tighter kick");
+    inside (*browser).openSavePanel (false);
+    type (inside (*browser).savePanel().descriptionEditor, "tighter kick");
     pressOk();
 
     EXPECT_EQ (status(), "Saved Kick Punch");
@@ -233,8 +233,8 @@ TEST_F (SavePresets, AFileThatAppearsBetweenThePlanAndTheWriteIsNeverOverwritten
     const auto target = bank.path ("Late Comer.V19Preset");
     const std::string theirs = "written by another program";
 
-    browser->openSavePanel (true);
-    type (browser->savePanel.nameEditor, "Late Comer");
+    inside (*browser).openSavePanel (true);
+    type (inside (*browser).savePanel().nameEditor, "Late Comer");
 
     // The other program writes its file the moment the save stages its own.
     bool written = false;
@@ -254,7 +254,7 @@ TEST_F (SavePresets, AFileThatAppearsBetweenThePlanAndTheWriteIsNeverOverwritten
     ASSERT_TRUE (written);
     EXPECT_EQ (status(), "\"Late Comer\" is taken here. Pick another name, or rename the other one first.");
     EXPECT_EQ (juce::File (target).loadFileAsString().toStdString(), theirs);
-    EXPECT_TRUE (browser->savePanel.isVisible());
+    EXPECT_TRUE (inside (*browser).savePanel().isVisible());
     EXPECT_TRUE (processor->getLoadedPresetPath().isEmpty());
     for (const auto& name : BankTreeSnapshot::of (bank.root).fileNames())
         EXPECT_FALSE (name.contains ("_temp")) << name;
@@ -270,8 +270,8 @@ TEST_F (SavePresets, ASaveThatDropsAModeLabelRenamesTheFileAndEverythingFollows)
     processor->abSlots().resetBoth ("Kick");
     browser->refreshAll();
 
-    browser->openSavePanel (false);
-    EXPECT_EQ (browser->savePanel.nameEditor.getText(), "Kick");
+    inside (*browser).openSavePanel (false);
+    EXPECT_EQ (inside (*browser).savePanel().nameEditor.getText(), "Kick");
     pressOk();
 
     EXPECT_EQ (status(), "Saved Kick");
@@ -281,7 +281,7 @@ TEST_F (SavePresets, ASaveThatDropsAModeLabelRenamesTheFileAndEverythingFollows)
     EXPECT_FALSE (Favourites::isStarred (labelled));
     EXPECT_EQ (processor->abSlots().ref[0].path, renamed);
     EXPECT_EQ (processor->abSlots().ref[1].name, "Kick");
-    EXPECT_EQ (browser->removedFiles.count (labelled), 1u);
+    EXPECT_EQ (inside (*browser).removedFiles().count (labelled), 1u);
     EXPECT_EQ (processor->getLoadedPresetPath(), renamed);
     EXPECT_EQ (processor->getLoadedPresetName(), "Kick");
 }
@@ -292,7 +292,7 @@ TEST_F (SavePresets, ASaveWhoseRenameFailsKeepsTheOldNameAndSaysSo)
     const auto renamed = bank.path ("Drums/Kick.V19Preset");
     load (labelled);
     processor->parameters.getParameter (ids::gain)->setValueNotifyingHost (0.75f);
-    browser->openSavePanel (false);
+    inside (*browser).openSavePanel (false);
 
     platform::ScopedFileFault refuse (platform::FileOp::rename, platform::ScopedFileFault::exactly (juce::File (renamed)));
     pressOk();
@@ -303,9 +303,9 @@ TEST_F (SavePresets, ASaveWhoseRenameFailsKeepsTheOldNameAndSaysSo)
     EXPECT_NE (readPreset (labelled).params.at (ids::gain), 0.0f); // the settings are saved
     EXPECT_EQ (processor->getLoadedPresetPath(), labelled);
     EXPECT_EQ (processor->getLoadedPresetName(), presetNameFromPath (labelled));
-    EXPECT_EQ (browser->headerName, presetNameFromPath (labelled));
+    EXPECT_EQ (inside (*browser).headerName(), presetNameFromPath (labelled));
     EXPECT_TRUE (processor->presetSession().getBackPoint().held);
-    EXPECT_FALSE (browser->savePanel.isVisible());
+    EXPECT_FALSE (inside (*browser).savePanel().isVisible());
 }
 
 TEST_F (SavePresets, AStarThatCannotFollowTheNewNameIsReported)
@@ -314,7 +314,7 @@ TEST_F (SavePresets, AStarThatCannotFollowTheNewNameIsReported)
     juce::String message;
     ASSERT_TRUE (Favourites::toggleStarred (labelled, message));
     load (labelled);
-    browser->openSavePanel (false);
+    inside (*browser).openSavePanel (false);
 
     const Favourites::ScopedSaveFailure noSave;
     pressOk();
@@ -349,16 +349,16 @@ TEST_F (SavePresets, TheDefaultKeptNoteGoesOnlyWithASaveOverARootPresetNamedDefa
             juce::File (path).deleteFile();
             processor->clearLoadedPreset();
             browser->refreshAll();
-            browser->showFolder (0);
-            browser->openSavePanel (true);
-            type (browser->savePanel.nameEditor, c.relative);
+            inside (*browser).showFolder (0);
+            inside (*browser).openSavePanel (true);
+            type (inside (*browser).savePanel().nameEditor, c.relative);
         }
         else
         {
             if (! juce::File (path).existsAsFile())
                 bank.preset (c.relative, "another");
             load (path);
-            browser->openSavePanel (false);
+            inside (*browser).openSavePanel (false);
         }
         pressOk();
         EXPECT_EQ (status(), c.expected);
@@ -375,10 +375,10 @@ TEST_F (SavePresets, TheStartupDefaultKeepsItsDescriptionAndTagsAndIsShownSelect
 
     processor->parameters.getParameter (ids::gain)->setValueNotifyingHost (0.75f);
     load (bank.kick);
-    browser->searchBox.setText ("kick", false);
-    browser->showSearchResults();
+    inside (*browser).searchBox().setText ("kick", false);
+    inside (*browser).showSearchResults();
 
-    browser->saveAsStartupDefault();
+    inside (*browser).saveAsStartupDefault();
 
     EXPECT_EQ (status(), "Saved as the startup default (in the bank root); every new insert of V19 starts here. Save "
                          "over it again to change it.");
@@ -386,11 +386,11 @@ TEST_F (SavePresets, TheStartupDefaultKeepsItsDescriptionAndTagsAndIsShownSelect
     EXPECT_EQ (saved.note, "my own start");
     EXPECT_EQ (saved.tags, juce::StringArray ({ "start", "mine" }));
     EXPECT_FALSE (processor->presetSession().getBackPoint().held);
-    EXPECT_EQ (browser->viewMode, 0);
-    EXPECT_EQ (browser->currentFolderIndex, 0);
-    EXPECT_TRUE (browser->searchBox.isEmpty());
-    EXPECT_EQ (browser->folderList.getSelectedRow(), 2);
-    EXPECT_EQ (browser->selectedPresetPath(), bank.defaultPreset);
+    EXPECT_EQ (inside (*browser).viewMode(), 0);
+    EXPECT_EQ (inside (*browser).currentFolderIndex(), 0);
+    EXPECT_TRUE (inside (*browser).searchBox().isEmpty());
+    EXPECT_EQ (inside (*browser).folderList().getSelectedRow(), 2);
+    EXPECT_EQ (inside (*browser).selectedPresetPath(), bank.defaultPreset);
     EXPECT_EQ (processor->getLoadedPresetPath(), bank.kick); // another preset stays loaded
 }
 
@@ -402,7 +402,7 @@ TEST_F (SavePresets, ABlankDefaultDescriptionIsReplacedAndTheLoadedDefaultTakesT
     load (bank.defaultPreset);
     SmallBank::shiftTime (bank.defaultPreset, -5000);
 
-    browser->saveAsStartupDefault();
+    inside (*browser).saveAsStartupDefault();
 
     EXPECT_EQ (readPreset (bank.defaultPreset).note, "Loaded on every new instance of V19.");
     EXPECT_EQ (processor->getLoadedPresetTime(), fileModificationTimeMs (bank.defaultPreset));
@@ -411,7 +411,7 @@ TEST_F (SavePresets, ABlankDefaultDescriptionIsReplacedAndTheLoadedDefaultTakesT
 TEST_F (SavePresets, AMissingDefaultIsWrittenAfresh)
 {
     ASSERT_TRUE (juce::File (bank.defaultPreset).deleteFile());
-    browser->saveAsStartupDefault();
+    inside (*browser).saveAsStartupDefault();
 
     const auto saved = readPreset (bank.defaultPreset);
     EXPECT_EQ (saved.note, "Loaded on every new instance of V19.");
@@ -425,7 +425,7 @@ TEST_F (SavePresets, ALockedDefaultIsReportedAndLeftAsItWas)
     lockFile (bank.defaultPreset);
     const auto before = diskNow();
 
-    browser->saveAsStartupDefault();
+    inside (*browser).saveAsStartupDefault();
 
     EXPECT_EQ (status(), "\"Default\" is locked (read-only). Unlock it, then save again.");
     EXPECT_TRUE (diskNow() == before);

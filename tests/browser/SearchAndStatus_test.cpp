@@ -39,17 +39,17 @@ protected:
 TEST_P (SearchWords, ListExactlyThePresetsEveryWordMatches)
 {
     const auto& c = GetParam();
-    browser->searchBox.setText (juce::String (juce::CharPointer_UTF8 (c.typed)), false);
-    browser->showSearchResults();
+    inside (*browser).searchBox().setText (juce::String (juce::CharPointer_UTF8 (c.typed)), false);
+    inside (*browser).showSearchResults();
 
     juce::StringArray expected;
     for (auto* n : c.expected)
         expected.add (juce::String (juce::CharPointer_UTF8 (n)));
 
-    EXPECT_EQ (browser->viewMode, 2);
-    EXPECT_EQ (sorted (namesOf (browser->shownPresetPaths)), sorted (expected));
-    EXPECT_EQ (browser->searchMatchCount, expected.size());
-    EXPECT_EQ (browser->countLabel.getText(), juce::String (expected.size()) + " / " + juce::String (expected.size()));
+    EXPECT_EQ (inside (*browser).viewMode(), 2);
+    EXPECT_EQ (sorted (namesOf (inside (*browser).shownPresetPaths())), sorted (expected));
+    EXPECT_EQ (inside (*browser).searchMatchCount(), expected.size());
+    EXPECT_EQ (inside (*browser).countLabel().getText(), juce::String (expected.size()) + " / " + juce::String (expected.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -71,39 +71,39 @@ INSTANTIATE_TEST_SUITE_P (
 
 TEST_F (BankOperationTest, SpacesOnlyLeaveTheSearchForTheLastFolderSelected)
 {
-    browser->showFolder (folderIndex ("Drums"));
+    inside (*browser).showFolder (folderIndex ("Drums"));
     installIndexNow();
     search ("warm");
-    ASSERT_EQ (browser->viewMode, 2);
+    ASSERT_EQ (inside (*browser).viewMode(), 2);
 
     search ("  \t ");
-    EXPECT_EQ (browser->viewMode, 0);
-    EXPECT_TRUE (browser->searchBox.getText().isEmpty());
-    EXPECT_EQ (browser->folderList.getSelectedRow(), folderIndex ("Drums") + 2);
-    EXPECT_TRUE (browser->countLabel.getText().isEmpty());
+    EXPECT_EQ (inside (*browser).viewMode(), 0);
+    EXPECT_TRUE (inside (*browser).searchBox().getText().isEmpty());
+    EXPECT_EQ (inside (*browser).folderList().getSelectedRow(), folderIndex ("Drums") + 2);
+    EXPECT_TRUE (inside (*browser).countLabel().getText().isEmpty());
 }
 
 TEST_F (BankOperationTest, TheStarFilterKeepsOnlyFavouritesAndSaysSoWhenNoneMatch)
 {
     installIndexNow();
-    browser->starButton.setToggleState (true, juce::dontSendNotification);
-    browser->starButton.onClick();
+    inside (*browser).starButton().setToggleState (true, juce::dontSendNotification);
+    inside (*browser).starButton().onClick();
     search ("warm");
-    EXPECT_TRUE (browser->shownPresetPaths.isEmpty());
-    EXPECT_EQ (browser->statusHintText(),
+    EXPECT_TRUE (inside (*browser).shownPresetPaths().isEmpty());
+    EXPECT_EQ (inside (*browser).statusHintText(),
                "nothing matches \"warm\". Descriptions and tags are searched too; type #tag to search tags only. The star "
                "is lit, so only favorites were considered.");
 
     star (bank.brush);
-    browser->reloadFavourites();
-    browser->starButton.onClick();
-    EXPECT_EQ (namesOf (browser->shownPresetPaths), juce::StringArray ({ "Brush" }));
-    EXPECT_EQ (browser->statusHintText(), "1 match for \"warm\" - the folder each one lives in is on the right.");
+    inside (*browser).reloadFavourites();
+    inside (*browser).starButton().onClick();
+    EXPECT_EQ (namesOf (inside (*browser).shownPresetPaths()), juce::StringArray ({ "Brush" }));
+    EXPECT_EQ (inside (*browser).statusHintText(), "1 match for \"warm\" - the folder each one lives in is on the right.");
 
     // The filter has no say in the Favorites view.
     star (bank.kick);
-    browser->showFavourites();
-    EXPECT_EQ (browser->shownPresetPaths.size(), 2);
+    inside (*browser).showFavourites();
+    EXPECT_EQ (inside (*browser).shownPresetPaths().size(), 2);
 }
 
 TEST_F (BankOperationTest, SixHundredMatchesListFiveHundredAndCountThemAll)
@@ -117,29 +117,29 @@ TEST_F (BankOperationTest, SixHundredMatchesListFiveHundredAndCountThemAll)
         entry.read = entry.readable = true;
         index->entries.push_back (entry);
     }
-    browser->installIndex (1, std::move (index), browser->tombstoneGeneration);
+    browser->installIndex (1, std::move (index), inside (*browser).tombstoneGeneration());
 
     search ("many");
-    EXPECT_EQ (browser->shownPresetPaths.size(), 500);
-    EXPECT_EQ (browser->countLabel.getText(), "500 / 600");
-    EXPECT_EQ (browser->statusHintText(), "showing the first 500 of 600 matches - type another word.");
+    EXPECT_EQ (inside (*browser).shownPresetPaths().size(), 500);
+    EXPECT_EQ (inside (*browser).countLabel().getText(), "500 / 600");
+    EXPECT_EQ (inside (*browser).statusHintText(), "showing the first 500 of 600 matches - type another word.");
 }
 
 TEST_F (BankOperationTest, WithoutAnIndexASearchWaitsAndATombstoneHidesAStaleEntry)
 {
     search ("warm");
-    EXPECT_TRUE (browser->shownPresetPaths.isEmpty());
-    EXPECT_EQ (browser->countLabel.getText(), "0 / 0");
-    EXPECT_EQ (browser->statusHintText(),
+    EXPECT_TRUE (inside (*browser).shownPresetPaths().isEmpty());
+    EXPECT_EQ (inside (*browser).countLabel().getText(), "0 / 0");
+    EXPECT_EQ (inside (*browser).statusHintText(),
                "still reading the bank - \"warm\" will be answered as soon as the first pass finishes.");
 
     installIndexNow();
-    browser->forgetFile (bank.brush);
+    inside (*browser).forgetFile (bank.brush);
     search ("warm");
-    EXPECT_FALSE (browser->shownPresetPaths.contains (bank.brush));
-    browser->forgetFolderPrefix (bank.folder ("Bass"));
+    EXPECT_FALSE (inside (*browser).shownPresetPaths().contains (bank.brush));
+    inside (*browser).forgetFolderPrefix (bank.folder ("Bass"));
     search ("warm");
-    EXPECT_EQ (namesOf (browser->shownPresetPaths), juce::StringArray ({ "Init Warm" }));
+    EXPECT_EQ (namesOf (inside (*browser).shownPresetPaths()), juce::StringArray ({ "Init Warm" }));
 }
 
 // The status line counts 4000 ms on the wrapping millisecond counter: from an ordinary start,
@@ -154,18 +154,18 @@ TEST_P (StatusExpiry, ShowsForFourSecondsWhereverTheCounterStands)
     const auto start = GetParam().second;
     browser->setVisible (true);
     nowMs = start;
-    browser->showStatus ("Saved.");
-    EXPECT_NE (browser->statusUntilMs, 0u);
-    EXPECT_EQ (browser->hintLineText(), "Saved.");
+    inside (*browser).showStatus ("Saved.");
+    EXPECT_NE (inside (*browser).statusUntilMs(), 0u);
+    EXPECT_EQ (inside (*browser).hintLineText(), "Saved.");
 
     nowMs = start + 3999;
-    browser->timerCallback();
-    EXPECT_EQ (browser->hintLineText(), "Saved.");
+    inside (*browser).timerCallback();
+    EXPECT_EQ (inside (*browser).hintLineText(), "Saved.");
 
     nowMs = start + 4001;
-    browser->timerCallback();
-    EXPECT_EQ (browser->statusUntilMs, 0u);
-    EXPECT_NE (browser->hintLineText(), "Saved.");
+    inside (*browser).timerCallback();
+    EXPECT_EQ (inside (*browser).statusUntilMs(), 0u);
+    EXPECT_NE (inside (*browser).hintLineText(), "Saved.");
     browser->setVisible (false);
 }
 
@@ -173,18 +173,18 @@ TEST_P (StatusExpiry, HoldsTheSavePanelsHintAsLong)
 {
     const auto start = GetParam().second;
     browser->setVisible (true);
-    browser->savePanel.setVisible (true);
+    inside (*browser).savePanel().setVisible (true);
     nowMs = start;
-    browser->showStatus ("Name refused.");
-    EXPECT_EQ (browser->savePanel.hint, "Name refused.");
+    inside (*browser).showStatus ("Name refused.");
+    EXPECT_EQ (inside (*browser).savePanel().hint(), "Name refused.");
 
     nowMs = start + 3999;
-    browser->updateSavePanelHint();
-    EXPECT_EQ (browser->savePanel.hint, "Name refused.");
+    inside (*browser).updateSavePanelHint();
+    EXPECT_EQ (inside (*browser).savePanel().hint(), "Name refused.");
 
     nowMs = start + 4001;
-    browser->updateSavePanelHint();
-    EXPECT_EQ (browser->savePanel.hint, ""); // the mouse is over no field
+    inside (*browser).updateSavePanelHint();
+    EXPECT_EQ (inside (*browser).savePanel().hint(), ""); // the mouse is over no field
     browser->setVisible (false);
 }
 

@@ -35,7 +35,7 @@ public:
     {
         std::vector<InlineMenuItem> items;
         juce::StringArray menuTags;
-        browser->buildTagsMenu (path, items, menuTags);
+        inside (*browser).buildTagsMenu (path, items, menuTags);
         lastMenuTags = menuTags;
         return describe (items);
     }
@@ -88,7 +88,7 @@ TEST_F (TagsMenu, BankTagsAreCountedByKeyMostUsedFirstThenAlphabetically)
 
     std::vector<BankTagCount> tags;
     juce::StringArray texts;
-    browser->collectBankTags (tags, texts);
+    inside (*browser).collectBankTags (tags, texts);
 
     juce::StringArray order;
     for (size_t i = 0; i < tags.size(); ++i)
@@ -124,15 +124,15 @@ TEST_F (TagsMenu, TheButtonNeedsASelectedPresetAndShowsTheMenuBelowItself)
     host.setBounds (0, 0, 800, 600);
     host.addChildComponent (*browser); // hidden: its status lines go to the editor
     browser->setBounds (10, 20, 700, 500);
-    browser->tagsButton.setBounds (100, 40, 60, 24);
+    inside (*browser).tagsButton().setBounds (100, 40, 60, 24);
 
-    browser->onTagsButton();
+    inside (*browser).onTagsButton();
     EXPECT_EQ (lastStatus(), "Select a preset first; TAGS edits the tags of one preset.");
     EXPECT_EQ (host.shown, 0);
 
-    browser->showFolder (folderIndex ("Drums"));
-    ASSERT_TRUE (browser->revealPath (bank.kick));
-    browser->onTagsButton();
+    inside (*browser).showFolder (folderIndex ("Drums"));
+    ASSERT_TRUE (inside (*browser).revealPath (bank.kick));
+    inside (*browser).onTagsButton();
 
     ASSERT_EQ (host.shown, 1);
     EXPECT_EQ (host.position, juce::Point<int> (110, 84));
@@ -148,7 +148,7 @@ TEST_F (TagsMenu, TheButtonNeedsASelectedPresetAndShowsTheMenuBelowItself)
 TEST_F (TagsMenu, WithoutAHostTheMenuIsDropped)
 {
     bool called = false;
-    browser->showEditorInlineMenu ({}, { { 1, "x", true, false, {} } }, [&] (int) { called = true; });
+    inside (*browser).showEditorInlineMenu ({}, { { 1, "x", true, false, {} } }, [&] (int) { called = true; });
     EXPECT_FALSE (called);
 }
 
@@ -156,7 +156,7 @@ TEST_F (TagsMenu, TheContextMenuShowsItWhereItWas)
 {
     RecordingMenuHost host;
     host.addChildComponent (*browser);
-    browser->showTagsMenu (bank.brush, { 37, 41 });
+    inside (*browser).showTagsMenu (bank.brush, { 37, 41 });
     EXPECT_EQ (host.position, juce::Point<int> (37, 41));
 
     browser.reset(); // the callback outlives the browser and then does nothing
@@ -166,17 +166,17 @@ TEST_F (TagsMenu, TheContextMenuShowsItWhereItWas)
 
 TEST_F (TagsMenu, NewTagAndMoreTagsOpenTheDescriptionEditorForThatPreset)
 {
-    browser->showFolder (folderIndex ("Drums"));
+    inside (*browser).showFolder (folderIndex ("Drums"));
     for (const int id : { 1, 0 })
     {
-        browser->presetList.deselectAllRows();
-        browser->editDescriptionMode = false;
-        browser->tagsMenuResult (bank.kick, { "drums" }, id);
-        EXPECT_EQ (browser->editDescriptionMode, id == 1);
-        EXPECT_EQ (browser->selectedPresetPath(), id == 1 ? bank.kick : juce::String());
+        inside (*browser).presetList().deselectAllRows();
+        inside (*browser).editDescriptionMode() = false;
+        inside (*browser).tagsMenuResult (bank.kick, { "drums" }, id);
+        EXPECT_EQ (inside (*browser).editDescriptionMode(), id == 1);
+        EXPECT_EQ (inside (*browser).selectedPresetPath(), id == 1 ? bank.kick : juce::String());
     }
     const auto before = tree();
-    browser->tagsMenuResult (bank.kick, { "drums" }, 101); // beyond the menu's tags: nothing
+    inside (*browser).tagsMenuResult (bank.kick, { "drums" }, 101); // beyond the menu's tags: nothing
     EXPECT_TREE_UNCHANGED (before);
 }
 
@@ -201,7 +201,7 @@ TEST_P (Toggling, ChangesOnlyWhatItSays)
     const auto pad = bank.preset ("Pad", "a note", c.storedTags);
     const auto before = tree();
 
-    browser->toggleTag (pad, c.picked);
+    inside (*browser).toggleTag (pad, c.picked);
 
     EXPECT_EQ (lastStatus(), c.expectedStatus);
     EXPECT_EQ (tagsStoredIn (pad), c.expectedTags);
@@ -233,7 +233,7 @@ using TagToggling = BankOperationTest;
 TEST_F (TagToggling, AnUnreadablePresetIsReportedAndLeftAlone)
 {
     const auto before = tree();
-    browser->toggleTag (bank.broken, "warm");
+    inside (*browser).toggleTag (bank.broken, "warm");
     EXPECT_EQ (lastStatus(), "Could not read that preset.");
     EXPECT_TREE_UNCHANGED (before);
 }
@@ -242,7 +242,7 @@ TEST_F (TagToggling, ALockedPresetSaysSo)
 {
     const auto before = tree();
     ASSERT_TRUE (juce::File (bank.kick).setReadOnly (true));
-    browser->toggleTag (bank.kick, "soft");
+    inside (*browser).toggleTag (bank.kick, "soft");
     EXPECT_EQ (lastStatus(), "\"Kick Punch\" is locked (read-only). Unlock it, then save again.");
     juce::File (bank.kick).setReadOnly (false);
     EXPECT_TREE_UNCHANGED (before);
@@ -272,7 +272,7 @@ TEST_F (TagToggling, KeepsALongNoteFromAnotherToolAsStored)
     const auto path = bank.file ("Long.V19Preset", blobOf (root.toString().toStdString()));
     ASSERT_EQ (noteStoredIn (path), note);
 
-    browser->toggleTag (path, "Bright");
+    inside (*browser).toggleTag (path, "Bright");
 
     EXPECT_EQ (lastStatus(), "\"Bright\" added to \"Long\".");
     EXPECT_EQ (noteStoredIn (path), note);
@@ -292,7 +292,7 @@ TEST_F (TagToggling, TheLoadedPresetStaysSaveableAndSlotsTakeTheNewTime)
     plugin.abSlots().ref[0].fileTime = plugin.getLoadedPresetTime();
     const auto timeBefore = plugin.getLoadedPresetTime();
 
-    browser->toggleTag (bank.kick, "loud");
+    inside (*browser).toggleTag (bank.kick, "loud");
 
     const auto timeAfter = fileModificationTimeMs (bank.kick);
     ASSERT_NE (timeAfter, timeBefore);
@@ -309,7 +309,7 @@ TEST_F (TagToggling, ALoadedRecordThatWasAlreadyStaleStaysStale)
     SmallBank::shiftTime (bank.kick, -5000); // changed on disk since the load
     const auto recorded = plugin.getLoadedPresetTime();
 
-    browser->toggleTag (bank.kick, "loud");
+    inside (*browser).toggleTag (bank.kick, "loud");
     EXPECT_EQ (plugin.getLoadedPresetTime(), recorded);
 }
 
@@ -324,7 +324,7 @@ TEST_P (TagWriteFaults, ReportsAndLeavesThePresetAsItWas)
 {
     expectFailureLeavesEverything (
         GetParam(), platform::ScopedFileFault::folderAndChildren (juce::File (bank.folder ("Drums"))),
-        [] (BankOperationTest& t) { t.browser->toggleTag (t.bank.kick, "loud"); },
+        [] (BankOperationTest& t) { inside (*t.browser).toggleTag (t.bank.kick, "loud"); },
         "Could not update that preset's tags.");
 }
 

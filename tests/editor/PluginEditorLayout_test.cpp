@@ -175,28 +175,28 @@ TEST_F (EditorLayoutTest, SetDefaultSizeWithTheBrowserOpenListsTheDefaultAndTheN
     CapturedPasses passes; // outlives the editor's poll thread
     auto editor = makeEditor();
     auto& browser = *inside (*editor).getBrowser();
-    browser.pollThread.setPoster (passes.poster());
+    inside (browser).pollThread().setPoster (passes.poster());
     const auto finishPass = [&] {
         deliverIndex (passes.next());
-        ASSERT_TRUE (browser.pollThread.waitForThreadToExit (passWaitMs));
+        ASSERT_TRUE (inside (browser).pollThread().waitForThreadToExit (passWaitMs));
     };
 
     // No Default yet: "Set Default Size" writes one.
     ASSERT_TRUE (juce::File (DefaultPreset::path()).deleteFile());
     browser.setOpen (true);
     finishPass();
-    ASSERT_FALSE (browser.shownPresetPaths.contains (DefaultPreset::path()));
+    ASSERT_FALSE (inside (browser).shownPresetPaths().contains (DefaultPreset::path()));
 
     editor->setSize (900, 742);
     ASSERT_TRUE (inside (*editor).setDefaultSize());
-    EXPECT_TRUE (browser.shownPresetPaths.contains (DefaultPreset::path())) << "listed at once";
+    EXPECT_TRUE (inside (browser).shownPresetPaths().contains (DefaultPreset::path())) << "listed at once";
 
     for (int tick = 0; tick < QMBankBrowser::ticksPerPass; ++tick)
-        browser.timerCallback();
+        inside (browser).timerCallback();
     finishPass();
-    EXPECT_TRUE (browser.statusText.isEmpty()) << browser.statusText;
+    EXPECT_TRUE (inside (browser).statusText().isEmpty()) << inside (browser).statusText();
     EXPECT_FALSE (inside (*editor).getStatusText().contains ("changed on disk")) << inside (*editor).getStatusText();
-    EXPECT_TRUE (browser.shownPresetPaths.contains (DefaultPreset::path()));
+    EXPECT_TRUE (inside (browser).shownPresetPaths().contains (DefaultPreset::path()));
 
     browser.setOpen (false);
 }

@@ -5,6 +5,7 @@
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StringIds.h"
+#include "tests/browser/QMBankBrowserTestAccess.h"
 #include "tests/editor/PluginEditorTestAccess.h"
 #include "tests/presets/SmallBank.h"
 #include "tests/support/CaseName.h"
@@ -156,13 +157,13 @@ TEST_F (EditorTimersTest, AStateChangeBringsTheNamesAndTheReferenceAlong)
 {
     auto& bar = *inside (*editor).getBankBar();
     auto& browser = *inside (*editor).getBrowser();
-    browser.newFolder(); // some panel open
+    inside (browser).newFolder(); // some panel open
     processor->setLoadedPresetIdentity ({}, {}, 0);
     ++processor->baselineGeneration;
     tick (PluginEditor::statusTimerId);
     EXPECT_EQ (bar.getPresetName(), "INIT");
-    EXPECT_EQ (browser.headerName, "INIT");
-    EXPECT_FALSE (browser.savePanel.isVisible());
+    EXPECT_EQ (inside (browser).headerName(), "INIT");
+    EXPECT_FALSE (inside (browser).savePanel().isVisible());
 
     processor->setLoadedPresetIdentity (bank.kick, "Kick Punch", 0);
     ++processor->baselineGeneration;
@@ -179,8 +180,8 @@ TEST_F (EditorTimersTest, ABrowserLoadTakesTheReferenceAndClearsTheMark)
     tick (PluginEditor::statusTimerId);
     EXPECT_TRUE (bar.isModified());
 
-    browser.showFolder (browser.folderIndexOf (bank.folder ("Drums")));
-    browser.loadRow (0, false);
+    inside (browser).showFolder (inside (browser).folderIndexOf (bank.folder ("Drums")));
+    inside (browser).loadRow (0, false);
     EXPECT_EQ (bar.getPresetName(), "Kick Punch");
     EXPECT_FALSE (bar.isModified());
     EXPECT_EQ (processor->abSlots().values[(size_t) processor->abSlots().active].at (ids::gain), 0.0f);
@@ -247,5 +248,5 @@ TEST_F (EditorTimersTest, SnapshotsOfTheEditorWithTheBrowserOpen)
         EXPECT_EQ (image.getPixelAt (12 + 377, 44 + 2), inside (*editor).getPalette()[4]);
         inside (*editor).getBrowser()->setOpen (false);
     }
-    inside (*editor).getBrowser()->pollThread.waitForThreadToExit (20000);
+    inside (*inside (*editor).getBrowser()).pollThread().waitForThreadToExit (20000);
 }

@@ -1,10 +1,13 @@
-#include "browser/QMBankBrowser.h"
+#include "browser/BankTagOperations.h"
 
 #include <map>
 #include <set>
 
+#include "browser/BankIndexFeed.h"
+#include "browser/BrowserViewState.h"
+#include "browser/LoadingAndStepping.h"
 #include "browser/OperationTexts.h"
-#include "editor/widgets/InlineMenuHost.h"
+#include "browser/BankPresetOperations.h"
 #include "presets/AtomicXmlFile.h"
 #include "presets/NamingRules.h"
 #include "presets/PresetFile.h"
@@ -18,14 +21,6 @@ namespace
 constexpr int pickTagBaseId = 100;
 constexpr int descriptionEditorId = 1;
 
-// What the menu's result callback holds while the menu is open.
-struct TagsMenuContext
-{
-    juce::Component::SafePointer<QMBankBrowser> browser;
-    juce::String presetPath;
-    juce::StringArray menuTags;
-};
-
 // Only the tags value changes: the note and everything else stay exactly as stored.
 PresetFile::Visitor setTagsOnlyVisitor (const juce::StringArray& tags)
 {
@@ -36,18 +31,9 @@ PresetFile::Visitor setTagsOnlyVisitor (const juce::StringArray& tags)
         return true;
     };
 }
-
-std::function<void (int)> tagsMenuCallback (QMBankBrowser& browser, const juce::String& presetPath,
-                                            const juce::StringArray& menuTags)
-{
-    return [context = TagsMenuContext { &browser, presetPath, menuTags }] (int id) {
-        if (auto* b = context.browser.getComponent())
-            b->tagsMenuResult (context.presetPath, context.menuTags, id);
-    };
-}
 } // namespace
 
-struct QMBankBrowser::TagsMenuBuild
+struct BankTagOperations::TagsMenuBuild
 {
     std::vector<InlineMenuItem>& items;
     juce::StringArray& menuTags;
@@ -62,53 +48,28 @@ bool tagCountGreater (const BankTagCount& a, const BankTagCount& b)
     return a.key.compareIgnoreCase (b.key) < 0;
 }
 
-void QMBankBrowser::showEditorInlineMenu (juce::Point<int> position, std::vector<InlineMenuItem> items,
-                                          std::function<void (int)> onResult)
-{
-    if (auto* host = findParentComponentOfClass<InlineMenuHost>())
-        host->showInlineMenu (position, std::move (items), std::move (onResult));
-}
-
-void QMBankBrowser::onTagsButton()
-{
-    const auto presetPath = selectedPresetPath();
-    if (presetPath.isEmpty())
-    {
-        showStatus ("Select a preset first; TAGS edits the tags of one preset.");
-        return;
-    }
-
-    std::vector<InlineMenuItem> items;
-    juce::StringArray menuTags;
-    buildTagsMenu (presetPath, items, menuTags);
-
-    // Just below the button, in the host's coordinates.
-    juce::Point<int> position;
-    if (auto* host = dynamic_cast<juce::Component*> (findParentComponentOfClass<InlineMenuHost>()))
-        position = host->getLocalPoint (&tagsButton, juce::Point<int> (0, tagsButton.getHeight()));
-
-    showEditorInlineMenu (position, std::move (items), tagsMenuCallback (*this, presetPath, menuTags));
-}
-
-void QMBankBrowser::showTagsMenu (const juce::String& presetPath, juce::Point<int> position)
+void BankTagOperations::showTagsMenu (const juce::String& presetPath, juce::Point<int> position)
 {
     std::vector<InlineMenuItem> items;
     juce::StringArray menuTags;
     buildTagsMenu (presetPath, items, menuTags);
-    showEditorInlineMenu (position, std::move (items), tagsMenuCallback (*this, presetPath, menuTags));
+    // The menu holds the path and the tags it was built with, as they were then.
+    c.browser.showEditorInlineMenu (position, std::move (items),
+                                    [this, presetPath, menuTags] (int id) { tagsMenuResult (presetPath, menuTags, id); });
 }
 
-void QMBankBrowser::collectBankTags (std::vector<BankTagCount>& tags, juce::StringArray& displayTexts) const
+void BankTagOperations::collectBankTags (std::vector<BankTagCount>& tags, juce::StringArray& displayTexts) const
 {
     tags.clear();
     displayTexts.clear();
-    if (bankIndex == nullptr)
+    const auto* index = c.index.index();
+    if (index == nullptr)
         return;
 
     std::map<juce::String, int> counts;
     std::map<juce::String, juce::String> firstText;
 
-    for (const auto& entry : bankIndex->entries)
+    for (const auto& entry : index->entries)
         for (const auto& tag : entry.tags)
         {
             const auto key = normaliseSearchKey (tag);
@@ -126,8 +87,8 @@ void QMBankBrowser::collectBankTags (std::vector<BankTagCount>& tags, juce::Stri
         displayTexts.add (firstText[tag.key]);
 }
 
-void QMBankBrowser::buildTagsMenu (const juce::String& presetPath, std::vector<InlineMenuItem>& items,
-                                   juce::StringArray& menuTags)
+void BankTagOperations::buildTagsMenu (const juce::String& presetPath, std::vector<InlineMenuItem>& items,
+                                       juce::StringArray& menuTags)
 {
     items.clear();
     menuTags.clear();
@@ -150,17 +111,13 @@ void QMBankBrowser::buildTagsMenu (const juce::String& presetPath, std::vector<I
     for (const auto& tag : bankTags)
         build.countOfKey[tag.key] = tag.count;
 
-    tagsMenuBuild = &build;
-
     for (const auto& tag : preset.tags)
         if (menuTags.size() < maxTagMenuItems)
-            addTagItems (tag, true);
+            addTagItems (build, tag, true);
 
     for (size_t i = 0; i < bankTags.size() && menuTags.size() < maxTagMenuItems; ++i)
         if (build.shownKeys.count (bankTags[i].key) == 0)
-            addTagItems (bankTexts[(int) i], false);
-
-    tagsMenuBuild = nullptr;
+            addTagItems (build, bankTexts[(int) i], false);
 
     items.push_back (InlineMenuItem::separator());
     items.push_back ({ descriptionEditorId, "New tag...", true, false, {} });
@@ -169,12 +126,8 @@ void QMBankBrowser::buildTagsMenu (const juce::String& presetPath, std::vector<I
         items.push_back ({ descriptionEditorId, "More tags... (" + juce::String ((int) bankTags.size()) + " in the bank)", true, false, {} });
 }
 
-void QMBankBrowser::addTagItems (const juce::String& tag, bool ticked)
+void BankTagOperations::addTagItems (TagsMenuBuild& build, const juce::String& tag, bool ticked)
 {
-    if (tagsMenuBuild == nullptr)
-        return;
-
-    auto& build = *tagsMenuBuild;
     const auto id = pickTagBaseId + build.menuTags.size();
     build.menuTags.add (tag); // as stored: a pick toggles exactly this text
 
@@ -186,13 +139,13 @@ void QMBankBrowser::addTagItems (const juce::String& tag, bool ticked)
     build.shownKeys.insert (key);
 }
 
-void QMBankBrowser::tagsMenuResult (const juce::String& presetPath, const juce::StringArray& menuTags, int id)
+void BankTagOperations::tagsMenuResult (const juce::String& presetPath, const juce::StringArray& menuTags, int id)
 {
     if (id == descriptionEditorId)
     {
-        if (const auto row = shownPresetPaths.indexOf (presetPath, true); row >= 0)
-            presetList.selectRow (row);
-        editDescriptionAndTags();
+        if (const auto row = c.view.rowOf (presetPath); row >= 0)
+            c.browser.selectPresetRow (row);
+        presets.editDescriptionAndTags();
     }
     else if (id >= pickTagBaseId && id < pickTagBaseId + menuTags.size())
     {
@@ -200,12 +153,12 @@ void QMBankBrowser::tagsMenuResult (const juce::String& presetPath, const juce::
     }
 }
 
-void QMBankBrowser::toggleTag (const juce::String& presetPath, const juce::String& tag)
+void BankTagOperations::toggleTag (const juce::String& presetPath, const juce::String& tag)
 {
     PresetSnapshot preset;
     if (! PresetFile::read (presetPath, preset))
     {
-        showStatus ("Could not read that preset.");
+        c.browser.showStatus ("Could not read that preset.");
         return;
     }
 
@@ -218,11 +171,11 @@ void QMBankBrowser::toggleTag (const juce::String& presetPath, const juce::Strin
         tags.add (tag);
         if (const auto refusal = validateTag (tag); refusal.isNotEmpty())
         {
-            showStatus (capitaliseFirstLetter (refusal));
+            c.browser.showStatus (capitaliseFirstLetter (refusal));
             return;
         }
         tags = splitTags (tags.joinIntoString (","));
-        if (! checkTagsOrReport (tags.joinIntoString (", ")))
+        if (! c.browser.checkTagsOrReport (tags.joinIntoString (", ")))
             return;
     }
     else
@@ -235,24 +188,24 @@ void QMBankBrowser::toggleTag (const juce::String& presetPath, const juce::Strin
     if (! PresetFile::rewrite (presetPath, setTagsOnlyVisitor (tags)))
     {
         const auto explanation = checkWritableTarget (presetPath);
-        showStatus (explanation.isNotEmpty() ? explanation : juce::String ("Could not update that preset's tags."));
+        c.browser.showStatus (explanation.isNotEmpty() ? explanation : juce::String ("Could not update that preset's tags."));
         return;
     }
 
     // The tag change must not make a later SAVE see the loaded file as changed on disk.
-    if (const auto loaded = loadedPreset();
+    if (const auto loaded = c.loadedPreset();
         loaded.path == presetPath && loaded.fileTime == timeBefore)
-        processor.setLoadedPreset (presetPath, loaded.name);
+        c.processor.setLoadedPreset (presetPath, loaded.name);
 
     const auto timeAfter = fileModificationTimeMs (presetPath);
-    processor.replaceSlotPresetPath (presetPath, presetPath, {}, timeBefore, timeAfter);
+    c.processor.replaceSlotPresetPath (presetPath, presetPath, {}, timeBefore, timeAfter);
 
-    if (viewMode != 0)
-        triggerAsyncRefresh();
+    if (! c.view.isFolderView())
+        c.browser.triggerAsyncRefresh();
 
-    describeRow (presetList.getSelectedRow());
+    c.browser.describeSelectedRow();
 
     const auto name = inQuotes (shownNameOf (presetPath));
     const auto shownTag = inQuotes (sanitiseDisplayText (tag));
-    showStatus (added ? shownTag + " added to " + name + "." : shownTag + " removed from " + name + ".");
+    c.browser.showStatus (added ? shownTag + " added to " + name + "." : shownTag + " removed from " + name + ".");
 }
