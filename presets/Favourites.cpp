@@ -86,7 +86,7 @@ bool save (const juce::StringArray& list)
 {
     const auto settings = openSettings();
     settings->setValue (ids::favourites, list.joinIntoString (ids::favouritesSeparator));
-    return settings->saveIfNeeded();
+    return saveSettingsNow (*settings);
 }
 
 void removeDuplicates (juce::StringArray& list)

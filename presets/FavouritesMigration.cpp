@@ -128,7 +128,7 @@ void migrateFavourites()
     {
         const auto settings = Favourites::openSettings();
         settings->setValue (ids::favouritesMigrated, 1);
-        if (! settings->saveIfNeeded())
+        if (! saveSettingsNow (*settings))
         {
             juce::Logger::writeToLog (logName + ": the marker could not be written, so the pass runs again at the "
                                                 "next start (it stars nothing twice).");
