@@ -21,49 +21,18 @@ public:
     {
     }
 
-    [[nodiscard]] FontOptions withTypeface (juce::Typeface::Ptr face) const
-    {
-        auto o = *this;
-        o.typeface = std::move (face);
-        return o;
-    }
+    [[nodiscard]] FontOptions withTypeface (juce::Typeface::Ptr face) const { return with (&FontOptions::typeface, std::move (face)); }
     [[nodiscard]] FontOptions withName (juce::String family) const
     {
-        auto o = *this;
-        o.name = std::move (family);
+        auto o = with (&FontOptions::name, std::move (family));
         o.typeface = nullptr;
         return o;
     }
-    [[nodiscard]] FontOptions withStyle (juce::String style) const
-    {
-        auto o = *this;
-        o.styleName = std::move (style);
-        return o;
-    }
-    [[nodiscard]] FontOptions withHeight (float fontHeight) const
-    {
-        auto o = *this;
-        o.height = fontHeight;
-        return o;
-    }
-    [[nodiscard]] FontOptions withKerningFactor (float factor) const
-    {
-        auto o = *this;
-        o.kerning = factor;
-        return o;
-    }
-    [[nodiscard]] FontOptions withHorizontalScale (float scale) const
-    {
-        auto o = *this;
-        o.horizontalScale = scale;
-        return o;
-    }
-    [[nodiscard]] FontOptions withUnderline (bool underline) const
-    {
-        auto o = *this;
-        o.underlined = underline;
-        return o;
-    }
+    [[nodiscard]] FontOptions withStyle (juce::String style) const { return with (&FontOptions::styleName, std::move (style)); }
+    [[nodiscard]] FontOptions withHeight (float fontHeight) const { return with (&FontOptions::height, fontHeight); }
+    [[nodiscard]] FontOptions withKerningFactor (float factor) const { return with (&FontOptions::kerning, factor); }
+    [[nodiscard]] FontOptions withHorizontalScale (float scale) const { return with (&FontOptions::horizontalScale, scale); }
+    [[nodiscard]] FontOptions withUnderline (bool underline) const { return with (&FontOptions::underlined, underline); }
 
     float getHeight() const noexcept { return height; }
     juce::Typeface::Ptr getTypeface() const { return typeface; }
@@ -89,6 +58,15 @@ public:
     operator juce::Font() const { return toFont(); } // NOLINT: stands in for juce::Font (FontOptions)
 
 private:
+    // A copy with one option replaced: what every with... call above is.
+    template <typename Value>
+    FontOptions with (Value FontOptions::*option, Value value) const
+    {
+        auto o = *this;
+        o.*option = std::move (value);
+        return o;
+    }
+
     juce::Typeface::Ptr typeface;
     juce::String name, styleName;
     float height = 14.0f; // JUCE's default font height

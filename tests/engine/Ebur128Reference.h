@@ -43,30 +43,10 @@ public:
 
     void addAll (const juce::AudioBuffer<double>& buffer) { add (buffer, 0, buffer.getNumSamples()); }
 
-    double momentary()
-    {
-        double v = 0;
-        ebur128_loudness_momentary (state, &v);
-        return v;
-    }
-    double shortTerm()
-    {
-        double v = 0;
-        ebur128_loudness_shortterm (state, &v);
-        return v;
-    }
-    double integrated()
-    {
-        double v = 0;
-        ebur128_loudness_global (state, &v);
-        return v;
-    }
-    double range()
-    {
-        double v = 0;
-        ebur128_loudness_range (state, &v);
-        return v;
-    }
+    double momentary() { return read (ebur128_loudness_momentary); }
+    double shortTerm() { return read (ebur128_loudness_shortterm); }
+    double integrated() { return read (ebur128_loudness_global); }
+    double range() { return read (ebur128_loudness_range); }
 
     double truePeakDb()
     {
@@ -81,6 +61,14 @@ public:
     }
 
 private:
+    // One of libebur128's loudness readers, which all take the state and a place for the value.
+    double read (int (*reader) (ebur128_state*, double*))
+    {
+        double v = 0;
+        reader (state, &v);
+        return v;
+    }
+
     int channelCount;
     ebur128_state* state;
     std::vector<double> interleaved;
