@@ -21,7 +21,9 @@ function(v19_add_host_tests name folder runner)
         ${V19_JUCE_OPTIONS}
         V19_VST3_BINARY="$<TARGET_FILE:V19Zelna_VST3>"
         V19_LV2_BINARY="$<TARGET_FILE:V19Zelna_LV2>"
-        V19_LV2_URI="${V19_LV2_URI}")
+        V19_LV2_URI="${V19_LV2_URI}"
+        V19_BUILD_DIR="${CMAKE_BINARY_DIR}"
+        V19_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     target_link_libraries(${name} PRIVATE
         GTest::gtest
         ${CMAKE_DL_LIBS})

@@ -8,6 +8,7 @@
 // give it another layout.)
 #include "tests/host/BuiltPlugins.h"
 #include "tests/host/HostedFormat.h"
+#include "tests/support/SnapshotFile.h"
 
 #include <gtest/gtest.h>
 
@@ -27,22 +28,11 @@ constexpr int headerBand = 60; // the top of the editor: its header, nothing tha
 
 void dispatchFor (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
-juce::File buildFolder()
-{
-    auto folder = builtPlugins::vst3Binary();
-    while (folder.getFileName() != "V19Zelna_artefacts" && folder != folder.getParentDirectory())
-        folder = folder.getParentDirectory();
-    return folder.getParentDirectory();
-}
-
 // The plug-in's typefaces, as the source tree holds them.
 std::vector<juce::Typeface::Ptr> productTypefaces()
 {
-    // This file's path is relative to the build folder, where it was compiled.
-    const auto thisFile = buildFolder().getChildFile (__FILE__);
-    const auto sources = thisFile.getParentDirectory().getParentDirectory().getParentDirectory();
     std::vector<juce::Typeface::Ptr> faces;
-    for (const auto& file : sources.getChildFile ("resources").findChildFiles (juce::File::findFiles, false, "*.ttf"))
+    for (const auto& file : juce::File (V19_SOURCE_DIR "/resources").findChildFiles (juce::File::findFiles, false, "*.ttf"))
     {
         juce::MemoryBlock data;
         if (file.loadFileAsData (data))
@@ -274,13 +264,7 @@ protected:
 
     static void keepForPeople (const juce::Image& image, const juce::String& name)
     {
-        const auto folder = buildFolder().getChildFile ("snapshots");
-        folder.createDirectory();
-        const auto file = folder.getChildFile (name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out))
-            << file.getFullPathName();
+        EXPECT_TRUE (writeSnapshot (image, name)) << name;
     }
 
     HostedFormat hosted;
